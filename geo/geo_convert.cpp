@@ -1,0 +1,28 @@
+#include "geo/geo_convert.hpp"
+
+#include <cmath>
+
+namespace traxgen {
+
+void ComputeLongitudeScale(ConversionState& s) {
+  const long double angle = static_cast<long double>(kPi) * s.Nwink / 180;
+  s.MetersPerDegLonRef = static_cast<double>(std::cos(angle) * kMetersPerDegLon);
+}
+
+GeoPoint LocalToGeographicStart(const ConversionState& s, float x, float y) {
+  const long double lon =
+      static_cast<long double>(x) * s.SFaktor / s.MetersPerDegLonRef + s.Owink;
+  const long double lat = static_cast<long double>(y) * s.SFaktor / kMetersPerDegLat + s.Nwink;
+  return {static_cast<double>(lon), static_cast<double>(lat)};
+}
+
+GeoPoint LocalToGeographicContinuation(const ConversionState& s, float x, float y,
+                                       float& scaledX, float& scaledY) {
+  scaledX = s.SFaktor * x;
+  scaledY = s.SFaktor * y;
+  const long double lon = static_cast<long double>(scaledX) / s.MetersPerDegLonRef + s.Owink;
+  const long double lat = static_cast<long double>(scaledY) / kMetersPerDegLat + s.Nwink;
+  return {static_cast<double>(lon), static_cast<double>(lat)};
+}
+
+}  // namespace traxgen

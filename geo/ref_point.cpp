@@ -1,0 +1,75 @@
+#include "geo/ref_point.hpp"
+
+#include "run/statement_reader.hpp"
+#include "text/number_text.hpp"
+#include "text/text_pieces.hpp"
+#include "vtp/polyline_record.hpp"
+
+namespace traxgen {
+
+double ParseCoordinate(std::string_view text, char positive, char negative) {
+  const long k1 = Position(text, ":");
+  const long k2 = k1 > 0 ? Position(k1 + 1, text, ":") : 0;
+  const std::string lower = LowerCase(text);
+  float sign = 1;
+  long start = 1;
+  if (const long p = Position(lower, std::string_view(&positive, 1)); p > 0) {
+    start = p + 1;
+  } else if (const long m = Position(lower, std::string_view(&negative, 1)); m > 0) {
+    sign = -1, start = m + 1;
+  } else if (const long d = Position(text, "-"); d > 0) {
+    sign = -1, start = d + 1;
+  }
+  const double degrees = ReadNumber(Mid(text, start));
+  const double minutes = k1 > 0 ? ReadNumber(Mid(text, k1 + 1)) : 0;
+  const double seconds = k2 > 0 ? ReadNumber(Mid(text, k2 + 1)) : 0;
+  return sign * ((seconds / 60 + minutes) / 60 + degrees);
+}
+
+void ReadRefPointPosition(ConversionState& s) {
+  std::string& text = s.StatementText;
+  if (text.empty() || text.back() != ' ') text += ' ';
+  const long c = Position(text, ":");
+  const long b1 = Position(c + 1, text, " ");
+  const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
+  const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
+  const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
+  if (c == 0 || b4 == 0) {
+    WarnStatement(s, "RefPoint without a label \":\" and the scale, latitude and longitude "
+                     "after it; missing operands are read as 0");
+  }
+  const std::string latitude = b3 > 0 ? Mid(text, b2 + 1, b3 - b2) : std::string();
+  const std::string longitude = b4 > 0 ? Mid(text, b3 + 1, b4 - b3) : std::string();
+  s.Nwink = ParseCoordinate(latitude, 'n', 's');
+  s.Owink = ParseCoordinate(longitude, 'e', 'w');
+  s.io.console->Print(".", false);
+  s.BlockCount += 1;
+}
+
+void FlushPendingRoad(ConversionState& s, FlushReason reason) {
+  if (s.PointCount <= 1) return;  // a single point stays pending
+  s.FlushOld = reason;
+  while (s.PointCount > 1) WritePolylineRecord(s);
+  s.PointCount = 0;
+  s.FlushOld = FlushReason::kNone;
+}
+
+void HandleRefPoint(ConversionState& s) {
+  s.BlockCommentOld = s.BlockComment;
+  s.BlockComment = s.HintComment;
+  s.HintComment.clear();
+  ReadStatement(s);
+
+  s.SFaktorOld = s.SFaktor;
+  s.SFaktor = 1.0f;
+  const std::string& text = s.StatementText;
+  if (const long c = Position(text, ":"); c > 0) {
+    const long s1 = Position(c + 1, text, " ");
+    const long s2 = s1 > 0 ? Position(s1 + 2, text, " ") : 0;
+    if (s1 > 0 && s2 > s1) s.SFaktor = static_cast<float>(ReadNumber(Mid(text, s1 + 1, s2 - s1)));
+  }
+  ReadRefPointPosition(s);
+  FlushPendingRoad(s, FlushReason::kBlockEnded);
+}
+
+}  // namespace traxgen

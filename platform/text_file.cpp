@@ -1,0 +1,237 @@
+#include "platform/text_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace traxgen::platform {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kWriteChunk = 256 * 1024;
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// Opens a file for reading as bytes; folders and other things that are not
+// plain files are refused.
+std::FILE* OpenForReading(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw FileError(path, SystemReason(errno));
+  struct stat info {};
+  const char* refusal = nullptr;
+  if (::fstat(::fileno(file), &info) != 0) {
+    refusal = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    refusal = "is a directory";
+  } else if (!S_ISREG(info.st_mode)) {
+    refusal = "not a regular file";
+  }
+  if (refusal != nullptr) {
+    std::string reason = refusal;
+    std::fclose(file);
+    throw FileError(path, reason);
+  }
+  return file;
+}
+
+// Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
+// A CR that is the last byte of text counts as a CR alone.
+std::size_t LineEndLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  if (text[pos] == '\n') return 1;
+  if (text[pos] != '\r') return 0;
+  return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+}
+
+}  // namespace
+
+FileError::FileError(std::string file, std::string reason)
+    : std::runtime_error(file + ": " + reason),
+      file_(std::move(file)),
+      reason_(std::move(reason)) {}
+
+// ---------------------------------------------------------------------------
+
+FileLineReader::FileLineReader(const std::string& path)
+    : path_(path), file_(OpenForReading(path)) {}
+
+FileLineReader::~FileLineReader() { std::fclose(file_); }
+
+// Keeps the unread bytes, moved to the front of the buffer, and appends what
+// the file has next; the buffer grows only when one line fills it. Returns
+// false at the end of the file.
+bool FileLineReader::Fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(std::max(kReadChunk, 2 * buffer_.size()));
+  const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+  if (got == 0) {
+    if (std::ferror(file_)) throw FileError(path_, SystemReason(errno));
+    eof_ = true;
+    return false;
+  }
+  end_ += got;
+  return true;
+}
+
+bool FileLineReader::AtEnd() {
+  while (begin_ == end_) {
+    if (!Fill()) return true;
+  }
+  return false;
+}
+
+std::string FileLineReader::ReadLine() {
+  std::size_t length = 0;  // counted from begin_, which Fill may move
+  for (;;) {
+    const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
+    length = std::min(rest.find_first_of("\r\n", length), rest.size());
+    // A CR at the end of the buffer may be the first half of CR LF.
+    const bool needMore = length == rest.size() || (rest[length] == '\r' && length + 1 == rest.size());
+    if (!needMore || !Fill()) break;
+  }
+  const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
+  std::string line(rest.substr(0, length));
+  const std::size_t used = length + LineEndLength(rest, length);
+  begin_ += used;
+  offset_ += used;
+  return line;
+}
+
+// ---------------------------------------------------------------------------
+
+FileLineWriter::FileLineWriter(const std::string& path, Mode mode) : path_(path) {
+  const int flags = O_WRONLY | O_CREAT | (mode == Mode::kCreateNew ? O_EXCL : O_TRUNC);
+  fd_ = ::open(path.c_str(), flags, 0666);
+  if (fd_ < 0) throw FileError(path, SystemReason(errno));
+}
+
+FileLineWriter::~FileLineWriter() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void FileLineWriter::WriteLine(std::string_view text) {
+  WriteRaw(text);
+  WriteRaw("\r\n");
+}
+
+void FileLineWriter::WriteRaw(std::string_view bytes) {
+  if (fd_ < 0) throw FileError(path_, "the file is closed");
+  buffer_ += bytes;
+  if (buffer_.size() >= kWriteChunk) Flush();
+}
+
+// Writes the buffer out. On a failure the file is closed and nothing more is
+// written to it.
+void FileLineWriter::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const int error = n < 0 ? errno : EIO;
+    ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+    throw FileError(path_, SystemReason(error));
+  }
+  buffer_.clear();
+}
+
+void FileLineWriter::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throw FileError(path_, SystemReason(errno));
+}
+
+// ---------------------------------------------------------------------------
+
+FileRangeCopier::FileRangeCopier(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY);
+  if (fd_ < 0) throw FileError(path, SystemReason(errno));
+}
+
+FileRangeCopier::~FileRangeCopier() { ::close(fd_); }
+
+void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out) {
+  if (length == 0) return;
+  if (buffer_.empty()) buffer_.resize(kReadChunk);
+  while (length > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer_.size()));
+    const ssize_t got = ::pread(fd_, buffer_.data(), want, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(path_, SystemReason(errno));
+    }
+    if (got == 0) throw FileError(path_, "unexpected end of file");
+    out.WriteRaw(std::string_view(buffer_.data(), static_cast<std::size_t>(got)));
+    offset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+StringLineReader::StringLineReader(std::string_view text) : text_(text) {}
+
+bool StringLineReader::AtEnd() { return pos_ >= text_.size(); }
+
+std::string StringLineReader::ReadLine() {
+  const std::string_view rest = std::string_view(text_).substr(std::min(pos_, text_.size()));
+  const std::size_t length = std::min(rest.find_first_of("\r\n"), rest.size());
+  pos_ += length + LineEndLength(rest, length);
+  return std::string(rest.substr(0, length));
+}
+
+void StringLineWriter::WriteLine(std::string_view text) {
+  text_ += text;
+  text_ += "\r\n";
+}
+
+void StringLineWriter::WriteRaw(std::string_view bytes) { text_ += bytes; }
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  StringLineReader reader(text);
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  return lines;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+
+std::string ReadWholeFile(const std::string& path) {
+  std::FILE* file = OpenForReading(path);
+  std::string text;
+  std::vector<char> chunk(kReadChunk);
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) text.append(chunk.data(), got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) throw FileError(path, SystemReason(error));
+  return text;
+}
+
+}  // namespace traxgen::platform

@@ -1,0 +1,148 @@
+// Sequential text files: the SCASM source read line by line, TEMP.TMP and
+// the terrain file written line by line with CR LF line ends.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace traxgen::platform {
+
+// A file that could not be opened, read, written or closed.
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string file, std::string reason);
+  const std::string& file() const { return file_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  std::string reason_;
+};
+
+// Lines in order. A line ends at CR LF, LF alone or CR alone; the last line
+// may lack a line end. The line end is not part of the line.
+class LineReader {
+ public:
+  virtual ~LineReader() = default;
+  virtual bool AtEnd() = 0;
+  // Reads the next line; must not be called at the end.
+  virtual std::string ReadLine() = 0;
+};
+
+class LineWriter {
+ public:
+  virtual ~LineWriter() = default;
+  // Writes text and a CR LF line end.
+  virtual void WriteLine(std::string_view text) = 0;
+  // Writes bytes as they are (used to copy whole records that already carry
+  // their line ends).
+  virtual void WriteRaw(std::string_view bytes) = 0;
+};
+
+class FileLineReader : public LineReader {
+ public:
+  // Opens path for reading; throws FileError when it cannot be opened or is
+  // not a regular file.
+  explicit FileLineReader(const std::string& path);
+  ~FileLineReader() override;
+  FileLineReader(const FileLineReader&) = delete;
+  FileLineReader& operator=(const FileLineReader&) = delete;
+
+  bool AtEnd() override;
+  std::string ReadLine() override;
+  // Byte offset of the next line to be read.
+  std::uint64_t Offset() const { return offset_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  bool Fill();
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  std::uint64_t offset_ = 0;
+};
+
+class FileLineWriter : public LineWriter {
+ public:
+  enum class Mode {
+    kReplace,    // created, or emptied when it exists
+    kCreateNew,  // created; fails when the file exists already
+  };
+  FileLineWriter(const std::string& path, Mode mode);
+  ~FileLineWriter() override;
+  FileLineWriter(const FileLineWriter&) = delete;
+  FileLineWriter& operator=(const FileLineWriter&) = delete;
+
+  void WriteLine(std::string_view text) override;
+  void WriteRaw(std::string_view bytes) override;
+  // Flushes and closes; throws FileError when a write or the close failed.
+  void Close();
+  const std::string& path() const { return path_; }
+
+ private:
+  void Flush();
+
+  std::string path_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+// Copies byte ranges of a file to a writer (the assembly gathers the
+// records of each cell from TEMP.TMP this way).
+class FileRangeCopier {
+ public:
+  explicit FileRangeCopier(const std::string& path);
+  ~FileRangeCopier();
+  FileRangeCopier(const FileRangeCopier&) = delete;
+  FileRangeCopier& operator=(const FileRangeCopier&) = delete;
+  void Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+};
+
+// Lines held in memory, for tests.
+class StringLineReader : public LineReader {
+ public:
+  explicit StringLineReader(std::string_view text);
+  bool AtEnd() override;
+  std::string ReadLine() override;
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+class StringLineWriter : public LineWriter {
+ public:
+  void WriteLine(std::string_view text) override;
+  void WriteRaw(std::string_view bytes) override;
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Splits text at CR LF, LF or CR into lines, the way the readers do.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// True when something exists at path (file, folder or anything else).
+bool PathExists(const std::string& path);
+// Removes a file; errors are ignored (used for cleaning up after a failure).
+void RemoveFile(const std::string& path);
+
+// Reads a whole file into memory; throws FileError.
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace traxgen::platform

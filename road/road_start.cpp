@@ -1,0 +1,108 @@
+#include "road/road_start.hpp"
+
+#include <cmath>
+
+#include "geo/cell_grid.hpp"
+#include "geo/geo_convert.hpp"
+#include "geo/ref_point.hpp"
+#include "run/statement_reader.hpp"
+#include "text/number_text.hpp"
+#include "text/text_pieces.hpp"
+#include "vtp/cell_section.hpp"
+
+namespace traxgen {
+
+float TextureForTypeCode(double typeCode) {
+  const auto texture = static_cast<float>(typeCode - 2);
+  return texture < 0 || texture > 4 ? 1.0f : texture;
+}
+
+void PlacePoint(ConversionState& s) {
+  const CellPoint p = MapToCell(s.XPlace, s.YPlace);
+  if (!InGrid(p.column, p.row)) {
+    FailStatement(s, "the point at longitude " + NumberTextD(s.XPlace) + ", latitude " +
+                         NumberTextD(s.YPlace) +
+                         " lies outside the terrain grid; check the RefPoint and the coordinates");
+  }
+  s.XCell = p.column;
+  s.YCell = p.row;
+  s.XCellP = p.x;
+  s.YCellP = p.y;
+}
+
+void OpenFirstCell(ConversionState& s) {
+  if (s.XCelOld != -1) return;
+  s.XCelOld = s.XCell;
+  s.YCelOld = s.YCell;
+  if (s.CellOpen == 0) {
+    StartCellSection(s);
+    s.CellOpen = 1;
+  }
+}
+
+void AppendPoint(ConversionState& s, float x, float y) {
+  s.PointCount += 1;
+  SetPolyPoint(s, s.PointCount, x, y);
+}
+
+void StartRoad(ConversionState& s) {
+  ReadStatement(s);
+  const std::string& text = s.StatementText;
+  const long p = Position(text, "(");
+  long b0 = Position(p + 1, text, " ");
+  if (b0 > p + 1) b0 = p;
+  const long b1 = Position(b0 + 1, text, " ");
+  const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
+  const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
+  const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
+  const long c = b4 > 0 ? Position(b4 + 1, text, ")") : 0;
+  if (p == 0 || c == 0) {
+    FailStatement(s, "a road start needs a type, a width, and east, altitude and north "
+                     "coordinates before its \")\": " + WithoutLeadingBlanks(text));
+  }
+
+  s.RoadCount += 1;
+  s.rFaktorA = s.rFaktor;
+  s.RoadWidthOld = s.RoadWidth;
+  s.rFaktor = TextureForTypeCode(ReadNumber(Mid(text, p + 1, 2)));
+  if (s.rFaktor2 != 0) {  // a coastline hint overrides one road's type
+    s.rFaktor = s.rFaktor2;
+    s.rFaktor2 = 0;
+  }
+  if (s.RoadCount < 2) s.rFaktorA = s.rFaktor;
+
+  // Twice the written width, kept between 10 and 255 metres once scaled.
+  s.RoadWidth = static_cast<float>(std::fabs(ReadNumber(Mid(text, b1, b2 - b1))) * 2);
+  if (static_cast<double>(s.RoadWidth) * s.SFaktor < 10 && s.SFaktor != 0) {
+    s.RoadWidth = 10 / s.SFaktor;
+  }
+  if (static_cast<double>(s.RoadWidth) * s.SFaktor > 255 && s.SFaktor != 0) {
+    s.RoadWidth = 255 / s.SFaktor;
+  }
+  if (s.RoadCount < 2) s.RoadWidthOld = s.RoadWidth;
+
+  const auto xSta = static_cast<float>(ReadNumber(Mid(text, b2, b3 - b2)));
+  const auto ySta = static_cast<float>(ReadNumber(Mid(text, b4, c - b4)));
+  ComputeLongitudeScale(s);
+  const GeoPoint start = LocalToGeographicStart(s, xSta, ySta);
+  s.XStaPos1 = start.longitude;
+  s.YStaPos1 = start.latitude;
+
+  // The previous road is written while its cell's section is still open.
+  FlushPendingRoad(s, FlushReason::kRoadEnded);
+
+  s.XPlace = s.XStaPos1;
+  s.YPlace = s.YStaPos1;
+  PlacePoint(s);
+  OpenFirstCell(s);
+  if (s.XCell != s.XCelOld || s.YCell != s.YCelOld) {
+    EndCellSection(s);
+    StartCellSection(s);
+    s.XCelOld = s.XCell;
+    s.YCelOld = s.YCell;
+  }
+  s.PointCount = 0;
+  AppendPoint(s, s.XCellP, s.YCellP);
+}
+
+}  // namespace traxgen

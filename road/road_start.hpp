@@ -1,0 +1,26 @@
+// Road starts: the RRStart form that every road, river and outline begins
+// with, "RRStart( type width x altitude y )".
+#pragma once
+
+#include "run/conversion_state.hpp"
+
+namespace traxgen {
+
+// Ends the previous road and begins a new one at the statement's point.
+void StartRoad(ConversionState& s);
+
+// The texture number of a road start's type code: code - 2 when that lies
+// in 0..4 (2 -> 0, 3 -> 1, ...), otherwise 1.
+float TextureForTypeCode(double typeCode);
+
+// Maps (XPlace, YPlace) into the grid (XCell, YCell, XCellP, YCellP). A
+// point outside the grid stops the run with an error for the statement.
+void PlacePoint(ConversionState& s);
+
+// Opens the first cell section of the run when no cell is current yet.
+void OpenFirstCell(ConversionState& s);
+
+// Appends (x, y) to the polyline buffer.
+void AppendPoint(ConversionState& s, float x, float y);
+
+}  // namespace traxgen

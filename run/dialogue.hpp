@@ -1,0 +1,21 @@
+// Start-up: banner, the two questions, the files and the output name.
+#pragma once
+
+#include <string>
+
+#include "run/conversion.hpp"
+#include "run/conversion_state.hpp"
+
+namespace traxgen {
+
+// Runs the start-up. With the dialogue (s.io.interactive) it shows the
+// banner and asks whether to continue and which source to convert;
+// otherwise sourceName is converted. Creates TEMP.TMP, opens the source and
+// chooses the output name. Returns false when the user declined.
+bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName);
+
+// The first of OUTPUT.ASM, OUTPUT1.ASM ... OUTPUT98.ASM that does not exist
+// becomes OutputFileName. Throws FileError when all are taken.
+void ChooseOutputName(ConversionState& s);
+
+}  // namespace traxgen

@@ -1,0 +1,140 @@
+#include "run/scan.hpp"
+
+#include <string_view>
+
+#include "geo/ref_point.hpp"
+#include "road/line_to.hpp"
+#include "road/road_continue.hpp"
+#include "road/road_start.hpp"
+#include "run/rewrite.hpp"
+#include "text/number_text.hpp"
+#include "text/text_pieces.hpp"
+#include "vtp/assembly.hpp"
+#include "vtp/cell_section.hpp"
+#include "vtp/polyline_record.hpp"
+
+namespace traxgen {
+
+namespace {
+
+using Handler = void (*)(ConversionState&);
+
+// A keyword test: when the lower-cased statement contains keyword (and the
+// extra condition holds), the handler runs. A test without a handler ends
+// the tests for this line.
+struct KeywordTest {
+  std::string_view keyword;
+  Handler handler;
+  bool (*applies)(const ConversionState&) = nullptr;
+};
+
+// A point list is converted only after a polygon hint, and never when the
+// line is a RefPoint statement.
+bool IsPolygonPointList(const ConversionState& s) {
+  return s.PolyHint == 1 && !ContainsKeyword(s.StatementText, "refpoint");
+}
+
+constexpr KeywordTest kKeywordTests[] = {
+    {"refpoint", HandleRefPoint},
+    {"rrstart", StartRoad},
+    {"point", ConvertPointStatement, IsPolygonPointList},
+    {"roadstart", ConvertRoadStatement},
+    {"riverstart", ConvertRoadStatement},
+    {"roadmoveto", ConvertRoadStatement},
+    {"areamx", nullptr},  // an area statement: no continuation after this
+    {"roadcont", ContinueRoad},
+    {"rivercont", ContinueRoad},
+    {"roadlineto", ConvertLineTo},
+};
+
+}  // namespace
+
+void HandlePolygonHint(ConversionState& s) {
+  s.HintComment = s.StatementText;
+  s.PolyHint = 1;
+  s.InvertHint = ContainsKeyword(s.StatementText, "invert") ? 1 : 0;
+}
+
+void HandleCoastlineHint(ConversionState& s) {
+  if (ContainsKeyword(s.StatementText, "coastline")) s.rFaktor2 = 4;
+  s.HintComment = s.StatementText;
+}
+
+void DispatchStatement(ConversionState& s) {
+  for (const KeywordTest& test : kKeywordTests) {
+    if (!ContainsKeyword(s.StatementText, test.keyword)) continue;
+    if (test.applies && !test.applies(s)) continue;
+    if (!test.handler) return;
+    test.handler(s);
+  }
+}
+
+void ScanLines(ConversionState& s) {
+  while (!s.io.source->AtEnd()) {
+    s.StatementText = s.io.source->ReadLine();
+    s.io.sourceLine += 1;
+    s.io.statementLine = s.io.sourceLine;
+    s.CommentPos = static_cast<float>(Position(s.StatementText, ";"));
+    if (ContainsKeyword(s.StatementText, "coastline")) HandleCoastlineHint(s);
+    if (s.CommentPos == 1) {
+      // A whole-line comment only sets hints; it is never dispatched.
+      if (ContainsKeyword(s.StatementText, "poly") || ContainsKeyword(s.StatementText, "lake") ||
+          ContainsKeyword(s.StatementText, "island")) {
+        HandlePolygonHint(s);
+      }
+      if (ContainsKeyword(s.StatementText, "road") || ContainsKeyword(s.StatementText, "poly")) {
+        HandleCoastlineHint(s);
+      }
+      continue;
+    }
+    if (s.CommentPos > 1) s.StatementText.resize(static_cast<std::size_t>(s.CommentPos) - 1);
+    DispatchStatement(s);
+  }
+}
+
+void FinishTempFile(ConversionState& s) {
+  while (s.PointCount >= 2) WritePolylineRecord(s);
+  EndCellSection(s);
+}
+
+void ShowSummary(ConversionState& s) {
+  platform::Console& console = *s.io.console;
+  const bool english = s.DialogueLanguage == Language::kEnglish;
+  const bool singular = s.BlockCount < 2;
+  std::string_view words;
+  if (english) {
+    words = singular ? " block found " : " blocks found ";
+  } else {
+    words = singular ? " Anweisung geändert" : " Anweisungen geändert";
+  }
+  console.Print("");
+  console.Print("");
+  console.Print("                       " + PrintedNumber(s.BlockCount) + std::string(words));
+  console.Print("");
+  console.Print((english ? "                        Output is to: "
+                         : "                        Ausgabedatei: ") +
+                s.OutputFileName);
+  console.Print("");
+  console.Print("");
+}
+
+void ScanSource(ConversionState& s, RunFiles& files) {
+  files.output = std::make_unique<platform::FileLineWriter>(
+      s.OutputFileName, platform::FileLineWriter::Mode::kCreateNew);
+  ScanLines(s);
+
+  FinishTempFile(s);
+  files.temp->Close();
+
+  platform::LineWriter& out = *files.output;
+  AssembleOutputFile(s, kTempFileName, out);
+  WriteCellIndex(s, out);
+  WriteTextureList(out);
+  files.output->Close();
+  files.outputComplete = true;
+
+  ShowSummary(s);
+  Pause(s);
+}
+
+}  // namespace traxgen

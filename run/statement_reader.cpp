@@ -1,0 +1,50 @@
+#include "run/statement_reader.hpp"
+
+#include "text/text_pieces.hpp"
+
+namespace traxgen {
+
+void NormalizeStatement(std::string& text) {
+  const long p = Position(text, ")");
+  if (p < 1) return;
+  if (p < 2 || text[p - 2] != ' ') text.insert(static_cast<std::size_t>(p - 1), 1, ' ');
+  const long q = Position(text, "(");
+  if (q == 0) {
+    if (text.empty() || text[0] != ' ') text.insert(0, 1, ' ');
+    return;
+  }
+  const auto after = static_cast<std::size_t>(q);  // index of the character after "("
+  if (after >= text.size() || text[after] != ' ') text.insert(after, 1, ' ');
+  // From the "(" on: tabs become blanks, runs of blanks become one.
+  std::string tail;
+  tail.reserve(text.size() - after);
+  for (std::size_t i = after; i < text.size(); ++i) {
+    const char c = text[i] == '\t' ? ' ' : text[i];
+    if (c == ' ' && !tail.empty() && tail.back() == ' ') continue;
+    tail += c;
+  }
+  text.replace(after, std::string::npos, tail);
+}
+
+void ReadStatement(ConversionState& s) {
+  long p = Position(s.StatementText, ")");
+  while (p < 2 && s.JoinCount < kMaxJoinedLines) {
+    s.JoinLine = ReadSourceLine(s, "a statement without \")\"");
+    s.StatementText += s.JoinLine;
+    s.JoinCount += 1;
+    p = Position(s.StatementText, ")");
+  }
+  s.JoinCount = 0;
+  s.JoinLine.clear();
+  if (p < 2) {
+    platform::Console& console = *s.io.console;
+    console.Print("Error in SCASM-Code! no \")\" found in line");
+    console.Print(" Check your code and unwrap the lines!!");
+    Pause(s);
+    FailStatement(s, "no \")\" found in this statement or the five lines after it; "
+                     "unwrap the lines of the statement");
+  }
+  NormalizeStatement(s.StatementText);
+}
+
+}  // namespace traxgen

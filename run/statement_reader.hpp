@@ -1,0 +1,26 @@
+// Completes a statement that was wrapped over several source lines and
+// normalises the blanks between its operands.
+#pragma once
+
+#include <string>
+
+#include "run/conversion_state.hpp"
+
+namespace traxgen {
+
+// Most source lines a statement may be continued on.
+inline constexpr int kMaxJoinedLines = 5;
+
+// Makes StatementText hold a complete statement (a ")" at position 2 or
+// later), appending up to five following source lines without a separator,
+// then normalises it. A statement still without ")" is reported on the
+// console and stops the run with a SourceError, as does a source that ends
+// while the statement is being completed.
+void ReadStatement(ConversionState& s);
+
+// One blank after the first "(" and before the first ")", tabs after the
+// "(" turned into blanks and runs of blanks there cut to one. The text
+// before the "(" stays. «RoadCont(  10   0 20)» -> «RoadCont( 10 0 20 )».
+void NormalizeStatement(std::string& text);
+
+}  // namespace traxgen

@@ -1,0 +1,238 @@
+#include "platform/text_file.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+namespace traxgen::platform {
+namespace {
+
+using namespace std::string_literals;
+using traxgen::testing::CrLf;
+using traxgen::testing::ScratchDir;
+
+// The reader's first read from the file takes this many bytes.
+constexpr std::size_t kFirstChunk = 64 * 1024;
+
+using Lines = std::vector<std::string>;
+
+struct FileRead {
+  Lines lines;
+  std::vector<std::uint64_t> offsets;  // before each line, then at the end
+};
+
+FileRead ReadFile(const std::string& path) {
+  FileRead result;
+  FileLineReader reader(path);
+  while (!reader.AtEnd()) {
+    result.offsets.push_back(reader.Offset());
+    result.lines.push_back(reader.ReadLine());
+  }
+  result.offsets.push_back(reader.Offset());
+  return result;
+}
+
+// Splits text by the same rules and reads it back from a file.
+void ExpectLines(const std::string& text, const Lines& expected) {
+  EXPECT_EQ(SplitLines(text), expected);
+  ScratchDir dir;
+  dir.Write("src", text);
+  const FileRead read = ReadFile(dir.File("src"));
+  EXPECT_EQ(read.lines, expected);
+  EXPECT_EQ(read.offsets.back(), text.size());
+}
+
+TEST(LineSplitting, LineEnds) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const std::string longLine(3 * kFirstChunk + 17, 'x');
+  const Case cases[] = {
+      {"", {}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\n\nb\r\rc\n\r", {"a", "", "b", "", "c", ""}},
+      {"a\n\r\nb", {"a", "", "b"}},
+      {"a\r\nlast", {"a", "last"}},
+      {"\r\n", {""}},
+      {"\n\n", {"", ""}},
+      {"a\0b\r\n\0"s, {"a\0b"s, "\0"s}},
+      {longLine + "\r\nshort", {longLine, "short"}},
+      {"head\n" + longLine, {"head", longLine}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("text of " + std::to_string(c.text.size()) + " bytes: " + c.text.substr(0, 20));
+    ExpectLines(c.text, c.lines);
+  }
+}
+
+TEST(LineSplitting, LineEndAtChunkBoundary) {
+  const char* ends[] = {"\r\n", "\r", "\n", "\r\n\n", "\r\r\n", "\n\r"};
+  for (std::size_t crAt : {kFirstChunk - 2, kFirstChunk - 1, kFirstChunk}) {
+    for (const char* end : ends) {
+      SCOPED_TRACE("line end " + std::to_string(crAt) + " [" + end + "]");
+      const std::string first(crAt, 'a');
+      Lines expected = SplitLines(std::string("x") + end + "b");
+      expected.front() = first;
+      ExpectLines(first + end + "b", expected);
+    }
+  }
+}
+
+TEST(FileLineReader, OffsetsAddressTheRecordsForRangeCopy) {
+  ScratchDir dir;
+  const std::string text = "one\r\ntwo\nthree\rfour";
+  dir.Write("src", text);
+  const FileRead read = ReadFile(dir.File("src"));
+  EXPECT_EQ(read.offsets, (std::vector<std::uint64_t>{0, 5, 9, 15, 19}));
+
+  FileRangeCopier copier(dir.File("src"));
+  StringLineWriter out;
+  copier.Copy(read.offsets[1], read.offsets[3] - read.offsets[1], out);
+  copier.Copy(0, 0, out);
+  copier.Copy(read.offsets[0], read.offsets[1], out);
+  EXPECT_EQ(out.text(), "two\nthree\rone\r\n");
+}
+
+TEST(FileRangeCopier, CopiesRangesLongerThanItsBufferAndReportsAShortFile) {
+  ScratchDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 5 * kFirstChunk; ++i) text += std::to_string(i) + ",";
+  dir.Write("tmp", text);
+  FileRangeCopier copier(dir.File("tmp"));
+  StringLineWriter out;
+  copier.Copy(3, text.size() - 4, out);
+  EXPECT_EQ(out.text(), text.substr(3, text.size() - 4));
+
+  try {
+    copier.Copy(text.size() - 2, 3, out);
+    FAIL() << "no error for a range past the end";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.reason(), "unexpected end of file");
+    EXPECT_EQ(e.file(), dir.File("tmp"));
+  }
+}
+
+TEST(FileLineWriter, WritesCrLfLinesAndRawBytes) {
+  ScratchDir dir;
+  const std::string path = dir.File("out.asm");
+  dir.Write("out.asm", "old contents that must go away");
+  FileLineWriter writer(path, FileLineWriter::Mode::kReplace);
+  writer.WriteLine("; first");
+  writer.WriteLine("");
+  writer.WriteRaw("raw\nbytes\r\n");
+  writer.WriteLine("last");
+  writer.Close();
+  EXPECT_EQ(dir.Read("out.asm"), "; first\r\n\r\nraw\nbytes\r\nlast\r\n");
+
+  StringLineWriter memory;
+  memory.WriteLine("a");
+  memory.WriteRaw("b\n");
+  memory.WriteLine("");
+  EXPECT_EQ(memory.text(), "a\r\nb\n\r\n");
+}
+
+TEST(FileLineWriter, ManyLinesAllArriveInOrder) {
+  ScratchDir dir;
+  Lines lines;
+  for (int i = 0; i < 100000; ++i) lines.push_back("line " + std::to_string(i));
+  {
+    FileLineWriter writer(dir.File("big"), FileLineWriter::Mode::kReplace);
+    for (const std::string& line : lines) writer.WriteLine(line);
+    writer.Close();
+  }
+  EXPECT_EQ(dir.Read("big"), CrLf(lines));
+  EXPECT_EQ(ReadFile(dir.File("big")).lines, lines);
+}
+
+TEST(FileLineWriter, DestructorWritesWhatIsPending) {
+  ScratchDir dir;
+  { FileLineWriter(dir.File("t"), FileLineWriter::Mode::kReplace).WriteLine("kept"); }
+  EXPECT_EQ(dir.Read("t"), "kept\r\n");
+}
+
+TEST(FileLineWriter, CreateNewRefusesAnExistingFile) {
+  ScratchDir dir;
+  FileLineWriter(dir.File("new"), FileLineWriter::Mode::kCreateNew).Close();
+  EXPECT_TRUE(PathExists(dir.File("new")));
+  dir.Write("new", "keep");
+  try {
+    FileLineWriter writer(dir.File("new"), FileLineWriter::Mode::kCreateNew);
+    FAIL() << "an existing file was opened";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.reason(), "File exists");
+  }
+  EXPECT_EQ(dir.Read("new"), "keep");
+}
+
+TEST(FileLineWriter, FullDeviceReportsTheReasonAndStopsWriting) {
+  if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  FileLineWriter writer("/dev/full", FileLineWriter::Mode::kReplace);
+  writer.WriteLine("x");
+  try {
+    writer.Close();
+    FAIL() << "no error writing to a full device";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.reason(), "No space left on device");
+    EXPECT_EQ(std::string(e.what()), "/dev/full: No space left on device");
+  }
+  EXPECT_THROW(writer.WriteLine("y"), FileError);
+  EXPECT_NO_THROW(writer.Close());
+}
+
+TEST(FileErrors, MissingFilesAndFolders) {
+  ScratchDir dir;
+  const std::string missing = dir.File("MISSING.SCA");
+  const std::string folder = dir.path().string();
+  struct Case {
+    const char* what;
+    std::string path;
+    std::function<void(const std::string&)> open;
+    const char* reason;
+  };
+  auto reader = [](const std::string& p) { FileLineReader r(p); };
+  auto whole = [](const std::string& p) { ReadWholeFile(p); };
+  auto copier = [](const std::string& p) { FileRangeCopier c(p); };
+  auto writer = [](const std::string& p) { FileLineWriter w(p, FileLineWriter::Mode::kReplace); };
+  const Case cases[] = {
+      {"reader, missing", missing, reader, "No such file or directory"},
+      {"reader, folder", folder, reader, "is a directory"},
+      {"whole file, missing", missing, whole, "No such file or directory"},
+      {"whole file, folder", folder, whole, "is a directory"},
+      {"copier, missing", missing, copier, "No such file or directory"},
+      {"writer, no such folder", dir.File("no/such"), writer, "No such file or directory"},
+      {"writer, folder", folder, writer, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.open(c.path);
+      ADD_FAILURE() << "opened";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.file(), c.path);
+      EXPECT_EQ(e.reason(), c.reason);
+      EXPECT_EQ(std::string(e.what()), c.path + ": " + c.reason);
+    }
+  }
+  EXPECT_FALSE(PathExists(missing));
+}
+
+TEST(Files, ReadWholeFileAndRemoveFile) {
+  ScratchDir dir;
+  const std::string bytes = "a\r\nb\0c\rd"s;
+  dir.Write("f", bytes);
+  EXPECT_EQ(ReadWholeFile(dir.File("f")), bytes);
+  RemoveFile(dir.File("f"));
+  EXPECT_FALSE(PathExists(dir.File("f")));
+  RemoveFile(dir.File("f"));
+}
+
+}  // namespace
+}  // namespace traxgen::platform

@@ -1,0 +1,63 @@
+// Helpers shared by the tests: a scripted console and a scratch folder.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.hpp"
+
+namespace traxgen::testing {
+
+// A console that answers prompts from a script and records what was shown.
+// "\f" in the transcript marks a cleared screen.
+class ScriptedConsole : public platform::Console {
+ public:
+  explicit ScriptedConsole(std::vector<std::string> answers = {})
+      : answers_(answers.begin(), answers.end()) {}
+  void ClearScreen() override { screen += "\f"; }
+  void Print(std::string_view text, bool lineEnd = true) override {
+    screen += text;
+    if (lineEnd) screen += "\n";
+  }
+  bool ReadLine(std::string& line) override {
+    if (answers_.empty()) return false;
+    line = answers_.front();
+    answers_.pop_front();
+    screen += line + "\n";
+    return true;
+  }
+  void Diagnostic(std::string_view message) override {
+    diagnostics += message;
+    diagnostics += "\n";
+  }
+
+  std::string screen;
+  std::string diagnostics;
+
+ private:
+  std::deque<std::string> answers_;
+};
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string File(std::string_view name) const { return (path_ / name).string(); }
+  void Write(std::string_view name, std::string_view bytes) const;
+  std::string Read(std::string_view name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Joins lines with CR LF after each, the way the program writes files.
+std::string CrLf(const std::vector<std::string>& lines);
+
+}  // namespace traxgen::testing

@@ -1,0 +1,247 @@
+#include "text/number_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+using traxgen::AppendNumberText;
+using traxgen::NumberText;
+using traxgen::NumberText16;
+using traxgen::NumberTextD;
+using traxgen::PrintedNumber;
+using traxgen::ReadNumber;
+using traxgen::Rounded;
+using traxgen::TrimmedNumberText;
+
+namespace {
+
+struct FloatCase {
+  const char* name;
+  float value;
+  const char* text;
+};
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const FloatCase kFloatCases[] = {
+    {"zero", 0.0f, " 0"},
+    {"negative zero", -0.0f, " 0"},
+    {"one", 1.0f, " 1"},
+    {"minus one", -1.0f, "-1"},
+    {"half", 0.5f, " .5"},
+    {"minus quarter", -0.25f, "-.25"},
+    {"cell size", 8160.0f, " 8160"},
+    {"cell edge", 4081.5f, " 4081.5"},
+    {"seven digits", 1234567.0f, " 1234567"},
+    {"eight digits", 12345678.0f, " 1.234568E+07"},
+    {"ten million", 10000000.0f, " 1E+07"},
+    {"largest whole below ten million", 9999999.0f, " 9999999"},
+    {"whole with trailing zeros", 1000000.0f, " 1000000"},
+    {"2^24", 16777216.0f, " 1.677722E+07"},
+    {"eight digits ending in zero", 12345670.0f, " 1.234567E+07"},
+    {"0.01 carries to one digit", 0.01f, " .01"},
+    {"1e-8 carries into the exponent", 1e-8f, " 1E-08"},
+    {"1e38 carries into the exponent", 1e38f, " 1E+38"},
+    {"half rounds away from zero", 123456.25f, " 123456.3"},
+    {"negative half rounds away from zero", -123456.25f, "-123456.3"},
+    {"whole half rounds away from zero", 1234568.5f, " 1234569"},
+    {"negative whole half", -1234568.5f, "-1234569"},
+    {"smallest fixed", 0.0000001f, " .0000001"},
+    {"exponent below -7", 0.00000015f, " 1.5E-07"},
+    {"n + e at most 7 fails", 0.00012345f, " 1.2345E-04"},
+    {"leading zeros after the point", 0.0012345f, " .0012345"},
+    {"one third", 1.0f / 3.0f, " .3333333"},
+    {"large exponent", 1.5e20f, " 1.5E+20"},
+    {"largest float", FLT_MAX, " 3.402823E+38"},
+    {"smallest normal", FLT_MIN, " 1.175494E-38"},
+    {"smallest subnormal", std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
+    {"not a number", std::numeric_limits<float>::quiet_NaN(), " NaN"},
+    {"infinity", kInf, " Inf"},
+    {"minus infinity", -kInf, "-Inf"},
+};
+
+}  // namespace
+
+TEST(NumberText, SinglePrecisionTable) {
+  for (const auto& c : kFloatCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NumberText(c.value), c.text);
+  }
+}
+
+TEST(NumberText, DoublePrecisionTable) {
+  const struct {
+    const char* name;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"one third", 1.0 / 3.0, " .333333333333333"},
+      {"two thirds rounds up", 2.0 / 3.0, " .666666666666667"},
+      {"0.1 + 0.2", 0.1 + 0.2, " .3"},
+      {"zero", 0.0, " 0"},
+      {"negative", -2.25, "-2.25"},
+      {"fifteen digits", 123456789012345.0, " 123456789012345"},
+      {"sixteen digits", 1234567890123456.0, " 1.23456789012346D+15"},
+      {"1e15", 1e15, " 1D+15"},
+      {"half rounds away from zero", 100000000000000.5, " 100000000000001"},
+      {"negative half", -100000000000000.5, "-100000000000001"},
+      {"smallest fixed", 1e-15, " .000000000000001"},
+      {"exponent below -15", 1.5e-16, " 1.5D-16"},
+      {"three-digit exponent", 1e100, " 1D+100"},
+      {"largest double", DBL_MAX, " 1.79769313486232D+308"},
+      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), " 4.94065645841247D-324"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NumberTextD(c.value), c.text);
+  }
+}
+
+TEST(NumberText, SixteenBit) {
+  EXPECT_EQ(NumberText16(0), " 0");
+  EXPECT_EQ(NumberText16(7), " 7");
+  EXPECT_EQ(NumberText16(-3), "-3");
+  EXPECT_EQ(NumberText16(32767), " 32767");
+  EXPECT_EQ(NumberText16(-32768), "-32768");
+  for (int v = -32768; v <= 32767; v += 97) {
+    ASSERT_EQ(NumberText16(static_cast<std::int16_t>(v)), NumberText(static_cast<float>(v))) << v;
+  }
+}
+
+TEST(NumberText, TrimmedAndPrinted) {
+  EXPECT_EQ(TrimmedNumberText(12.0f), "12");
+  EXPECT_EQ(TrimmedNumberText(-3.0f), "-3");
+  EXPECT_EQ(TrimmedNumberText(0.0f), "0");
+  EXPECT_EQ(TrimmedNumberText(0.5f), ".5");
+  EXPECT_EQ(TrimmedNumberText(12345678.0f), "1.234568E+07");
+  EXPECT_EQ(PrintedNumber(3.0f), " 3 ");
+  EXPECT_EQ(PrintedNumber(-0.25f), "-.25 ");
+}
+
+TEST(NumberText, AppendKeepsWhatIsThereAndMatchesNumberText) {
+  std::string out = "x=";
+  std::string expected = "x=";
+  for (const auto& c : kFloatCases) {
+    AppendNumberText(out, c.value);
+    expected += c.text;
+  }
+  EXPECT_EQ(out, expected);
+
+  // Whole values around the end of the direct formatting of whole numbers.
+  for (float v : {9999998.0f, 9999999.0f, 10000000.0f, 10000001.0f, -9999999.0f, -10000000.0f}) {
+    std::string appended;
+    AppendNumberText(appended, v);
+    EXPECT_EQ(appended, NumberText(v)) << v;
+  }
+}
+
+// Whole numbers must come out as their plain digits, and every other value
+// must read back within half a unit of its seventh digit.
+TEST(NumberText, SweepOfBitPatternsReadsBack) {
+  for (std::uint64_t bits = 1; bits < 0x7f800000u; bits += 40009) {
+    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    const std::string text = NumberText(-x);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(text[0], '-');
+    std::string appended = "#";
+    AppendNumberText(appended, -x);
+    ASSERT_EQ(appended, "#" + text);
+    if (x < 1e7f && x == std::trunc(x)) {
+      ASSERT_EQ(text, "-" + std::to_string(static_cast<long>(x)));
+      continue;
+    }
+    ASSERT_NE(text[1], '0');
+    const double back = -ReadNumber(text);
+    const double unit = std::pow(10.0, std::floor(std::log10(static_cast<double>(x))) - 6);
+    ASSERT_LE(std::fabs(back - x), unit * 0.5000001);
+    if (text.find('.') != std::string::npos && text.find('E') == std::string::npos) {
+      ASSERT_NE(text.back(), '0');
+    }
+  }
+}
+
+TEST(ReadNumber, Examples) {
+  const struct {
+    const char* name;
+    const char* text;
+    double value;
+  } cases[] = {
+      {"leading blanks and a parenthesis", "  -12.5)", -12.5},
+      {"blank inside", "1 2", 12.0},
+      {"starts with the point", ".5", 0.5},
+      {"exponent E", "2E3", 2000.0},
+      {"exponent d", "2d3", 2000.0},
+      {"exponent D with sign", "25D-1", 2.5},
+      {"exponent e with plus", "2e+2", 200.0},
+      {"letter first", "N47", 0.0},
+      {"empty", "", 0.0},
+      {"only blanks", " \t\r\n", 0.0},
+      {"letters after", "12abc", 12.0},
+      {"exponent letter alone", "2E", 2.0},
+      {"exponent letter and a letter", "2Ex", 2.0},
+      {"exponent sign without digits", "2E-", 2.0},
+      {"blanks inside the exponent", "2 e - 3", 0.002},
+      {"tabs CR and LF", "\t\r\n4\r\n5", 45.0},
+      {"sign then blank", "- 3", -3.0},
+      {"plus sign", "+7", 7.0},
+      {"two signs", "+-1", 0.0},
+      {"second point ends", "1.2.3", 1.2},
+      {"comma ends", "1,5", 1.0},
+      {"colon ends", "5:30", 5.0},
+      {"point alone", ".", 0.0},
+      {"sign alone", "-", 0.0},
+      {"leading zeros", "007.50", 7.5},
+      {"trailing point", "3.", 3.0},
+      {"decimal fraction nearest double", "0.1", 0.1},
+      {"many digits", "3.14159265358979323846264338327950288", 3.14159265358979323846},
+      {"overflow", "1e400", std::numeric_limits<double>::infinity()},
+      {"negative overflow", "-1D400", -std::numeric_limits<double>::infinity()},
+      {"underflow", "1e-400", 0.0},
+      {"huge exponent digits", "1e999999999999999999999", std::numeric_limits<double>::infinity()},
+      {"huge negative exponent digits", "1e-999999999999999999999", 0.0},
+      {"zero with huge exponent", "0e999999999999", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadNumber(c.text), c.value) << c.text;
+  }
+}
+
+TEST(ReadNumber, LongDigitStrings) {
+  // 1 + 2^-53 lies exactly halfway between 1 and the next double; an exact
+  // half goes to the even one, anything above it to the next.
+  const std::string half = "1.00000000000000011102230246251565404236316680908203125";
+  const std::string zeros(5000, '0');
+  EXPECT_EQ(ReadNumber(half), 1.0);
+  EXPECT_EQ(ReadNumber(half + zeros), 1.0);
+  EXPECT_EQ(ReadNumber(half + zeros + "1"), std::nextafter(1.0, 2.0));
+
+  EXPECT_EQ(ReadNumber("1" + zeros + "e-5000"), 1.0);
+  EXPECT_EQ(ReadNumber("0." + zeros + "25e5002"), 25.0);
+  EXPECT_EQ(ReadNumber("1" + zeros), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(ReadNumber("." + zeros + "1"), 0.0);
+
+  const std::string ones(3000, '1');
+  const std::string tail = ones + "e-2990";
+  EXPECT_EQ(ReadNumber(tail), std::strtod(tail.c_str(), nullptr));
+  EXPECT_EQ(ReadNumber(std::string(200000, '9') + "x"), std::numeric_limits<double>::infinity());
+}
+
+TEST(Rounded, HalvesGoToEven) {
+  const struct {
+    double value;
+    double rounded;
+  } cases[] = {
+      {0.5, 0.0}, {1.5, 2.0}, {2.5, 2.0}, {3.5, 4.0}, {-2.5, -2.0}, {-0.5, 0.0},
+      {2.4, 2.0}, {2.6, 3.0}, {-2.6, -3.0}, {32767.0, 32767.0}, {-32768.4, -32768.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Rounded(c.value), c.rounded) << c.value;
+  }
+}

@@ -1,0 +1,129 @@
+#include "text/text_pieces.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+using traxgen::ContainsKeyword;
+using traxgen::Left;
+using traxgen::LowerCase;
+using traxgen::Mid;
+using traxgen::Position;
+using traxgen::Right;
+using traxgen::WithoutLeadingBlanks;
+
+TEST(Position, FindsFromTheStart) {
+  const struct {
+    const char* name;
+    long start;
+    const char* a;
+    const char* b;
+    long position;
+  } cases[] = {
+      {"past the last a", 5, "abcabc", "a", 0},
+      {"second a", 4, "abcabc", "a", 4},
+      {"first a", 1, "abcabc", "a", 1},
+      {"two characters", 1, "abcabc", "bc", 2},
+      {"last character", 6, "abcabc", "c", 6},
+      {"start after the end", 7, "abcabc", "c", 0},
+      {"start far after the end", LONG_MAX, "abcabc", "c", 0},
+      {"start 0 counts as 1", 0, "abcabc", "a", 1},
+      {"negative start counts as 1", LONG_MIN, "abcabc", "a", 1},
+      {"longer than the text", 1, "abc", "abcd", 0},
+      {"runs past the end", 3, "abcab", "abc", 0},
+      {"empty text", 1, "", "a", 0},
+      {"empty search", 1, "abc", "", 0},
+      {"exact bytes", 1, "RoadCont", "roadcont", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Position(c.start, c.a, c.b), c.position);
+  }
+  EXPECT_EQ(Position("x (1 2)", "("), 3);
+  EXPECT_EQ(Position("x", ")"), 0);
+}
+
+TEST(Pieces, LeftAndRight) {
+  const struct {
+    long n;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {2, "ab", "bc"},   {3, "abc", "abc"},       {10, "abc", "abc"}, {LONG_MAX, "abc", "abc"},
+      {0, "", ""},       {-1, "", ""},            {LONG_MIN, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(Left("abc", c.n), c.left);
+    EXPECT_EQ(Right("abc", c.n), c.right);
+  }
+  EXPECT_EQ(Left("", 3), "");
+  EXPECT_EQ(Right("", 3), "");
+}
+
+TEST(Pieces, Mid) {
+  const struct {
+    long k;
+    long n;
+    const char* piece;
+  } cases[] = {
+      {2, 3, "bcd"},         {5, 10, "ef"},       {6, 1, "f"},           {7, 1, ""},
+      {1, 6, "abcdef"},      {0, 2, "ab"},        {-3, 2, "ab"},         {2, 0, ""},
+      {2, -1, ""},           {LONG_MAX, 1, ""},   {1, LONG_MAX, "abcdef"}, {LONG_MIN, LONG_MAX, "abcdef"},
+      {4, LONG_MIN, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.k) + ", " + std::to_string(c.n));
+    EXPECT_EQ(Mid("abcdef", c.k, c.n), c.piece);
+  }
+
+  const struct {
+    long k;
+    const char* piece;
+  } rest[] = {{3, "cdef"}, {6, "f"}, {7, ""}, {LONG_MAX, ""}, {0, "abcdef"}, {LONG_MIN, "abcdef"}};
+  for (const auto& c : rest) {
+    SCOPED_TRACE(c.k);
+    EXPECT_EQ(Mid("abcdef", c.k), c.piece);
+  }
+  EXPECT_EQ(Mid("", 1), "");
+  EXPECT_EQ(Mid("", 1, 1), "");
+}
+
+TEST(LowerCase, OnlyCapitalLettersChange) {
+  EXPECT_EQ(LowerCase("RoadCont 12,-3 AZ"), "roadcont 12,-3 az");
+  // The neighbours of A and Z and bytes from 128 up stay as they are.
+  EXPECT_EQ(LowerCase("@[`{\x8E\xC4\xFF"), "@[`{\x8E\xC4\xFF");
+  EXPECT_EQ(LowerCase(""), "");
+}
+
+TEST(LowerCase, ContainsKeyword) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* keyword;
+    bool contains;
+  } cases[] = {
+      {"mixed case", "  RoadCont(12 3)", "roadcont", true},
+      {"all capitals at the end", "X RRSTART", "rrstart", true},
+      {"overlapping start", "rroadstart", "roadstart", true},
+      {"cut short", "RoadCon", "roadcont", false},
+      {"empty text", "", "refpoint", false},
+      {"at sign is no capital", "@", "`", false},
+      {"bracket is no capital", "[", "{", false},
+      {"high byte unchanged", "\xC4", "\xE4", false},
+      {"empty keyword", "abc", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ContainsKeyword(c.text, c.keyword), c.contains);
+  }
+}
+
+TEST(WithoutLeadingBlanks, OnlyBlanksGo) {
+  EXPECT_EQ(WithoutLeadingBlanks("  a b "), "a b ");
+  EXPECT_EQ(WithoutLeadingBlanks("\t a"), "\t a");
+  EXPECT_EQ(WithoutLeadingBlanks(" \ta"), "\ta");
+  EXPECT_EQ(WithoutLeadingBlanks("   "), "");
+  EXPECT_EQ(WithoutLeadingBlanks(""), "");
+}

@@ -1,0 +1,225 @@
+#include "text/number_text.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace traxgen {
+namespace {
+
+// Enough digits after the first for printf to show every binary value of
+// the type exactly: a float has at most 112 significant decimal digits, a
+// double at most 767.
+constexpr int kFloatExactPrecision = 114;
+constexpr int kDoubleExactPrecision = 780;
+
+void AppendWhole(std::string& out, unsigned long long value) {
+  char digits[24];  // a 64-bit value has at most 20 digits
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// Appends the number text of x when x is 0, not finite, or a whole number
+// below `limit` in magnitude, and tells whether it did.
+bool AppendSimple(std::string& out, double x, double limit) {
+  if (x == 0) {
+    out += " 0";
+    return true;
+  }
+  if (std::isnan(x)) {
+    out += " NaN";
+    return true;
+  }
+  const double magnitude = std::fabs(x);
+  const bool whole = magnitude < limit && magnitude == std::trunc(magnitude);
+  if (!whole && !std::isinf(x)) return false;
+  out += std::signbit(x) ? '-' : ' ';
+  if (whole) {
+    AppendWhole(out, static_cast<unsigned long long>(magnitude));
+  } else {
+    out += "Inf";
+  }
+  return true;
+}
+
+// Appends sign position and magnitude of the finite, non-zero x, rounded
+// half away from zero to `digits` significant digits of its exact value.
+// `precision` must make printf show the exact decimal expansion of x.
+void AppendRounded(std::string& out, double x, int digits, int precision, char letter) {
+  out += std::signbit(x) ? '-' : ' ';
+
+  char text[kDoubleExactPrecision + 20];
+  const int printed = std::snprintf(text, sizeof text, "%.*e", precision, std::fabs(x));
+  const int length = std::clamp(printed, 0, static_cast<int>(sizeof text) - 1);
+  const char* const mark = std::find(text, text + length, 'e');
+
+  // The first `digits` digits as a whole number, then the next digit decides.
+  unsigned long long kept = 0;
+  int count = 0;
+  const char* p = text;
+  for (; p < mark && count < digits; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      kept = kept * 10 + static_cast<unsigned>(*p - '0');
+      ++count;
+    }
+  }
+  while (p < mark && (*p < '0' || *p > '9')) ++p;
+  int power = 0;  // power of ten of the first digit
+  if (mark < text + length) std::from_chars(mark + 1 + (mark[1] == '+'), text + length, power);
+
+  unsigned long long limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  if (p < mark && *p >= '5') ++kept;
+  if (kept == limit) {
+    kept = limit / 10;
+    ++power;
+  }
+  while (kept % 10 == 0) kept /= 10;
+
+  char buffer[24];
+  const std::string_view shown(buffer, static_cast<std::size_t>(
+                                           std::to_chars(buffer, buffer + sizeof buffer, kept).ptr - buffer));
+  const int n = static_cast<int>(shown.size());
+  const int e = power - n + 1;  // power of ten of the last digit
+
+  if (e >= -digits && e <= digits && n + e <= digits) {
+    if (e >= 0) {
+      out += shown;
+      out.append(static_cast<std::size_t>(e), '0');
+    } else if (n + e > 0) {
+      out += shown.substr(0, static_cast<std::size_t>(n + e));
+      out += '.';
+      out += shown.substr(static_cast<std::size_t>(n + e));
+    } else {
+      out += '.';
+      out.append(static_cast<std::size_t>(-(n + e)), '0');
+      out += shown;
+    }
+    return;
+  }
+  out += shown[0];
+  if (n > 1) {
+    out += '.';
+    out += shown.substr(1);
+  }
+  out += letter;
+  out += power < 0 ? '-' : '+';
+  const int magnitude = std::abs(power);
+  if (magnitude < 10) out += '0';
+  AppendWhole(out, static_cast<unsigned long long>(magnitude));
+}
+
+bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Significant digits that reading keeps; the rest only count as "more than
+// zero". That is enough to round every text to the nearest double.
+constexpr std::size_t kReadDigits = 800;
+// Powers of ten beyond this give infinity or zero for any kept digits.
+constexpr long long kReadPowerLimit = 100000;
+
+}  // namespace
+
+void AppendNumberText(std::string& out, float x) {
+  if (!AppendSimple(out, x, 1e7)) AppendRounded(out, x, 7, kFloatExactPrecision, 'E');
+}
+
+std::string NumberText(float x) {
+  std::string out;
+  AppendNumberText(out, x);
+  return out;
+}
+
+std::string NumberTextD(double x) {
+  std::string out;
+  if (!AppendSimple(out, x, 1e15)) AppendRounded(out, x, 15, kDoubleExactPrecision, 'D');
+  return out;
+}
+
+std::string NumberText16(std::int16_t x) {
+  std::string out(1, x < 0 ? '-' : ' ');
+  AppendWhole(out, static_cast<unsigned long long>(std::abs(static_cast<int>(x))));
+  return out;
+}
+
+std::string TrimmedNumberText(float x) {
+  std::string text = NumberText(x);
+  if (text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+std::string PrintedNumber(float x) { return NumberText(x) + ' '; }
+
+double ReadNumber(std::string_view text) {
+  std::size_t i = 0;
+  const auto peek = [&]() -> int {
+    while (i < text.size() && IsSkipped(text[i])) ++i;
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+  };
+
+  // The number is rebuilt as "[-]digits" "e" "power" for strtod.
+  std::string clean;
+  int c = peek();
+  if (c == '+' || c == '-') {
+    if (c == '-') clean += '-';
+    ++i;
+    c = peek();
+  }
+  bool anyDigit = false;
+  bool point = false;
+  bool sticky = false;  // a dropped digit was not 0
+  std::size_t kept = 0;
+  long long power = 0;
+  for (;; c = peek()) {
+    if (c == '.' && !point) {
+      point = true;
+      ++i;
+      continue;
+    }
+    if (!IsDigit(c)) break;
+    ++i;
+    anyDigit = true;
+    if (kept == 0 && c == '0') {
+      if (point) --power;
+    } else if (kept < kReadDigits) {
+      clean += static_cast<char>(c);
+      ++kept;
+      if (point) --power;
+    } else {
+      if (c != '0') sticky = true;
+      if (!point) ++power;
+    }
+  }
+  if (!anyDigit) return 0.0;
+  if (kept == 0) clean += '0';
+  if (sticky) {
+    clean += '1';
+    --power;
+  }
+
+  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    ++i;
+    int s = peek();
+    const bool negative = s == '-';
+    if (s == '+' || s == '-') {
+      ++i;
+      s = peek();
+    }
+    long long exponent = 0;
+    for (; IsDigit(s); s = peek()) {
+      ++i;
+      if (exponent < kReadPowerLimit) exponent = exponent * 10 + (s - '0');
+    }
+    power += negative ? -exponent : exponent;
+  }
+  power = std::clamp(power, -kReadPowerLimit, kReadPowerLimit);
+  clean += 'e';
+  clean += std::to_string(power);
+  return std::strtod(clean.c_str(), nullptr);
+}
+
+double Rounded(double x) { return std::nearbyint(x); }
+
+}  // namespace traxgen

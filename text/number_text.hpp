@@ -1,0 +1,39 @@
+// Number texts and number reading, the forms every console and file line uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace traxgen {
+
+// Number text of a single-precision value: a sign position (blank or "-")
+// followed by the magnitude rounded half away from zero to 7 significant
+// digits of its exact binary value, in fixed notation («.5», «8160») or with
+// an exponent («1.234568E+07»). Examples: 0 -> " 0", -0.25 -> "-.25".
+std::string NumberText(float x);
+// The same with 15 significant digits and "D" as the exponent letter.
+std::string NumberTextD(double x);
+// Sign position followed by the decimal digits: 7 -> " 7", -3 -> "-3".
+std::string NumberText16(std::int16_t x);
+
+// The number text without its leading blank: 12 -> "12", -3 -> "-3".
+std::string TrimmedNumberText(float x);
+// The number text followed by one blank: 3 -> " 3 ".
+std::string PrintedNumber(float x);
+
+// Appends the number text of x to out (the same text as NumberText, without
+// a temporary string; the writers of the terrain file use it per point).
+void AppendNumberText(std::string& out, float x);
+
+// Reads a number the way statement operands are read: blanks, tabs, CR and LF
+// are skipped anywhere, then an optional sign, digits with at most one
+// decimal point, and an optional exponent introduced by E or D in either
+// case. Reading stops at the first character that does not fit; text without
+// a number gives 0. «1 2» reads as 12, «2d3» as 2000, «N47» as 0.
+double ReadNumber(std::string_view text);
+
+// Nearest whole number, an exact half to the even neighbour (2.5 -> 2).
+double Rounded(double x);
+
+}  // namespace traxgen

@@ -1,0 +1,164 @@
+#include "vtp/assembly.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "text/number_text.hpp"
+#include "text/text_pieces.hpp"
+#include "vtp/cell_section.hpp"
+#include "vtp/line_templates.hpp"
+
+namespace traxgen {
+
+namespace {
+
+bool IsCellNumber(double v) { return v >= -32768 && v <= 32767 && v == std::floor(v); }
+
+// The cell named by a start line: the number after its first comma and the
+// number after the comma that follows.
+bool ReadStartCell(std::string_view line, std::int32_t& key) {
+  const long p1 = Position(line, ",");
+  const long p2 = Position(p1 + 1, line, ",");
+  const double column = ReadNumber(line.substr(std::min<std::size_t>(p1, line.size())));
+  const double row = ReadNumber(line.substr(std::min<std::size_t>(p2, line.size())));
+  if (!IsCellNumber(column) || !IsCellNumber(row)) return false;  // names no cell of the table
+  key = CellKey(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row));
+  return true;
+}
+
+void WriteFileHead(float titleLat, float titleLon, float north, float south, float east,
+                   float west, platform::LineWriter& out) {
+  out.WriteLine(vtp::kSeparatorLine);
+  out.WriteLine(vtp::kIncludeMacrosLine);
+  out.WriteLine(vtp::kIncludeHeadersLine);
+  out.WriteLine(vtp::kSeparatorLine);
+  out.WriteLine(vtp::TitleLine(titleLat, titleLon));
+  out.WriteLine(vtp::kTitleSpacerLine);
+  out.WriteLine(vtp::BglHeaderLine(north, south, east, west));
+  out.WriteLine("");
+}
+
+}  // namespace
+
+CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
+  CellSectionIndex index;
+  // Cells whose records are being gathered, with where they began. All of
+  // them end at the next data-mark line.
+  std::vector<std::pair<std::int32_t, std::uint64_t>> open;
+  std::vector<std::int32_t> closedHere;
+  while (!temp.AtEnd()) {
+    const std::uint64_t lineBegin = temp.Offset();
+    const std::string line = temp.ReadLine();
+    const std::uint64_t next = temp.Offset();
+    closedHere.clear();
+    if (ContainsKeyword(line, "datamark")) {
+      for (const auto& [key, begin] : open) {
+        index[key].push_back({begin, lineBegin});
+        closedHere.push_back(key);
+      }
+      open.clear();
+    }
+    std::int32_t key = 0;
+    if (ContainsKeyword(line, "vtpstartcellid") && ReadStartCell(line, key)) {
+      // A data-mark line that ends a cell's records is not read as a start
+      // of that cell, and a start inside a cell's own records is copied.
+      const auto same = [key](const auto& o) { return o.first == key; };
+      if (std::find(closedHere.begin(), closedHere.end(), key) == closedHere.end() &&
+          std::find_if(open.begin(), open.end(), same) == open.end()) {
+        open.emplace_back(key, next);
+      }
+    }
+  }
+  for (const auto& [key, begin] : open) index[key].push_back({begin, temp.Offset()});
+  return index;
+}
+
+void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
+                        platform::LineWriter& out) {
+  const auto count = static_cast<std::size_t>(s.CellCount);
+  float minX = 800, maxX = 0, minY = 520, maxY = 0;
+  for (std::size_t i = 1; i <= count; ++i) {
+    minX = std::min<float>(minX, s.CellX[i]);
+    maxX = std::max<float>(maxX, s.CellX[i]);
+    minY = std::min<float>(minY, s.CellY[i]);
+    maxY = std::max<float>(maxY, s.CellY[i]);
+  }
+
+  // Ascending row, then ascending column.
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), 1);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return s.CellY[a] != s.CellY[b] ? s.CellY[a] < s.CellY[b] : s.CellX[a] < s.CellX[b];
+  });
+  std::vector<std::int16_t> sortedX(1, 0), sortedY(1, 0);
+  for (std::size_t i : order) {
+    sortedX.push_back(s.CellX[i]);
+    sortedY.push_back(s.CellY[i]);
+  }
+  std::copy(sortedX.begin(), sortedX.end(), s.CellX.begin());
+  std::copy(sortedY.begin(), sortedY.end(), s.CellY.begin());
+
+  // West edges of the outer columns and north edges of the outer rows.
+  const float westLon = minX * 360 / 768 - 180;
+  const float eastLon = maxX * 360 / 768 - 180;
+  const float northLat = 90 - minY * 180 / 512;
+  const float southLat = 90 - maxY * 180 / 512;
+  WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
+                std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
+  WriteDataAreaOpening(out);
+
+  platform::FileLineReader reader(tempPath);
+  const CellSectionIndex index = IndexCellSections(reader);
+  platform::FileRangeCopier copier(tempPath);
+  for (std::size_t i = 1; i <= count; ++i) {
+    const auto found = index.find(CellKey(s.CellX[i], s.CellY[i]));
+    if (found != index.end()) {
+      for (const ByteRange& r : found->second) copier.Copy(r.begin, r.end - r.begin, out);
+    }
+    out.WriteLine(vtp::DataMarkLine(static_cast<float>(i)));
+    out.WriteLine(vtp::kSeparatorLine);
+    out.WriteLine(vtp::CellEquLine(s.CellX[i], s.CellY[i]));
+  }
+}
+
+void WriteCellIndex(const ConversionState& s, platform::LineWriter& out) {
+  out.WriteLine("");
+  out.WriteLine(vtp::kSeparatorLine);
+  out.WriteLine(vtp::kIndexStartLine);
+  out.WriteLine(vtp::IndexHeaderLine(s.CellCount));
+  out.WriteLine(vtp::kIndexDataLine);
+  const auto count = static_cast<std::size_t>(s.CellCount);
+  for (std::size_t i = 1; i <= count; ++i) {
+    out.WriteLine(vtp::IndexEntryLine(s.CellX[i], s.CellY[i], static_cast<float>(i)));
+  }
+  out.WriteLine("");
+  out.WriteLine(vtp::kSeparatorLine);
+  out.WriteLine("");
+}
+
+void WriteTextureList(platform::LineWriter& out) {
+  out.WriteLine("");
+  out.WriteLine(vtp::kTextureStartLine);
+  out.WriteLine(vtp::kTextureListHeaderLine);
+  out.WriteLine("");
+  out.WriteLine(vtp::kTextureIndexStartLine);
+  for (int k = 0; k < 5; ++k) out.WriteLine(vtp::TextureListEntryLine(k));
+  out.WriteLine("");
+  out.WriteLine(vtp::kTextureDataStartLine);
+  for (int k = 0; k < 5; ++k) {
+    out.WriteLine(vtp::TextureMarkLine(k));
+    out.WriteLine(vtp::TextureNameLine(k));
+    out.WriteLine(vtp::kTextureTypeLine);
+  }
+  out.WriteLine(vtp::TextureMarkLine(5));
+  out.WriteLine("");
+  out.WriteLine(vtp::kTextureDataEndLine);
+  out.WriteLine(vtp::kSeparatorLine);
+  out.WriteLine("");
+  out.WriteLine(vtp::kVtpEndLine);
+  out.WriteLine(vtp::kSeparatorLine);
+  out.WriteLine("");
+}
+
+}  // namespace traxgen

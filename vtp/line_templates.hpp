@@ -1,0 +1,78 @@
+// Every line form of TEMP.TMP and of the terrain file, in one place. Fixed
+// lines are constants; computed lines are built by the functions below,
+// each with an example of the line it gives.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace traxgen::vtp {
+
+inline constexpr std::string_view kSeparatorLine =
+    "; ---------------------------------------------------------------------------------------------------------";
+inline constexpr std::string_view kIncludeMacrosLine = "include TDFMacros.inc";
+inline constexpr std::string_view kIncludeHeadersLine = "include TDFHeaders.inc";
+inline constexpr std::string_view kTitlePrefix = ";  VTP Method2 Roads  ";
+inline constexpr std::string_view kTitleSpacerLine = " ";
+inline constexpr std::string_view kVtpHeaderLine = "VTPHeader   label   word";
+inline constexpr std::string_view kFileHeaderLine =
+    "    VTPFileHeader 256, VTPIndexStart, TextureStart, VTPEnd";
+inline constexpr std::string_view kVtpStartLine = "VTPStart        label   word";
+inline constexpr std::string_view kDataMarkZeroLine = "    datamark_v0 label   word";
+inline constexpr std::string_view kDataAreaLine = "        VTPDataArea 1, 1, 0, 0";
+inline constexpr std::string_view kNumTexturesLine = "        VTPNumTexturesInLayer 1, 0";
+inline constexpr std::string_view kPolyCountLine = "        VTPPolyCount 1, 0";
+inline constexpr std::string_view kIndexStartLine = "    VTPIndexStart   label   word";
+inline constexpr std::string_view kIndexDataLine = "    VTPIndexData    label   word";
+inline constexpr std::string_view kTextureStartLine = "TextureStart    label   word";
+inline constexpr std::string_view kTextureListHeaderLine =
+    "    VTPTextureListHeader 5, TextureIndexStart, TextureDataStart, TextureDataEnd";
+inline constexpr std::string_view kTextureIndexStartLine = "TextureIndexStart   label   word";
+inline constexpr std::string_view kTextureDataStartLine = "TextureDataStart    label   word";
+inline constexpr std::string_view kTextureTypeLine = "        VTPTextureType 2, 0, 0, 4";
+inline constexpr std::string_view kTextureDataEndLine = "TextureDataEnd  label   word";
+inline constexpr std::string_view kVtpEndLine = "VTPEnd      label   word";
+inline constexpr std::string_view kMethodFullLine = "         VTPPolyMethod2 31, 1, 0";
+inline constexpr std::string_view kWidthOneLine = "      VTPWidePointWidth 1 ";
+inline constexpr std::string_view kWidthZeroLine = "      VTPWidePointWidth 0 ";
+
+// Texture names by texture number 0..4.
+inline constexpr std::string_view kTextureNames[5] = {"1162", "1158", "1160", "1025", "1059"};
+
+// «    VTPTextureListEntry TextureDataStart, texturemark_0, texturemark_1»
+std::string TextureListEntryLine(int k);
+// «    texturemark_0   label   word»
+std::string TextureMarkLine(int k);
+// «        VTPTextureName "1162"»
+std::string TextureNameLine(int k);
+
+// «;  VTP Method2 Roads   16.875  -168.75»
+std::string TitleLine(float titleLat, float titleLon);
+// «BGLHeader  18,  15, -168, -170, TerrainHeaderStart, VTPHeader»
+std::string BglHeaderLine(float north, float south, float east, float west);
+// «VTPStartCellID 0,  24,  208»
+std::string CellStartLine(float column, float row);
+// «    datamark_v1  label word»
+std::string DataMarkLine(float number);
+// «Cellv_24_208    EQU  VTPCellID 0,  24,  208»
+std::string CellEquLine(float column, float row);
+// «        VTPLayer 31, 0»; texture number 4 gives «        VTPLayer  8, 0»
+std::string_view LayerLine(float texture);
+// «        VTPTextureId 1, 0»
+std::string TextureIdLine(float texture);
+// «         VTPPolyMethod2  5, 1, 0»
+std::string MethodLine(float count);
+// «         VTPPolyMethod2Ex  0»
+std::string MethodExLine(float extra);
+// «      VTPWidePoint  4998, 1,  6000, 0» (GuidePointLine) and
+// «      VTPWidePoint  5000, 0,  6000, 0» (RoadPointLine), appended to out.
+void AppendGuidePointLine(std::string& out, float x, float y);
+void AppendRoadPointLine(std::string& out, float x, float y);
+// «      VTPWidePointWidth  20»
+std::string WidthLine(float width);
+// «  VTPIndexHeader  3, VTPIndexData, VTPStart»
+std::string IndexHeaderLine(float cells);
+// «    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1»
+std::string IndexEntryLine(float column, float row, float entry);
+
+}  // namespace traxgen::vtp
