@@ -17,8 +17,8 @@ constexpr std::size_t kWriteChunk = 256 * 1024;
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
-// Opens a file for reading as bytes; folders and other things that are not
-// plain files are refused.
+// Opens a file for reading as bytes; folders are refused. Pipes and devices
+// are read like files.
 std::FILE* OpenForReading(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw FileError(path, SystemReason(errno));
@@ -28,8 +28,6 @@ std::FILE* OpenForReading(const std::string& path) {
     refusal = std::strerror(errno);
   } else if (S_ISDIR(info.st_mode)) {
     refusal = "is a directory";
-  } else if (!S_ISREG(info.st_mode)) {
-    refusal = "not a regular file";
   }
   if (refusal != nullptr) {
     std::string reason = refusal;

@@ -47,7 +47,7 @@ class LineWriter {
 class FileLineReader : public LineReader {
  public:
   // Opens path for reading; throws FileError when it cannot be opened or is
-  // not a regular file.
+  // a folder.
   explicit FileLineReader(const std::string& path);
   ~FileLineReader() override;
   FileLineReader(const FileLineReader&) = delete;

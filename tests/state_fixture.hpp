@@ -1,0 +1,41 @@
+// A conversion state wired to in-memory streams: the source lines come from
+// a string, TEMP.TMP is kept in memory and the console is scripted.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/text_file.hpp"
+#include "run/conversion_state.hpp"
+#include "test_support.hpp"
+
+namespace traxgen::testing {
+
+struct StateFixture {
+  // source: the lines that follow the statement under test (they are read
+  // when a statement is completed); answers: what is typed at prompts.
+  explicit StateFixture(std::string_view sourceText = "",
+                        std::vector<std::string> answers = {})
+      : console(std::move(answers)), source(sourceText) {
+    s.io.console = &console;
+    s.io.source = &source;
+    s.io.temp = &temp;
+    s.io.sourceLabel = "test.scm";
+    s.io.sourceLine = 1;
+    s.io.statementLine = 1;
+  }
+  StateFixture(const StateFixture&) = delete;
+  StateFixture& operator=(const StateFixture&) = delete;
+
+  // What has been written to TEMP.TMP, split into lines.
+  std::vector<std::string> TempLines() const { return platform::SplitLines(temp.text()); }
+
+  ScriptedConsole console;
+  platform::StringLineReader source;
+  platform::StringLineWriter temp;
+  ConversionState s;
+};
+
+}  // namespace traxgen::testing
