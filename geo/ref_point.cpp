@@ -10,12 +10,14 @@ namespace traxgen {
 double ParseCoordinate(std::string_view text, char positive, char negative) {
   const long k1 = Position(text, ":");
   const long k2 = k1 > 0 ? Position(k1 + 1, text, ":") : 0;
+  // Text and letters are compared in lower case, so either case matches.
   const std::string lower = LowerCase(text);
+  const std::string letters = LowerCase(std::string{positive, negative});
   float sign = 1;
   long start = 1;
-  if (const long p = Position(lower, std::string_view(&positive, 1)); p > 0) {
+  if (const long p = Position(lower, letters.substr(0, 1)); p > 0) {
     start = p + 1;
-  } else if (const long m = Position(lower, std::string_view(&negative, 1)); m > 0) {
+  } else if (const long m = Position(lower, letters.substr(1, 1)); m > 0) {
     sign = -1, start = m + 1;
   } else if (const long d = Position(text, "-"); d > 0) {
     sign = -1, start = d + 1;

@@ -117,14 +117,21 @@ bool InSegment(const ConversionState& s, double x, double y) {
   return true;
 }
 
-void PlaceAndAppend(ConversionState& s, bool earlyWriteOut) {
+// Places (XPlace, YPlace) and appends it; an intermediate point may first
+// open the run's first cell and write out a long buffer.
+void PlaceAndAppend(ConversionState& s, bool intermediate) {
   PlacePoint(s);
-  OpenFirstCell(s);
-  if (earlyWriteOut && s.PointCount > kEarlyWriteOut) {
+  if (intermediate) OpenFirstCell(s);
+  if (intermediate && s.PointCount > kEarlyWriteOut) {
+    const auto last = static_cast<std::size_t>(s.PointCount);
     WritePolylineRecord(s);
     // The next record starts at the last point written, so that the road
     // has no gap between the two records.
-    if (s.PointCount == 0) s.PointCount = 1, s.PolyX[1] = s.PolyX.back(), s.PolyY[1] = s.PolyY.back();
+    if (s.PointCount == 0) {
+      s.PolyX[1] = s.PolyX[last];
+      s.PolyY[1] = s.PolyY[last];
+      s.PointCount = 1;
+    }
   }
   AppendPoint(s, s.XCellP, s.YCellP);
   if (s.XCell != s.XCelOld || s.YCell != s.YCelOld) CrossCellBorder(s);
@@ -175,11 +182,9 @@ void ContinueRoad(ConversionState& s) {
   }
   const std::string& text = s.StatementText;
   const long p = Position(text, "(");
-  long b0 = Position(p + 1, text, " ");
-  if (b0 > p + 1) b0 = p;
-  const long b1 = Position(b0 + 1, text, " ");
-  const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
-  const long c = b2 > 0 ? Position(b2 + 1, text, ")") : 0;
+  const std::vector<long> b = FieldBlanks(text, p, 2);
+  const long b0 = b[0], b1 = b[1], b2 = b[2];
+  const long c = CloseAfter(text, b2);
   if (p == 0 || c == 0) {
     FailStatement(s, "a road continuation needs east, altitude and north coordinates before "
                      "its \")\": " + WithoutLeadingBlanks(text));

@@ -40,6 +40,21 @@ void OpenFirstCell(ConversionState& s) {
   }
 }
 
+std::vector<long> FieldBlanks(std::string_view text, long open, int count) {
+  std::vector<long> blanks(static_cast<std::size_t>(count) + 1, 0);
+  long b = Position(open + 1, text, " ");
+  blanks[0] = b > open + 1 ? open : b;
+  for (std::size_t i = 1; i < blanks.size() && blanks[i - 1] > 0; ++i) {
+    blanks[i] = Position(blanks[i - 1] + 1, text, " ");
+  }
+  return blanks;
+}
+
+long CloseAfter(std::string_view text, long from) {
+  const long close = Position(text, ")");
+  return from > 0 && close > from ? close : 0;
+}
+
 void AppendPoint(ConversionState& s, float x, float y) {
   s.PointCount += 1;
   SetPolyPoint(s, s.PointCount, x, y);
@@ -49,13 +64,9 @@ void StartRoad(ConversionState& s) {
   ReadStatement(s);
   const std::string& text = s.StatementText;
   const long p = Position(text, "(");
-  long b0 = Position(p + 1, text, " ");
-  if (b0 > p + 1) b0 = p;
-  const long b1 = Position(b0 + 1, text, " ");
-  const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
-  const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
-  const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
-  const long c = b4 > 0 ? Position(b4 + 1, text, ")") : 0;
+  const std::vector<long> b = FieldBlanks(text, p, 4);
+  const long b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
+  const long c = CloseAfter(text, b4);
   if (p == 0 || c == 0) {
     FailStatement(s, "a road start needs a type, a width, and east, altitude and north "
                      "coordinates before its \")\": " + WithoutLeadingBlanks(text));

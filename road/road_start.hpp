@@ -2,9 +2,20 @@
 // with, "RRStart( type width x altitude y )".
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "run/conversion_state.hpp"
 
 namespace traxgen {
+
+// The blanks that separate a road statement's fields: entry 0 is the blank
+// right after the "(" at position open (open itself when there is none
+// there), entry i the i-th blank after it; 0 once a search finds nothing.
+std::vector<long> FieldBlanks(std::string_view text, long open, int count);
+// The statement's first ")" when it comes after position from, else 0: the
+// fields must lie inside the statement.
+long CloseAfter(std::string_view text, long from);
 
 // Ends the previous road and begins a new one at the statement's point.
 void StartRoad(ConversionState& s);

@@ -47,8 +47,14 @@ void ConvertCompleteList(ConversionState& s) {
   s.StatementText = std::string(kOutlinePrefix) + first + " )";
   ReadStatement(s);
   StartRoad(s);
+  // Whole points only: an incomplete last group would shift the way back to
+  // the first point out of its group.
+  const std::size_t whole = t.size() - t.size() % 3;
+  if (whole < t.size()) {
+    WarnStatement(s, "an incomplete point at the end of the polygon point list is ignored");
+  }
   std::string lineTo(kLineToPrefix);
-  for (std::size_t i = 3; i < t.size(); ++i) lineTo += t[i] + " ";
+  for (std::size_t i = 3; i < whole; ++i) lineTo += t[i] + " ";
   s.StatementText = lineTo + first + " )";
   ConvertLineTo(s);
 }

@@ -32,6 +32,15 @@ struct StateFixture {
   // What has been written to TEMP.TMP, split into lines.
   std::vector<std::string> TempLines() const { return platform::SplitLines(temp.text()); }
 
+  // The buffered positions of the current road, entries 1..PointCount.
+  std::vector<std::pair<float, float>> Buffered() const {
+    std::vector<std::pair<float, float>> points;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(s.PointCount); ++i) {
+      points.emplace_back(s.PolyX[i], s.PolyY[i]);
+    }
+    return points;
+  }
+
   ScriptedConsole console;
   platform::StringLineReader source;
   platform::StringLineWriter temp;

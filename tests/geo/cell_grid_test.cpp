@@ -1,0 +1,73 @@
+#include "geo/cell_grid.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace traxgen {
+namespace {
+
+TEST(MapToCell, CellsAndPositions) {
+  struct Case {
+    double longitude, latitude;
+    float column, row, x, y;
+  };
+  const Case cases[] = {
+      {-180, 90, 0, 0, 4081, 4081},               // the grid's corner
+      {8.4375, 0, 402, 256, 4081, 4081},          // borders belong east and south
+      {8.5, 47.5, 402, 120, 5169, 11334},
+      {179.999, -89.999, 767, 511, 12224, 12218},
+      {8.671875, 47.63671875, 402, 120, 8161, 8161},  // middle of the cell
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.longitude) + ", " + std::to_string(c.latitude));
+    const CellPoint p = MapToCell(c.longitude, c.latitude);
+    EXPECT_EQ(p.column, c.column);
+    EXPECT_EQ(p.row, c.row);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+  }
+}
+
+TEST(MapToCell, CellOnly) {
+  const CellPoint p = MapToCell(-169.2, 16.875);
+  EXPECT_EQ(p.column, 23);
+  EXPECT_EQ(p.row, 208);
+}
+
+TEST(PositionInCell, UsesItsOwnUnitsAlsoOutsideTheCell) {
+  struct Case {
+    double longitude, latitude;
+    float column, row, x, y;
+  };
+  const Case cases[] = {
+      {8.5, 47.5, 402, 120, 5169, 11333},           // 8158 units: one less than MapToCell
+      {8.96875, 47.5, 402, 120, 13327, 11333},      // one cell width east, beyond the cell
+      {8.671875, 47.63671875, 402, 120, 8160, 8160},
+      // The west edge of the west neighbour (its lowest position, -4077),
+      // in the middle of the neighbour to the south.
+      {8.4375, 47.63671875, 403, 119, -4077, 16318},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.longitude) + ", " + std::to_string(c.latitude));
+    const CellPosition p = PositionInCell(c.longitude, c.latitude, c.column, c.row);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+  }
+}
+
+TEST(InGrid, Bounds) {
+  EXPECT_TRUE(InGrid(0, 0));
+  EXPECT_TRUE(InGrid(767, 511));
+  EXPECT_FALSE(InGrid(-1, 0));
+  EXPECT_FALSE(InGrid(768, 0));
+  EXPECT_FALSE(InGrid(0, -1));
+  EXPECT_FALSE(InGrid(0, 512));
+  // Beyond the poles and the date line the mapping leaves the grid.
+  EXPECT_FALSE(InGrid(MapToCell(0, 90.1).column, MapToCell(0, 90.1).row));
+  EXPECT_FALSE(InGrid(MapToCell(0, -90).column, MapToCell(0, -90).row));
+  EXPECT_FALSE(InGrid(MapToCell(180, 0).column, MapToCell(180, 0).row));
+}
+
+}  // namespace
+}  // namespace traxgen

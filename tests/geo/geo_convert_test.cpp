@@ -1,0 +1,90 @@
+#include "geo/geo_convert.hpp"
+
+#include <bit>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+namespace traxgen {
+namespace {
+
+TEST(EarthModel, Constants) {
+  EXPECT_EQ(kMetersPerDegLon, 20037500.0 / 180);
+  EXPECT_EQ(kMetersPerDegLat, 20003500.0 / 180);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(kPi), 0x40490FDBu);
+}
+
+TEST(LongitudeScale, UsesSinglePrecisionPi) {
+  struct Case {
+    double latitude;
+    double scale;
+  };
+  const Case cases[] = {
+      {47.5, 75206.3247},
+      {60, 55659.7194},  // an exact pi would give 55659.7222
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.latitude);
+    ConversionState s;
+    s.Nwink = c.latitude;
+    ComputeLongitudeScale(s);
+    EXPECT_NEAR(s.MetersPerDegLonRef, c.scale, 5e-5);
+  }
+  ConversionState s;
+  s.Nwink = 0;
+  ComputeLongitudeScale(s);
+  EXPECT_EQ(s.MetersPerDegLonRef, kMetersPerDegLon);
+}
+
+TEST(LocalToGeographic, StartPointOfTheBlock) {
+  ConversionState s;
+  s.Nwink = 47.5;
+  s.Owink = 8.5;
+  s.SFaktor = 0.5;
+  ComputeLongitudeScale(s);
+  const GeoPoint p = LocalToGeographicStart(s, 1000, 2000);
+  EXPECT_NEAR(p.longitude, 8.5066484, 5e-8);
+  EXPECT_NEAR(p.latitude, 47.5089984, 5e-8);
+}
+
+TEST(LocalToGeographic, ScaleMultipliesBeforeTheDivision) {
+  ConversionState s;
+  s.SFaktor = 0.25;
+  ComputeLongitudeScale(s);
+  const GeoPoint start = LocalToGeographicStart(s, 400, 0);
+  EXPECT_EQ(start.longitude, 100 / 111319.44444444444);
+  EXPECT_EQ(start.latitude, 0);
+  float sx = 0, sy = 0;
+  const GeoPoint next = LocalToGeographicContinuation(s, 400, -800, sx, sy);
+  EXPECT_EQ(sx, 100);
+  EXPECT_EQ(sy, -200);
+  EXPECT_EQ(next.longitude, 100 / 111319.44444444444);
+  EXPECT_EQ(next.latitude, -200 / 111130.55555555556);
+}
+
+TEST(LocalToGeographic, ContinuationRoundsTheScaledMetres) {
+  // 0.1 (single) x 3 is 0.3000000045 exactly, 0.3000000119 once rounded to
+  // single precision; the start keeps the unrounded product.
+  ConversionState s;
+  s.SFaktor = 0.1f;
+  ComputeLongitudeScale(s);
+  const double unrounded = static_cast<double>(0.1f) * 3;
+  const float rounded = 0.1f * 3.0f;
+  ASSERT_NE(unrounded, static_cast<double>(rounded));
+  EXPECT_DOUBLE_EQ(LocalToGeographicStart(s, 3, 0).longitude, unrounded / kMetersPerDegLon);
+  float sx = 0, sy = 0;
+  const GeoPoint p = LocalToGeographicContinuation(s, 3, 0, sx, sy);
+  EXPECT_EQ(sx, rounded);
+  EXPECT_DOUBLE_EQ(p.longitude, static_cast<double>(rounded) / kMetersPerDegLon);
+}
+
+TEST(LocalToGeographic, BeforeAnyRefPointEverythingLiesAtTheOrigin) {
+  ConversionState s;  // scale 0 until the first RefPoint
+  ComputeLongitudeScale(s);
+  const GeoPoint p = LocalToGeographicStart(s, 12345, -678);
+  EXPECT_EQ(p.longitude, 0);
+  EXPECT_EQ(p.latitude, 0);
+}
+
+}  // namespace
+}  // namespace traxgen

@@ -1,0 +1,190 @@
+#include "geo/ref_point.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "road/road_start.hpp"
+#include "state_fixture.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::StateFixture;
+
+TEST(ParseCoordinate, WrittenForms) {
+  struct Case {
+    std::string text;
+    char positive, negative;
+    double degrees;
+  };
+  // Each text as cut from the statement: the operand and its ending blank.
+  const Case cases[] = {
+      {"N47:30:00.00 ", 'n', 's', 47.5},
+      {"S33:52:30 ", 'n', 's', -33.875},
+      {"E008:30 ", 'e', 'w', 8.5},
+      {"W122.25 ", 'e', 'w', -122.25},
+      {"-0:30:00 ", 'n', 's', -0.5},
+      {"47.5 ", 'n', 's', 47.5},
+      {"N47:15:36 ", 'n', 's', 47.26},
+      {"N47:30:15.6 ", 'n', 's', 47.504333333333335},
+      {"N47:30.5 ", 'n', 's', 30.5 / 60 + 47},  // minutes with decimals
+      {"s33:52:30 ", 'n', 's', -33.875},
+      {"w122.25 ", 'e', 'w', -122.25},
+      {"S0:30 ", 'n', 's', -0.5},  // the sign covers the minutes
+      {"N-47 ", 'n', 's', -47},    // the number after the letter has its own sign
+      {"E8:30:00:99 ", 'e', 'w', 8.5},  // a third colon ends the seconds
+      {"N47:30 ", 'N', 'S', 47.5},      // letters given in capitals match too
+      {"s33:52:30 ", 'N', 'S', -33.875},
+      {"", 'n', 's', 0},  // a missing operand
+      {"Nxx ", 'n', 's', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.text + "] " + c.positive + c.negative);
+    EXPECT_EQ(ParseCoordinate(c.text, c.positive, c.negative), c.degrees);
+  }
+}
+
+TEST(HandleRefPoint, ReadsScaleAndPosition) {
+  struct Case {
+    std::string statement;
+    float scale;
+    double latitude, longitude;
+  };
+  const Case cases[] = {
+      {"RefPoint( rel :Lbl 0.25 N47:30:00.00 E008:30:00 )", 0.25f, 47.5, 8.5},
+      // Operands after the longitude do not count.
+      {"  RefPoint( abs :Lbl 0.5 S33:52:30 W122.25 E= 400 v1= 5000 )", 0.5f, -33.875, -122.25},
+      // Tabs and runs of blanks are normalised first.
+      {"RefPoint(rel :Lbl  2\tN47:30:15.6   e008:30)", 2, 47.504333333333335, 8.5},
+      {"RefPoint( rel :Lbl 0.1 N47 E8 )", 0.1f, 47, 8},
+      {"RefPoint( rel :Lbl x N47 E8 )", 0, 47, 8},  // a scale without a number
+      {"RefPoint( rel :Lbl )", 1, 0, 0},            // no scale at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    StateFixture f;
+    f.s.StatementText = c.statement;
+    HandleRefPoint(f.s);
+    EXPECT_EQ(f.s.SFaktor, c.scale);
+    EXPECT_EQ(f.s.Nwink, c.latitude);
+    EXPECT_EQ(f.s.Owink, c.longitude);
+    EXPECT_EQ(f.s.StatementText.back(), ' ');
+    EXPECT_EQ(f.s.BlockCount, 1);
+    EXPECT_EQ(f.console.screen, ".");
+    EXPECT_EQ(f.temp.text(), "");
+  }
+}
+
+TEST(HandleRefPoint, ScaleAppliesToTheRoadsOfTheBlock) {
+  StateFixture f;
+  f.s.StatementText = "RefPoint( rel :A 0.25 N0 E0 )";
+  HandleRefPoint(f.s);
+  f.s.StatementText = "RRStart( 3 10 400 0 0 )";
+  StartRoad(f.s);
+  EXPECT_EQ(f.s.XStaPos1, 100 / 111319.44444444444);
+  EXPECT_EQ(f.s.YStaPos1, 0);
+}
+
+TEST(HandleRefPoint, WithoutLabelScaleStaysOneAndIsWarned) {
+  StateFixture f;
+  f.s.io.statementLine = 12;
+  f.s.StatementText = "RefPoint( rel 0.25 N47 E8 )";
+  HandleRefPoint(f.s);
+  EXPECT_EQ(f.s.SFaktor, 1);
+  EXPECT_NE(f.console.diagnostics.find("test.scm:12: warning"), std::string::npos)
+      << f.console.diagnostics;
+}
+
+TEST(HandleRefPoint, StatementsAreIndependent) {
+  StateFixture f;
+  f.s.StatementText = "RefPoint( rel :A 1 S47:30:15.6 W008:30 )";
+  HandleRefPoint(f.s);
+  EXPECT_EQ(f.s.Nwink, -47.504333333333335);
+  EXPECT_EQ(f.s.Owink, -8.5);
+  // Neither the colons, the sign nor the parts of the first carry over.
+  f.s.StatementText = "RefPoint( rel :B 1 47.25 8 )";
+  HandleRefPoint(f.s);
+  EXPECT_EQ(f.s.Nwink, 47.25);
+  EXPECT_EQ(f.s.Owink, 8);
+}
+
+TEST(HandleRefPoint, CountsBlocksAndMovesComments) {
+  StateFixture f;
+  f.s.BlockComment = "; block A";
+  f.s.HintComment = "; lake B";
+  f.s.StatementText = "RefPoint( rel :A 0.25 N47 E8 )";
+  HandleRefPoint(f.s);
+  EXPECT_EQ(f.s.BlockCommentOld, "; block A");
+  EXPECT_EQ(f.s.BlockComment, "; lake B");
+  EXPECT_EQ(f.s.HintComment, "");
+
+  f.s.StatementText = "RefPoint( rel :B 2 N48 E9 )";
+  HandleRefPoint(f.s);
+  EXPECT_EQ(f.s.BlockCommentOld, "; lake B");
+  EXPECT_EQ(f.s.BlockComment, "");
+  EXPECT_EQ(f.s.SFaktorOld, 0.25f);
+  EXPECT_EQ(f.s.SFaktor, 2);
+  EXPECT_EQ(f.s.BlockCount, 2);
+  EXPECT_EQ(f.console.screen, "..");
+  EXPECT_EQ(f.temp.text(), "");  // nothing was pending
+}
+
+void BufferPoints(ConversionState& s, int count) {
+  s.PointCount = 0;
+  for (int i = 1; i <= count; ++i) SetPolyPoint(s, static_cast<float>(i), 5000.0f + i, 6000);
+  s.PointCount = static_cast<float>(count);
+}
+
+TEST(HandleRefPoint, SinglePendingPointSurvives) {
+  StateFixture f;
+  BufferPoints(f.s, 1);
+  f.s.StatementText = "RefPoint( rel :A 1 N47 E8 )";
+  HandleRefPoint(f.s);
+  EXPECT_EQ(f.s.PointCount, 1);
+  EXPECT_EQ(f.s.PolyX[1], 5001);
+  EXPECT_EQ(f.temp.text(), "");
+}
+
+TEST(HandleRefPoint, PendingRoadIsWrittenWithTheEndedBlocksValues) {
+  StateFixture f;
+  f.s.HintComment = "; block A";
+  f.s.StatementText = "RefPoint( rel :A 0.5 N47 E8 )";
+  HandleRefPoint(f.s);
+  f.s.rFaktor = 3;  // a river of 30 local units, 15 m in block A
+  f.s.RoadWidth = 30;
+  f.s.rFaktorA = 0;
+  f.s.RoadWidthOld = 99;
+  BufferPoints(f.s, 3);
+
+  f.s.HintComment = "; block B";
+  f.s.StatementText = "RefPoint( rel :B 2 N48 E9 )";
+  HandleRefPoint(f.s);
+  const std::vector<std::string> lines = f.TempLines();
+  const auto area = std::find(lines.begin(), lines.end(), "        VTPDataArea 1, 1, 0, 0");
+  ASSERT_NE(area, lines.end()) << f.temp.text();
+  EXPECT_EQ(area[1], "; block A");
+  EXPECT_EQ(area[2], "        VTPLayer 16, 0");
+  EXPECT_EQ(area[4], "        VTPTextureId 3, 0");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "      VTPWidePointWidth  15"), lines.end());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "      VTPWidePoint  5003, 0,  6000, 0"), 1);
+  EXPECT_EQ(f.s.PointCount, 0);
+  EXPECT_EQ(f.s.FlushOld, FlushReason::kNone);
+}
+
+TEST(HandleRefPoint, LongPendingRoadIsWrittenCompletely) {
+  StateFixture f;
+  f.s.StatementText = "RefPoint( rel :A 1 N47 E8 )";
+  HandleRefPoint(f.s);
+  BufferPoints(f.s, 200);  // more than one record takes
+  f.s.StatementText = "RefPoint( rel :B 1 N47 E8 )";
+  HandleRefPoint(f.s);
+  const std::vector<std::string> lines = f.TempLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "        VTPDataArea 1, 1, 0, 0"), 2);
+  EXPECT_EQ(f.s.PointCount, 0);
+}
+
+}  // namespace
+}  // namespace traxgen

@@ -1,0 +1,195 @@
+#include "road/line_to.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "road/road_continue.hpp"
+#include "road/road_start.hpp"
+#include "state_fixture.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::StateFixture;
+using Point = std::pair<std::string, std::string>;  // east and north as written
+
+// A road started at the reference point of a block at 47.5 N, 8.5 E.
+void StartReferenceRoad(ConversionState& s) {
+  s.Nwink = 47.5;
+  s.Owink = 8.5;
+  s.SFaktor = 1;
+  s.StatementText = "RRStart( 3 10 0 0 0 )";
+  StartRoad(s);
+}
+
+// What a road has become: its buffered positions, its records, its end.
+struct Road {
+  std::vector<std::pair<float, float>> buffered;
+  std::string temp;
+  double lastLongitude, lastLatitude;
+};
+
+Road Snapshot(const StateFixture& f) {
+  return {f.Buffered(), f.temp.text(), f.s.XStaPos1, f.s.YStaPos1};
+}
+
+// The same road continued by one RoadCont statement per point.
+Road ContinuedPointByPoint(const std::vector<Point>& points) {
+  StateFixture f;
+  StartReferenceRoad(f.s);
+  for (const auto& [x, y] : points) {
+    f.s.StatementText = "RoadCont( " + x + " 0 " + y + " )";
+    ContinueRoad(f.s);
+  }
+  EXPECT_GE(f.s.PointCount, static_cast<float>(points.size() + 1));
+  return Snapshot(f);
+}
+
+void ExpectSameRoad(const Road& actual, const Road& expected) {
+  EXPECT_EQ(actual.buffered, expected.buffered);
+  EXPECT_EQ(actual.temp, expected.temp);
+  EXPECT_EQ(actual.lastLongitude, expected.lastLongitude);
+  EXPECT_EQ(actual.lastLatitude, expected.lastLatitude);
+}
+
+// The line shown before a point of an inverted list is handed over, and
+// the pause after it.
+std::string ShownWithPause(const Point& p) {
+  return "RoadCont( " + p.first + "  0 " + p.second + "  ) \n? \n";
+}
+
+TEST(ConvertLineTo, HandsEachPointToTheContinuation) {
+  struct Case {
+    std::string statement;
+    bool invert;
+    std::vector<Point> order;
+    bool warned;  // an incomplete group was ignored
+  };
+  const Case cases[] = {
+      {"RoadLineTo( 100 0 200 300 5 400 )", false, {{"100", "200"}, {"300", "400"}}, false},
+      {"RoadLineTo(100 0 200)", false, {{"100", "200"}}, false},
+      {"RoadLineTo( 100 0 200 300 )", false, {{"100", "200"}}, true},
+      {"RoadLineTo( 100 0 200 300 0 )", false, {{"100", "200"}}, true},
+      {"RoadLineTo( 100 0 200 300 0 ) ", false, {{"100", "200"}}, true},
+      {"RoadLineTo( 100 0 0 200 0 50 300 0 -50 )", true,
+       {{"200", "50"}, {"100", "0"}, {"300", "-50"}}, false},
+      {"RoadLineTo( 100 0 0 200 0 50 300 0 -50 400 0 0 )", true,
+       {{"300", "-50"}, {"200", "50"}, {"100", "0"}, {"400", "0"}}, false},
+      {"RoadLineTo( 100 0 0 200 0 50 )", true, {{"100", "0"}, {"200", "50"}}, false},
+      {"RoadLineTo( 100 0 0 )", true, {{"100", "0"}}, false},
+      {"RoadLineTo( 100 0 0 200 0 50 300 )", true, {{"100", "0"}, {"200", "50"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement + (c.invert ? " inverted" : ""));
+    StateFixture f("", std::vector<std::string>(c.order.size(), ""));
+    StartReferenceRoad(f.s);
+    f.s.io.statementLine = 4;
+    f.s.InvertHint = c.invert ? 1 : 0;
+    f.s.StatementText = c.statement;
+    ConvertLineTo(f.s);
+
+    ExpectSameRoad(Snapshot(f), ContinuedPointByPoint(c.order));
+    std::string shown;
+    if (c.invert) {
+      for (const Point& p : c.order) shown += ShownWithPause(p);
+    }
+    EXPECT_EQ(f.console.screen, shown);
+    EXPECT_EQ(f.s.InvertHint, 0);
+    EXPECT_EQ(f.console.diagnostics.find("test.scm:4: warning") != std::string::npos, c.warned)
+        << f.console.diagnostics;
+  }
+}
+
+TEST(ConvertLineTo, InvertReversesOneStatementOnly) {
+  StateFixture f("", {"", "", ""});
+  StartReferenceRoad(f.s);
+  f.s.InvertHint = 1;
+  f.s.StatementText = "RoadLineTo( 100 0 0 200 0 50 300 0 -50 )";
+  ConvertLineTo(f.s);
+  const std::string shown = f.console.screen;
+  f.s.StatementText = "RoadLineTo( 350 0 0 400 0 50 )";
+  ConvertLineTo(f.s);
+  EXPECT_EQ(f.console.screen, shown);  // no more lines shown, no pauses
+  ExpectSameRoad(Snapshot(f), ContinuedPointByPoint({{"200", "50"},
+                                                     {"100", "0"},
+                                                     {"300", "-50"},
+                                                     {"350", "0"},
+                                                     {"400", "50"}}));
+}
+
+TEST(ConvertLineTo, JoinsLinesAndCutsTheirComments) {
+  // The scan has already cut the comment of the statement's own line.
+  StateFixture f("  200 0 50 ; second point\n\t300 0 -50 ; ) not yet\n  400 0 0 ) ; last\nnext");
+  StartReferenceRoad(f.s);
+  f.s.StatementText = "RoadLineTo( 100 0 0 ";
+  ConvertLineTo(f.s);
+  ExpectSameRoad(Snapshot(f), ContinuedPointByPoint(
+                                  {{"100", "0"}, {"200", "50"}, {"300", "-50"}, {"400", "0"}}));
+  EXPECT_EQ(f.s.io.sourceLine, 4);
+  EXPECT_EQ(f.source.ReadLine(), "next");
+}
+
+TEST(ConvertLineTo, ClosingCoordinatesAreAddedOnce) {
+  StateFixture f("  150 0 250 ; second\n  175 0 275 ) ; third\nRoadLineTo( 10 0 20\n  30 0 40 )");
+  StartReferenceRoad(f.s);
+  // As an outline conversion leaves it: the first point's coordinates.
+  f.s.ClosingCoords = "   0 0 0";
+  f.s.StatementText = " RoadLineTo( ";
+  ConvertLineTo(f.s);
+  EXPECT_EQ(f.s.ClosingCoords, "");
+  // A later RoadLineTo joined from the source gets nothing added.
+  f.s.StatementText = f.source.ReadLine();
+  ConvertLineTo(f.s);
+  ExpectSameRoad(Snapshot(f), ContinuedPointByPoint({{"150", "250"},
+                                                     {"175", "275"},
+                                                     {"0", "0"},
+                                                     {"10", "20"},
+                                                     {"30", "40"}}));
+}
+
+TEST(ConvertLineTo, BeforeAnyRoadStartIsWarnedAndSkipped) {
+  StateFixture f("  200 0 50 )\nnext");
+  f.s.SFaktor = 1;
+  f.s.io.statementLine = 3;
+  f.s.InvertHint = 1;
+  f.s.StatementText = "RoadLineTo( 100 0 0";
+  ConvertLineTo(f.s);
+  EXPECT_NE(f.console.diagnostics.find("test.scm:3: warning"), std::string::npos)
+      << f.console.diagnostics;
+  EXPECT_EQ(f.s.PointCount, 0);
+  EXPECT_EQ(f.s.XStaPos1, 0);
+  EXPECT_EQ(f.temp.text(), "");
+  EXPECT_EQ(f.console.screen, "");
+  EXPECT_EQ(f.s.InvertHint, 0);
+  EXPECT_EQ(f.source.ReadLine(), "next");  // the statement's own lines are used up
+}
+
+TEST(ConvertLineTo, StatementWithoutAPointIsAnError) {
+  for (const std::string statement : {"RoadLineTo( )", "RoadLineTo( 100 0 )"}) {
+    SCOPED_TRACE(statement);
+    StateFixture f;
+    StartReferenceRoad(f.s);
+    f.s.io.statementLine = 6;
+    f.s.StatementText = statement;
+    try {
+      ConvertLineTo(f.s);
+      ADD_FAILURE() << "no error";
+    } catch (const SourceError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:6: ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(f.s.PointCount, 1);
+  }
+}
+
+TEST(ConvertLineTo, SourceEndingInsideTheListIsAnError) {
+  StateFixture f("  200 0 50");
+  StartReferenceRoad(f.s);
+  f.s.StatementText = "RoadLineTo( 100 0 0";
+  EXPECT_THROW(ConvertLineTo(f.s), SourceError);
+}
+
+}  // namespace
+}  // namespace traxgen

@@ -1,0 +1,221 @@
+#include "run/rewrite.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "road/road_continue.hpp"
+#include "road/road_start.hpp"
+#include "run/scan.hpp"
+#include "state_fixture.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::StateFixture;
+using Point = std::pair<std::string, std::string>;  // east and north as written
+
+void SwissBlock(ConversionState& s) {
+  s.Nwink = 47.5;
+  s.Owink = 8.5;
+  s.SFaktor = 1;
+}
+
+struct Road {
+  std::vector<std::pair<float, float>> buffered;
+  std::string temp;
+  double lastLongitude, lastLatitude;
+  float texture, width;
+};
+
+Road Snapshot(const StateFixture& f) {
+  return {f.Buffered(), f.temp.text(), f.s.XStaPos1, f.s.YStaPos1, f.s.rFaktor, f.s.RoadWidth};
+}
+
+// An outline drawn statement by statement: a road start of kind 6 and
+// width 32 at start, then one RoadCont per point.
+Road Outline(const Point& start, const std::vector<Point>& points) {
+  StateFixture f;
+  SwissBlock(f.s);
+  f.s.StatementText = "     RRStart( 6 32 " + start.first + " 0 " + start.second + " )";
+  StartRoad(f.s);
+  for (const auto& [x, y] : points) {
+    f.s.StatementText = "RoadCont( " + x + " 0 " + y + " )";
+    ContinueRoad(f.s);
+  }
+  EXPECT_GE(f.s.PointCount, static_cast<float>(points.size() + 1));
+  return Snapshot(f);
+}
+
+void ExpectSameRoad(const Road& actual, const Road& expected) {
+  EXPECT_EQ(actual.buffered, expected.buffered);
+  EXPECT_EQ(actual.temp, expected.temp);
+  EXPECT_EQ(actual.lastLongitude, expected.lastLongitude);
+  EXPECT_EQ(actual.lastLatitude, expected.lastLatitude);
+  EXPECT_EQ(actual.texture, expected.texture);
+  EXPECT_EQ(actual.width, expected.width);
+}
+
+TEST(ConvertRoadStatement, RewritesIntoTheRoadStartForm) {
+  struct Case {
+    std::string statement;
+    std::string rewritten;
+    float texture, width;
+    double east, north;  // metres of the start point
+  };
+  const Case cases[] = {
+      {"RoadStart( 20 100 0 200 )", "     RRStart( 3 20 100 0 200 )", 1, 40, 100, 200},
+      {"RiverStart(20 100 0 200)", "     RRStart( 5 20 100 0 200 )", 3, 40, 100, 200},
+      {"  riverSTART  (  20 100 0 200 )  ", "     RRStart( 5 20 100 0 200 ) ", 3, 40, 100, 200},
+      // RoadMoveTo begins a new road; its first operand is read as the width
+      // and the missing fifth field as north 0.
+      {"  RoadMoveTo( 100 0 200 )", "     RRStart( 3 100 0 200 )", 1, 200, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    StateFixture f;
+    SwissBlock(f.s);
+    f.s.StatementText = c.statement;
+    ConvertRoadStatement(f.s);
+    EXPECT_EQ(f.s.StatementText, c.rewritten);
+    EXPECT_EQ(f.s.RoadCount, 1);
+    EXPECT_EQ(f.s.rFaktor, c.texture);
+    EXPECT_EQ(f.s.RoadWidth, c.width);
+
+    StateFixture direct;
+    SwissBlock(direct.s);
+    direct.s.StatementText = "RRStart( 3 1 " + std::to_string(c.east) + " 0 " +
+                             std::to_string(c.north) + " )";
+    StartRoad(direct.s);
+    EXPECT_EQ(f.s.XStaPos1, direct.s.XStaPos1);
+    EXPECT_EQ(f.s.YStaPos1, direct.s.YStaPos1);
+  }
+}
+
+TEST(ConvertRoadStatement, StatementWithoutItsFieldsIsAnError) {
+  for (const std::string statement : {"RoadStart 20 100 0 200 )", "RoadStart( 20 100 )"}) {
+    SCOPED_TRACE(statement);
+    StateFixture f;
+    f.s.io.statementLine = 5;
+    f.s.StatementText = statement;
+    try {
+      ConvertRoadStatement(f.s);
+      ADD_FAILURE() << "no error";
+    } catch (const SourceError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:5: ", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(ConvertPointStatement, TracesTheOutlineBackToItsFirstPoint) {
+  struct Case {
+    std::string label;
+    std::string statement;
+    std::string following;  // the source lines after it
+    Point start;
+    std::vector<Point> points;
+    std::string left;  // the first source line not consumed
+  };
+  const Case cases[] = {
+      {"index alone on the first line", "Points( 1", "  100 0 200\n  150 0 250 )\nnext",
+       {"100", "200"}, {{"150", "250"}, {"100", "200"}}, "next"},
+      {"index and first point on the first line", "Points( 1 100 0 200",
+       "  150 0 250\n  175 0 275\n  125 0 300\n  90 0 260 )\nnext", {"100", "200"},
+       {{"150", "250"}, {"175", "275"}, {"125", "300"}, {"90", "260"}, {"100", "200"}}, "next"},
+      {"comment on the extra line", "Points(1", "100 0 200 ; first\n  150 0 250 )\nnext",
+       {"100", "200"}, {{"150", "250"}, {"100", "200"}}, "next"},
+      {"whole list on the first line", "  Points( 1 100 0 200 150 0 250 175 0 275 )",
+       "RoadCont( 999 0 999 )", {"100", "200"},
+       {{"150", "250"}, {"175", "275"}, {"100", "200"}}, "RoadCont( 999 0 999 )"},
+      {"extra line ends the list", "Points( 1", "  100 0 200 150 0 250 )\nnext",
+       {"100", "200"}, {{"150", "250"}, {"100", "200"}}, "next"},
+      {"incomplete group in a whole list", "Points( 1 100 0 200 150 0 250 300 0 )", "next",
+       {"100", "200"}, {{"150", "250"}, {"100", "200"}}, "next"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    StateFixture f(c.following);
+    SwissBlock(f.s);
+    f.s.PolyHint = 1;
+    f.s.StatementText = c.statement;
+    ConvertPointStatement(f.s);
+    ExpectSameRoad(Snapshot(f), Outline(c.start, c.points));
+    EXPECT_EQ(f.s.StatementText, "");
+    EXPECT_EQ(f.s.PolyHint, 0);
+    EXPECT_EQ(f.s.ClosingCoords, "");
+    EXPECT_EQ(f.s.RoadCount, 1);
+    ASSERT_FALSE(f.source.AtEnd());
+    EXPECT_EQ(f.source.ReadLine(), c.left);
+  }
+}
+
+TEST(ConvertPointStatement, CommentOfTheExtraLineIsCut) {
+  StateFixture f("100 0 200 ; first )\n  150 0 250 )");
+  SwissBlock(f.s);
+  f.s.PolyHint = 1;
+  f.s.StatementText = "Points(1";
+  ConvertPointStatement(f.s);
+  EXPECT_EQ(f.s.CommentPos, 11);
+  // The ")" in the comment does not end the list.
+  ExpectSameRoad(Snapshot(f), Outline({"100", "200"}, {{"150", "250"}, {"100", "200"}}));
+}
+
+TEST(ConvertPointStatement, IncompleteGroupOfAWholeListIsWarned) {
+  StateFixture f;
+  SwissBlock(f.s);
+  f.s.io.statementLine = 8;
+  f.s.PolyHint = 1;
+  f.s.StatementText = "Points( 1 100 0 200 150 0 250 300 0 )";
+  ConvertPointStatement(f.s);
+  EXPECT_EQ(f.console.diagnostics.rfind("traxgen: test.scm:8: warning", 0), 0u)
+      << f.console.diagnostics;
+  EXPECT_EQ(f.console.diagnostics.find('\n'), f.console.diagnostics.size() - 1);  // one line
+}
+
+TEST(ConvertPointStatement, OnlyTheFirstListAfterAHintIsConverted) {
+  StateFixture f(
+      "; lake\n"
+      "  Points( 1 100 0 200 150 0 250 )\n"
+      "  Points( 2 500 0 500 600 0 600 )\n");
+  SwissBlock(f.s);
+  ScanLines(f.s);
+  EXPECT_EQ(f.s.RoadCount, 1);
+  ExpectSameRoad(Snapshot(f), Outline({"100", "200"}, {{"150", "250"}, {"100", "200"}}));
+}
+
+TEST(ConvertPointStatement, InvertedOutlineRunsBackwardsWithPauses) {
+  StateFixture f("  150 0 250\n  175 0 275 )", {"", "", ""});
+  SwissBlock(f.s);
+  f.s.PolyHint = 1;
+  f.s.InvertHint = 1;
+  f.s.StatementText = "Points( 1 100 0 200";
+  ConvertPointStatement(f.s);
+  ExpectSameRoad(Snapshot(f),
+                 Outline({"100", "200"}, {{"175", "275"}, {"150", "250"}, {"100", "200"}}));
+  EXPECT_EQ(f.console.screen,
+            "RoadCont( 175  0 275  ) \n? \n"
+            "RoadCont( 150  0 250  ) \n? \n"
+            "RoadCont( 100  0 200  ) \n? \n");
+  EXPECT_EQ(f.s.InvertHint, 0);
+}
+
+TEST(ConvertPointStatement, ListWithoutAPointIsAnError) {
+  StateFixture f;
+  SwissBlock(f.s);
+  f.s.PolyHint = 1;
+  f.s.StatementText = "Points( 1 )";
+  EXPECT_THROW(ConvertPointStatement(f.s), SourceError);
+}
+
+TEST(ConvertPointStatement, SourceEndingBeforeTheFirstPointIsAnError) {
+  StateFixture f;
+  SwissBlock(f.s);
+  f.s.PolyHint = 1;
+  f.s.StatementText = "Points( 1";
+  EXPECT_THROW(ConvertPointStatement(f.s), SourceError);
+}
+
+}  // namespace
+}  // namespace traxgen

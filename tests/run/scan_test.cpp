@@ -1,0 +1,197 @@
+#include "run/scan.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/text_file.hpp"
+#include "state_fixture.hpp"
+#include "test_support.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::StateFixture;
+
+constexpr const char* kRefPoint = "RefPoint( rel :town 1 N47:30:00 E008:30:00 )";
+
+// Scans source, counting lines from 1.
+void Scan(StateFixture& f) {
+  f.s.io.sourceLine = 0;
+  f.s.io.statementLine = 0;
+  ScanLines(f.s);
+}
+
+TEST(ScanLines, HintComments) {
+  struct Case {
+    const char* lines;
+    const char* hintComment;
+    float polyHint;
+    float invertHint;
+    float rFaktor2;
+    const char* lastText;  // StatementText after the scan
+  };
+  const Case cases[] = {
+      {"; the lake shore\r\n", "; the lake shore", 1, 0, 0, "; the lake shore"},
+      {"; Island, INVERT\r\n", "; Island, INVERT", 1, 1, 0, "; Island, INVERT"},
+      {"; polygon invert\r\n", "; polygon invert", 1, 1, 0, "; polygon invert"},
+      // A later polygon hint without "invert" clears it.
+      {"; lake invert\r\n; lake\r\n", "; lake", 1, 0, 0, "; lake"},
+      // "road" only labels the next block.
+      {"; main road\r\n", "; main road", 0, 0, 0, "; main road"},
+      // "invert" alone is no polygon hint.
+      {"; invert\r\n", "", 0, 0, 0, "; invert"},
+      {"; Coastline\r\n", "; Coastline", 0, 0, 4, "; Coastline"},
+      // A coastline counts anywhere: indented, or after a statement.
+      {"  ; coastline here\r\n", "  ; coastline here", 0, 0, 4, "  "},
+      {"Header( 1 ) ; the COASTLINE\r\n", "Header( 1 ) ; the COASTLINE", 0, 0, 4, "Header( 1 ) "},
+      // The other hints count only in whole-line comments; the line is cut
+      // before its ";" with the blanks in front of it.
+      {"  ; lake\r\n", "", 0, 0, 0, "  "},
+      {"Header( 1 )  ; lake island poly road invert\r\n", "", 0, 0, 0, "Header( 1 )  "},
+      // A road start behind ";" is a comment that starts no road.
+      {"; RoadStart( 3 5 0 0 0 )\r\n", "; RoadStart( 3 5 0 0 0 )", 0, 0, 0,
+       "; RoadStart( 3 5 0 0 0 )"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("source [") + c.lines + "]");
+    StateFixture f(c.lines);
+    Scan(f);
+    EXPECT_EQ(f.s.HintComment, c.hintComment);
+    EXPECT_EQ(f.s.PolyHint, c.polyHint);
+    EXPECT_EQ(f.s.InvertHint, c.invertHint);
+    EXPECT_EQ(f.s.rFaktor2, c.rFaktor2);
+    EXPECT_EQ(f.s.StatementText, c.lastText);
+    EXPECT_EQ(f.s.RoadCount, 0);
+    EXPECT_EQ(f.s.BlockCount, 0);
+  }
+}
+
+TEST(ScanLines, RoadContWithACoastlineComment) {
+  StateFixture f(std::string(kRefPoint) +
+                 "\r\nRRStart( 4 5 0 0 0 )\r\nRoadCont( 100 0 0 ) ; coastline follows\r\n");
+  Scan(f);
+  EXPECT_EQ(f.s.rFaktor2, 4);
+  EXPECT_EQ(f.s.HintComment, "RoadCont( 100 0 0 ) ; coastline follows");
+  // The handler got the text before ";", its trailing blank included.
+  EXPECT_EQ(f.s.StatementText, "RoadCont( 100 0 0 ) ");
+  EXPECT_EQ(f.s.PointCount, 2);
+}
+
+// What each line reached is seen in the counters of its handlers: RefPoint
+// counts blocks, a road start counts roads, a continuation adds points, a
+// polygon point list starts a road and clears PolyHint.
+TEST(ScanLines, KeywordTestsInTheirOrder) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    float blocks;
+    float roads;
+    float points;
+    float polyHint;
+  };
+  const std::string start = std::string(kRefPoint) + "\r\nRRStart( 4 5 0 0 0 )\r\n";
+  const Case cases[] = {
+      {"plain continuation", start + "RoadCont( 100 0 0 )\r\n", 1, 1, 2, 0},
+      {"keywords in any case",
+       "rEfPoInT( rel :a 1 N47:30:00 E008:30:00 )\r\nrrstart( 4 5 0 0 0 )\r\n"
+       "ROADCONT( 100 0 0 )\r\nrivercont( 200 0 0 )\r\nRRSTART( 4 5 0 0 0 )\r\n",
+       1, 2, 1, 0},
+      {"areamx stops the continuation tests", start + "RoadCont( 100 0 0 ) AreaMX\r\n"
+       "areamx RiverCont( 200 0 0 )\r\nAREAMX RoadLineTo( 300 0 0 )\r\n", 1, 1, 1, 0},
+      {"areamx still reaches the road start and RefPoint tests",
+       start + "RRStart( 4 5 10 0 0 ) AreaMX\r\nRefPoint( rel :b 1 N47:30:00 E008:30:00 ) areamx\r\n"
+               "RoadStart( 6 5 0 0 0 ) AREAMX\r\nRiverStart( 6 5 0 0 0 ) areaMX\r\n",
+       2, 4, 1, 0},
+      {"a whole-line comment is never dispatched",
+       start + ";RoadCont( 100 0 0 )\r\n; RefPoint( rel :b 1 N47:30:00 E008:30:00 )\r\n", 1, 1, 1,
+       0},
+      {"a point list after a polygon hint",
+       "; lake\r\n" + std::string(kRefPoint) + "\r\nPoints( 1 0 0 0 100 0 0 100 0 100 )\r\n", 1, 1,
+       4, 0},
+      {"a point list without a polygon hint", std::string(kRefPoint) +
+       "\r\nPoints( 1 0 0 0 100 0 0 100 0 100 )\r\n", 1, 0, 0, 0},
+      {"a RefPoint line does not reach the point test",
+       "; lake\r\n" + std::string(kRefPoint) + "\r\n", 1, 0, 0, 1},
+      {"only one point list per polygon hint",
+       "; lake\r\n" + std::string(kRefPoint) +
+       "\r\nPoints( 1 0 0 0 100 0 0 100 0 100 )\r\nPoints( 1 0 0 0 50 0 0 )\r\n", 1, 1, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateFixture f(c.lines);
+    Scan(f);
+    EXPECT_EQ(f.s.BlockCount, c.blocks);
+    EXPECT_EQ(f.s.RoadCount, c.roads);
+    EXPECT_EQ(f.s.PointCount, c.points);
+    EXPECT_EQ(f.s.PolyHint, c.polyHint);
+  }
+}
+
+TEST(ScanLines, ContinuesAfterTheLinesAStatementConsumed) {
+  // Line 3 is wrapped onto line 4; the statement on line 5 wraps past the end.
+  StateFixture f(std::string(kRefPoint) +
+                 "\r\nRRStart( 4 5 0 0 0 )\r\nRoadCont( 100 0\r\n 0 )\r\nRoadCont( 200 0\r\n");
+  try {
+    Scan(f);
+    ADD_FAILURE() << "no error reported";
+  } catch (const SourceError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:5: ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(f.s.PointCount, 2);
+}
+
+TEST(ShowSummary, CountAndWordForm) {
+  struct Case {
+    float blocks;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, "                        0  block found "},
+      {1, "                        1  block found "},
+      {2, "                        2  blocks found "},
+      {3, "                        3  blocks found "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    StateFixture f;
+    f.s.BlockCount = c.blocks;
+    f.s.OutputFileName = "OUTPUT.ASM";
+    ShowSummary(f.s);
+    EXPECT_EQ(f.console.screen, std::string("\n\n") + c.line +
+                                    "\n\n                        Output is to: OUTPUT.ASM\n\n\n");
+  }
+}
+
+TEST(ScanSource, NeverWritesOverAFileThatAppearedAfterTheNameWasChosen) {
+  testing::ScratchDir dir;
+  dir.Write("OUTPUT.ASM", "made by someone else");
+  StateFixture f;
+  f.s.OutputFileName = dir.File("OUTPUT.ASM");
+  RunFiles files;
+  EXPECT_THROW(ScanSource(f.s, files), platform::FileError);
+  EXPECT_EQ(dir.Read("OUTPUT.ASM"), "made by someone else");
+  EXPECT_EQ(files.output, nullptr);
+}
+
+TEST(FinishTempFile, WritesEveryPendingPointThenClosesTheSection) {
+  StateFixture f;
+  f.s.XCelOld = 3;
+  f.s.YCelOld = 4;
+  f.s.CellCount = 1;
+  f.s.PointCount = 300;
+  for (int i = 1; i <= 300; ++i) SetPolyPoint(f.s, static_cast<float>(i), 5000.0f + i, 6000);
+  FinishTempFile(f.s);
+  EXPECT_EQ(f.s.PointCount, 0);
+  const auto lines = f.TempLines();
+  int records = 0;
+  for (const auto& line : lines) records += line == "        VTPDataArea 1, 1, 0, 0";
+  // 155 points, then the last of them and the 145 after it.
+  EXPECT_EQ(records, 2);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "    datamark_v1  label word");
+  EXPECT_EQ(lines.back(), "Cellv_3_4    EQU  VTPCellID 0,  3,  4");
+}
+
+}  // namespace
+}  // namespace traxgen

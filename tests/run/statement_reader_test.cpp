@@ -1,0 +1,116 @@
+#include "run/statement_reader.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "state_fixture.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::StateFixture;
+
+TEST(ReadStatement, CompletesAndNormalisesStatements) {
+  struct Case {
+    const char* statement;
+    const char* following;  // source lines after the statement
+    const char* expected;
+    const char* unread;     // first source line left for the scan ("" for none)
+  };
+  const Case cases[] = {
+      {"RoadCont(10 0 20)", "next\r\n", "RoadCont( 10 0 20 )", "next"},
+      {"RoadCont(  10   0 20  )", "", "RoadCont( 10 0 20 )", ""},
+      {"RoadCont(\t10\t0\t20)", "", "RoadCont( 10 0 20 )", ""},
+      {"RoadCont( 10 0 20 )", "next\r\n", "RoadCont( 10 0 20 )", "next"},
+      // Wrapped lines are appended without a separator.
+      {"RoadCont( 10 0", " 20 )\r\nnext\r\n", "RoadCont( 10 0 20 )", "next"},
+      {"RoadCont( 10 0", "20 )\r\n", "RoadCont( 10 020 )", ""},
+      {"RoadCont(", "10\r\n0\r\n20)\r\nnext\r\n", "RoadCont( 10020 )", "next"},
+      // The text before "(" stays; a run of trailing blanks becomes one.
+      {"  RoadStart  (5 0 0 0)  ", "", "  RoadStart  ( 5 0 0 0 ) ", ""},
+      {"\tRoadCont\t(1\t2)", "", "\tRoadCont\t( 1 2 )", ""},
+      // No "(": one blank in front unless there is one already.
+      {"x)", "", " x )", ""},
+      {" x)", "", " x )", ""},
+      // Only the first "(" and ")" get their blanks; blank runs after the
+      // "(" are collapsed everywhere.
+      {"A(1  2) B(3  4)", "", "A( 1 2 ) B(3 4)", ""},
+      // A ")" before the "(".
+      {"x) (a", "", "x ) ( a", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("statement [") + c.statement + "]");
+    StateFixture f(c.following);
+    f.s.StatementText = c.statement;
+    ReadStatement(f.s);
+    EXPECT_EQ(f.s.StatementText, c.expected);
+    EXPECT_EQ(f.s.JoinCount, 0);
+    EXPECT_EQ(f.s.JoinLine, "");
+    const std::string unread = f.source.AtEnd() ? std::string() : f.source.ReadLine();
+    EXPECT_EQ(unread, c.unread);
+    // A normalised statement is not changed again.
+    ReadStatement(f.s);
+    EXPECT_EQ(f.s.StatementText, c.expected);
+    EXPECT_TRUE(f.console.screen.empty());
+  }
+}
+
+TEST(ReadStatement, AcceptsTheClosingParenthesisOnTheFifthAppendedLine) {
+  StateFixture f("\r\n 2\r\n\r\n 3\r\n )\r\nRoadCont( 9 )\r\n");
+  f.s.StatementText = "RoadCont( 1";
+  ReadStatement(f.s);
+  EXPECT_EQ(f.s.StatementText, "RoadCont( 1 2 3 )");
+  EXPECT_EQ(f.s.io.sourceLine, 6);
+  ASSERT_FALSE(f.source.AtEnd());
+  EXPECT_EQ(f.source.ReadLine(), "RoadCont( 9 )");
+}
+
+TEST(ReadStatement, ReportsAStatementThatNeedsASixthLine) {
+  for (const bool interactive : {true, false}) {
+    SCOPED_TRACE(interactive ? "dialogue" : "command line");
+    StateFixture f("1\r\n2\r\n3\r\n4\r\n5\r\n6 )\r\n", {""});
+    f.s.io.interactive = interactive;
+    f.s.io.sourceLine = 12;
+    f.s.io.statementLine = 12;
+    f.s.StatementText = "RoadCont( 0";
+    try {
+      ReadStatement(f.s);
+      ADD_FAILURE() << "no error reported";
+    } catch (const SourceError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:12: ", 0), 0u) << e.what();
+    }
+    const std::string report =
+        "Error in SCASM-Code! no \")\" found in line\n"
+        " Check your code and unwrap the lines!!\n";
+    // With the dialogue the report is followed by the pause ("? " and Enter).
+    EXPECT_EQ(f.console.screen, interactive ? report + "? \n" : report);
+    EXPECT_EQ(f.s.JoinCount, 0);
+    // The sixth line is not consumed.
+    ASSERT_FALSE(f.source.AtEnd());
+    EXPECT_EQ(f.source.ReadLine(), "6 )");
+  }
+}
+
+TEST(ReadStatement, AParenthesisInTheFirstPositionDoesNotCloseTheStatement) {
+  StateFixture f("a)\r\nb)\r\nc)\r\nd)\r\ne)\r\n");
+  f.s.StatementText = ")";
+  EXPECT_THROW(ReadStatement(f.s), SourceError);
+  EXPECT_TRUE(f.source.AtEnd());
+}
+
+TEST(ReadStatement, SourceEndingInsideAStatementNamesTheLineWhereItBegan) {
+  StateFixture f("2\r\n3\r\n");
+  f.s.io.sourceLine = 7;
+  f.s.io.statementLine = 7;
+  f.s.StatementText = "RoadCont( 1";
+  try {
+    ReadStatement(f.s);
+    ADD_FAILURE() << "no error reported";
+  } catch (const SourceError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:7: ", 0), 0u) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace traxgen

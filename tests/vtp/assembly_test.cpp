@@ -1,0 +1,276 @@
+#include "vtp/assembly.hpp"
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text_file.hpp"
+#include "test_support.hpp"
+#include "text/number_text.hpp"
+#include "text/text_pieces.hpp"
+#include "vtp/line_templates.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::CrLf;
+using testing::ScratchDir;
+
+using Cells = std::vector<std::pair<int, int>>;
+const std::string kSeparator(vtp::kSeparatorLine);
+// Lines of the file head and the data-area opening before the first record.
+constexpr std::size_t kHeadLines = 15;
+
+void SetTable(ConversionState& s, const Cells& cells) {
+  s.CellCount = static_cast<float>(cells.size());
+  s.CellX.assign(cells.size() + 1, 0);
+  s.CellY.assign(cells.size() + 1, 0);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    s.CellX[i + 1] = static_cast<std::int16_t>(cells[i].first);
+    s.CellY[i + 1] = static_cast<std::int16_t>(cells[i].second);
+  }
+}
+
+// A cell section of TEMP.TMP as the tracer writes it.
+std::string Section(int column, int row, const std::vector<std::string>& records, int mark) {
+  std::vector<std::string> lines = {"", vtp::CellStartLine(column, row)};
+  lines.insert(lines.end(), records.begin(), records.end());
+  lines.push_back(vtp::DataMarkLine(mark));
+  lines.push_back(kSeparator);
+  lines.push_back(vtp::CellEquLine(column, row));
+  return CrLf(lines);
+}
+
+// The whole terrain file assembled from temp for the cell table.
+std::string Assemble(const Cells& cells, const std::string& temp) {
+  ScratchDir dir;
+  dir.Write("TEMP.TMP", temp);
+  ConversionState s;
+  SetTable(s, cells);
+  platform::StringLineWriter out;
+  AssembleOutputFile(s, dir.File("TEMP.TMP"), out);
+  WriteCellIndex(s, out);
+  WriteTextureList(out);
+  return out.text();
+}
+
+std::vector<std::string> Lines(const std::string& text) { return platform::SplitLines(text); }
+
+// The assembly as a reading of TEMP.TMP once per cell: every line that
+// contains "vtpstartcellid" (any case) and names the cell by the numbers after
+// its first and second comma starts a copy of the following lines, up to the
+// next line containing "datamark" (any case), which is not looked at again.
+std::string ReferenceCellRecords(const std::string& temp, const Cells& cells) {
+  Cells sorted = cells;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+  const std::vector<std::string> lines = Lines(temp);
+  std::string out;
+  for (std::size_t cell = 0; cell < sorted.size(); ++cell) {
+    const auto [c, r] = sorted[cell];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (!ContainsKeyword(line, "vtpstartcellid")) continue;
+      const long p1 = Position(line, ",");
+      const long p2 = Position(p1 + 1, line, ",");
+      if (ReadNumber(Mid(line, p1 + 1)) != c || ReadNumber(Mid(line, p2 + 1)) != r) continue;
+      for (++i; i < lines.size() && !ContainsKeyword(lines[i], "datamark"); ++i) {
+        out += lines[i] + "\r\n";
+      }
+    }
+    out += CrLf({vtp::DataMarkLine(static_cast<float>(cell + 1)), kSeparator,
+                 vtp::CellEquLine(static_cast<float>(c), static_cast<float>(r))});
+  }
+  return out;
+}
+
+// The cell records of an assembled file: what follows the head, up to the
+// cell index.
+std::string CellRecordsOf(const std::string& assembled) {
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < kHeadLines; ++i) begin = assembled.find("\r\n", begin) + 2;
+  const std::size_t end = assembled.find("\r\n" + kSeparator + "\r\n    VTPIndexStart", begin);
+  return assembled.substr(begin, end - begin);
+}
+
+TEST(AssembleOutputFile, CellsAreSortedByRowThenColumn) {
+  const std::string temp = Section(30, 210, {"; rec 30 210"}, 1) +
+                           Section(29, 208, {"; rec 29 208"}, 2) +
+                           Section(31, 208, {"; rec 31 208"}, 3);
+  const std::string out = Assemble({{30, 210}, {29, 208}, {31, 208}}, temp);
+  EXPECT_EQ(CellRecordsOf(out),
+            CrLf({"; rec 29 208", "    datamark_v1  label word", kSeparator,
+                  "Cellv_29_208    EQU  VTPCellID 0,  29,  208", "; rec 31 208",
+                  "    datamark_v2  label word", kSeparator,
+                  "Cellv_31_208    EQU  VTPCellID 0,  31,  208", "; rec 30 210",
+                  "    datamark_v3  label word", kSeparator,
+                  "Cellv_30_210    EQU  VTPCellID 0,  30,  210"}));
+  const std::string index = CrLf({
+      "  VTPIndexHeader  3, VTPIndexData, VTPStart",
+      "    VTPIndexData    label   word",
+      "    VTPIndexEntry Cellv_29_208, VTPStart, datamark_v0, datamark_v1",
+      "    VTPIndexEntry Cellv_31_208, VTPStart, datamark_v1, datamark_v2",
+      "    VTPIndexEntry Cellv_30_210, VTPStart, datamark_v2, datamark_v3",
+      "",
+  });
+  EXPECT_NE(out.find(index), std::string::npos);
+}
+
+TEST(AssembleOutputFile, TitleAndBoundsFromTheCellTable) {
+  struct Case {
+    Cells cells;
+    const char* title;
+    const char* header;
+  };
+  const Case cases[] = {
+      {{{24, 208}}, ";  VTP Method2 Roads   16.875  -168.75",
+       "BGLHeader  18,  15, -168, -170, TerrainHeaderStart, VTPHeader"},
+      {{{24, 200}, {24, 208}}, ";  VTP Method2 Roads   16.875  -168.75",
+       "BGLHeader  21,  15, -168, -170, TerrainHeaderStart, VTPHeader"},
+      {{{24, 208}, {24, 200}}, ";  VTP Method2 Roads   16.875  -168.75",
+       "BGLHeader  21,  15, -168, -170, TerrainHeaderStart, VTPHeader"},
+      {{}, ";  VTP Method2 Roads   90  -180",
+       "BGLHeader -92,  89, -179,  194, TerrainHeaderStart, VTPHeader"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const auto lines = Lines(Assemble(c.cells, ""));
+    ASSERT_GT(lines.size(), 7u);
+    EXPECT_EQ(lines[4], c.title);
+    EXPECT_EQ(lines[5], " ");
+    EXPECT_EQ(lines[6], c.header);
+  }
+}
+
+TEST(AssembleOutputFile, RunWithoutCellsGivesTheEmptyTerrainFile) {
+  const std::string expected =
+      platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/no_cells.OUTPUT.ASM");
+  const std::string temp =
+      platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/no_cells.TEMP.TMP");
+  EXPECT_EQ(Assemble({}, temp), expected);
+}
+
+TEST(AssembleOutputFile, SectionsOfOneCellAreGatheredInFileOrder) {
+  const std::string temp = Section(5, 7, {"; A first"}, 1) + Section(6, 7, {"; B"}, 2) +
+                           Section(5, 7, {"; A second", "; A second, more"}, 2) +
+                           Section(6, 7, {}, 2) + Section(5, 7, {"; A third"}, 2);
+  EXPECT_EQ(CellRecordsOf(Assemble({{5, 7}, {6, 7}}, temp)),
+            CrLf({"; A first", "; A second", "; A second, more", "; A third",
+                  "    datamark_v1  label word", kSeparator,
+                  "Cellv_5_7    EQU  VTPCellID 0,  5,  7", "; B", "    datamark_v2  label word",
+                  kSeparator, "Cellv_6_7    EQU  VTPCellID 0,  6,  7"}));
+}
+
+TEST(AssembleOutputFile, DataMarkInABlockCommentEndsTheCopyOfItsSection) {
+  const std::string temp =
+      Section(5, 7, {"", "        VTPDataArea 1, 1, 0, 0", "; the DataMark hill road", "rest"}, 1) +
+      Section(6, 7, {"; B"}, 2) + Section(5, 7, {"; A again"}, 2);
+  EXPECT_EQ(CellRecordsOf(Assemble({{5, 7}, {6, 7}}, temp)),
+            CrLf({"", "        VTPDataArea 1, 1, 0, 0", "; A again", "    datamark_v1  label word",
+                  kSeparator, "Cellv_5_7    EQU  VTPCellID 0,  5,  7", "; B",
+                  "    datamark_v2  label word", kSeparator,
+                  "Cellv_6_7    EQU  VTPCellID 0,  6,  7"}));
+}
+
+// The one-pass gathering gives what reading TEMP.TMP once per cell gives,
+// also where block comments hold start lines or data marks.
+TEST(AssembleOutputFile, OnePassGivesWhatReadingOncePerCellGives) {
+  struct Case {
+    const char* name;
+    Cells cells;
+    std::string temp;
+  };
+  const std::vector<Case> cases = {
+      {"A, B, A", {{1, 1}, {2, 1}},
+       Section(1, 1, {"; a1"}, 1) + Section(2, 1, {"; b"}, 2) + Section(1, 1, {"; a2"}, 2)},
+      {"start line of the open cell inside its records",
+       {{1, 1}},
+       Section(1, 1, {"; a", "; road VTPStartCellID 0,  1,  1", "; a more"}, 1)},
+      {"start line of another cell inside a record",
+       {{1, 1}, {2, 1}},
+       Section(1, 1, {"; a", "; road vtpstartcellid 0, 2, 1", "; a and b"}, 1) +
+           Section(2, 1, {"; b"}, 2)},
+      {"start lines in any case, numbers with blanks",
+       {{1, 1}, {2, 1}},
+       CrLf({"", "vtpstartcellid 0,2,1", "; b1", "    datamark_v1  label word", "",
+             "  VtPsTaRtCeLlId 0,   1 ,  1 , 9", "; a", "    DATAMARK", ""})},
+      {"data mark in any case in a comment",
+       {{1, 1}},
+       Section(1, 1, {"; a", "; road DaTaMaRk", "; lost"}, 1) + Section(1, 1, {"; kept"}, 1)},
+      {"a line with both words naming the open cell",
+       {{1, 1}},
+       Section(1, 1, {"; a", "; datamark VTPStartCellID 0,  1,  1", "; lost"}, 1) +
+           Section(1, 1, {"; kept"}, 1)},
+      {"a line with both words naming another cell",
+       {{1, 1}, {2, 1}},
+       Section(1, 1, {"; a", "; datamark VTPStartCellID 0,  2,  1", "; b from here"}, 1) +
+           Section(2, 1, {"; b"}, 2)},
+      {"a line with both words outside any copy",
+       {{1, 1}},
+       CrLf({"", "VTPStartCellID 0, 1, 1 datamark", "; a", "    datamark_v1  label word"})},
+      {"a section that runs to the end of the file",
+       {{1, 1}, {2, 1}},
+       Section(2, 1, {"; b"}, 1) + CrLf({"", "VTPStartCellID 0,  1,  1", "; a", "; a to the end"})},
+      {"start lines with too few commas or fractions",
+       {{0, 0}, {1, 0}, {1, 1}},
+       CrLf({"", "VTPStartCellID 0 1 1", "; no comma: 0, 0", "    datamark_v1  label word",
+             "VTPStartCellID 0,  1", "; one comma: 1, 0", "    datamark_v1  label word",
+             "VTPStartCellID 0,  1.5,  1", "; not a cell", "    datamark_v1  label word"})},
+      {"cells without records and records without a table entry",
+       {{3, 3}, {1, 1}},
+       Section(1, 1, {"; a"}, 1) + Section(9, 9, {"; not in the table"}, 2)},
+      {"start lines naming cells far outside the grid",
+       {{1, 1}},
+       Section(1, 1, {"; road VTPStartCellID 0, -5, -32768", "; road VTPStartCellID 0, 32767, 32767",
+                      "; road VTPStartCellID 0, 70000, 1e9"}, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CellRecordsOf(Assemble(c.cells, c.temp)), ReferenceCellRecords(c.temp, c.cells));
+  }
+}
+
+TEST(AssembleOutputFile, OnePassGivesWhatReadingOncePerCellGivesOnMixedFiles) {
+  const std::vector<std::string> alphabet = {
+      "",
+      "        VTPDataArea 1, 1, 0, 0",
+      "      VTPWidePoint  5000, 0,  6000, 0",
+      "; road",
+      "; road DataMark",
+      "VTPStartCellID 0,  1,  1",
+      "VTPStartCellID 0,  2,  1",
+      "vtpstartcellid 0,1,0",
+      "  VtpStartCellId 0, 0 ,0 ,x",
+      "VTPStartCellID 0,  1",
+      "VTPStartCellID 0,  2,  1 datamark",
+      "; VTPStartCellID 0,  1,  1 ; DATAMARK",
+      "    datamark_v1  label word",
+      "    DataMark_v3  label word",
+      kSeparator,
+      "Cellv_1_1    EQU  VTPCellID 0,  1,  1",
+  };
+  const Cells cells = {{1, 1}, {2, 1}, {1, 0}, {0, 0}, {5, 5}};
+  std::mt19937 random(20041020);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> lines(static_cast<std::size_t>(length(random)));
+    for (auto& line : lines) line = alphabet[pick(random)];
+    const std::string temp = CrLf(lines);
+    SCOPED_TRACE(temp);
+    ASSERT_EQ(CellRecordsOf(Assemble(cells, temp)), ReferenceCellRecords(temp, cells));
+  }
+  // A file far larger than one read of the file, so that lines straddle the
+  // reads.
+  std::vector<std::string> lines(30000);
+  for (auto& line : lines) line = alphabet[pick(random)];
+  const std::string temp = CrLf(lines);
+  EXPECT_EQ(CellRecordsOf(Assemble(cells, temp)), ReferenceCellRecords(temp, cells));
+}
+
+}  // namespace
+}  // namespace traxgen
