@@ -139,6 +139,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // True when something exists at path (file, folder or anything else).
 bool PathExists(const std::string& path);
+// True when both paths exist and name the same file.
+bool SameFile(const std::string& a, const std::string& b);
 // Removes a file; errors are ignored (used for cleaning up after a failure).
 void RemoveFile(const std::string& path);
 

@@ -39,7 +39,7 @@ int RunProgram(platform::Console& console, const std::vector<std::string>& args)
     RemoveIncompleteOutput(files);
     return kExitBadSource;
   } catch (const platform::FileError& e) {
-    console.Diagnostic(std::string("traxgen: ") + e.what());
+    console.Diagnostic("traxgen: " + (e.file().empty() ? e.reason() : std::string(e.what())));
     RemoveIncompleteOutput(files);
     return kExitFileError;
   } catch (const std::exception& e) {

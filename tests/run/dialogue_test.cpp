@@ -229,6 +229,39 @@ TEST(StartUp, MissingSourceLeavesAnEmptyTempFileAndNoOutput) {
   }
 }
 
+TEST(StartUp, SourceThatIsTheTempFileIsRefusedAndKept) {
+  ScratchDir dir;
+  dir.Write("TEMP.TMP", "RefPoint( rel :a 1 N47:30 E8:30 )\r\n");
+  for (const std::string name : {"TEMP.TMP", "./TEMP.TMP"}) {
+    SCOPED_TRACE(name);
+    ScriptedConsole console;
+    int status = -1;
+    {
+      CurrentDir in(dir.path());
+      status = RunProgram(console, {name});
+    }
+    EXPECT_EQ(status, kExitFileError);
+    EXPECT_EQ(console.diagnostics.rfind("traxgen: " + name + ": the source is the intermediate", 0),
+              0u)
+        << console.diagnostics;
+    EXPECT_EQ(dir.Read("TEMP.TMP"), "RefPoint( rel :a 1 N47:30 E8:30 )\r\n");
+    EXPECT_TRUE(OutputFiles(dir).empty());
+  }
+}
+
+TEST(StartUp, EmptySourceNameIsAFileError) {
+  ScratchDir dir;
+  ScriptedConsole console({"", ""});
+  int status = -1;
+  {
+    CurrentDir in(dir.path());
+    status = RunProgram(console, {});
+  }
+  EXPECT_EQ(status, kExitFileError);
+  EXPECT_EQ(console.diagnostics, "traxgen: no source file name was given\n");
+  EXPECT_TRUE(OutputFiles(dir).empty());
+}
+
 TEST(RunProgram, TempFileThatCannotBeCreatedIsAFileError) {
   ScratchDir dir;
   dir.Write("empty.sca", "");
