@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/text_file.hpp"
 #include "run/conversion_state.hpp"
 #include "test_support.hpp"
@@ -46,5 +48,27 @@ struct StateFixture {
   platform::StringLineWriter temp;
   ConversionState s;
 };
+
+// What a road has become: its buffered positions, its records, its end,
+// its texture and width.
+struct RoadSnapshot {
+  std::vector<std::pair<float, float>> buffered;
+  std::string temp;
+  double lastLongitude, lastLatitude;
+  float texture, width;
+};
+
+inline RoadSnapshot Snapshot(const StateFixture& f) {
+  return {f.Buffered(), f.temp.text(), f.s.XStaPos1, f.s.YStaPos1, f.s.rFaktor, f.s.RoadWidth};
+}
+
+inline void ExpectSameRoad(const RoadSnapshot& actual, const RoadSnapshot& expected) {
+  EXPECT_EQ(actual.buffered, expected.buffered);
+  EXPECT_EQ(actual.temp, expected.temp);
+  EXPECT_EQ(actual.lastLongitude, expected.lastLongitude);
+  EXPECT_EQ(actual.lastLatitude, expected.lastLatitude);
+  EXPECT_EQ(actual.texture, expected.texture);
+  EXPECT_EQ(actual.width, expected.width);
+}
 
 }  // namespace traxgen::testing

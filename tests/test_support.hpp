@@ -57,6 +57,20 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Makes a folder the current directory while it lives.
+class CurrentDir {
+ public:
+  explicit CurrentDir(const std::filesystem::path& path) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~CurrentDir() { std::filesystem::current_path(old_); }
+  CurrentDir(const CurrentDir&) = delete;
+  CurrentDir& operator=(const CurrentDir&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
 // Joins lines with CR LF after each, the way the program writes files.
 std::string CrLf(const std::vector<std::string>& lines);
 

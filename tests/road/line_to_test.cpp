@@ -13,6 +13,9 @@
 namespace traxgen {
 namespace {
 
+using testing::ExpectSameRoad;
+using testing::RoadSnapshot;
+using testing::Snapshot;
 using testing::StateFixture;
 using Point = std::pair<std::string, std::string>;  // east and north as written
 
@@ -25,19 +28,8 @@ void StartReferenceRoad(ConversionState& s) {
   StartRoad(s);
 }
 
-// What a road has become: its buffered positions, its records, its end.
-struct Road {
-  std::vector<std::pair<float, float>> buffered;
-  std::string temp;
-  double lastLongitude, lastLatitude;
-};
-
-Road Snapshot(const StateFixture& f) {
-  return {f.Buffered(), f.temp.text(), f.s.XStaPos1, f.s.YStaPos1};
-}
-
 // The same road continued by one RoadCont statement per point.
-Road ContinuedPointByPoint(const std::vector<Point>& points) {
+RoadSnapshot ContinuedPointByPoint(const std::vector<Point>& points) {
   StateFixture f;
   StartReferenceRoad(f.s);
   for (const auto& [x, y] : points) {
@@ -46,13 +38,6 @@ Road ContinuedPointByPoint(const std::vector<Point>& points) {
   }
   EXPECT_GE(f.s.PointCount, static_cast<float>(points.size() + 1));
   return Snapshot(f);
-}
-
-void ExpectSameRoad(const Road& actual, const Road& expected) {
-  EXPECT_EQ(actual.buffered, expected.buffered);
-  EXPECT_EQ(actual.temp, expected.temp);
-  EXPECT_EQ(actual.lastLongitude, expected.lastLongitude);
-  EXPECT_EQ(actual.lastLatitude, expected.lastLatitude);
 }
 
 // The line shown before a point of an inverted list is handed over, and

@@ -16,22 +16,9 @@
 namespace traxgen {
 namespace {
 
+using testing::CurrentDir;
 using testing::ScratchDir;
 using testing::ScriptedConsole;
-
-// Makes a folder the current directory while it lives.
-class CurrentDir {
- public:
-  explicit CurrentDir(const std::filesystem::path& path) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~CurrentDir() { std::filesystem::current_path(old_); }
-  CurrentDir(const CurrentDir&) = delete;
-  CurrentDir& operator=(const CurrentDir&) = delete;
-
- private:
-  std::filesystem::path old_;
-};
 
 std::string Fixture(const std::string& name) {
   return platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);

@@ -14,6 +14,9 @@
 namespace traxgen {
 namespace {
 
+using testing::ExpectSameRoad;
+using testing::RoadSnapshot;
+using testing::Snapshot;
 using testing::StateFixture;
 using Point = std::pair<std::string, std::string>;  // east and north as written
 
@@ -23,20 +26,9 @@ void SwissBlock(ConversionState& s) {
   s.SFaktor = 1;
 }
 
-struct Road {
-  std::vector<std::pair<float, float>> buffered;
-  std::string temp;
-  double lastLongitude, lastLatitude;
-  float texture, width;
-};
-
-Road Snapshot(const StateFixture& f) {
-  return {f.Buffered(), f.temp.text(), f.s.XStaPos1, f.s.YStaPos1, f.s.rFaktor, f.s.RoadWidth};
-}
-
 // An outline drawn statement by statement: a road start of kind 6 and
 // width 32 at start, then one RoadCont per point.
-Road Outline(const Point& start, const std::vector<Point>& points) {
+RoadSnapshot Outline(const Point& start, const std::vector<Point>& points) {
   StateFixture f;
   SwissBlock(f.s);
   f.s.StatementText = "     RRStart( 6 32 " + start.first + " 0 " + start.second + " )";
@@ -47,15 +39,6 @@ Road Outline(const Point& start, const std::vector<Point>& points) {
   }
   EXPECT_GE(f.s.PointCount, static_cast<float>(points.size() + 1));
   return Snapshot(f);
-}
-
-void ExpectSameRoad(const Road& actual, const Road& expected) {
-  EXPECT_EQ(actual.buffered, expected.buffered);
-  EXPECT_EQ(actual.temp, expected.temp);
-  EXPECT_EQ(actual.lastLongitude, expected.lastLongitude);
-  EXPECT_EQ(actual.lastLatitude, expected.lastLatitude);
-  EXPECT_EQ(actual.texture, expected.texture);
-  EXPECT_EQ(actual.width, expected.width);
 }
 
 TEST(ConvertRoadStatement, RewritesIntoTheRoadStartForm) {
