@@ -20,8 +20,8 @@ float TextureForTypeCode(double typeCode) {
 void PlacePoint(ConversionState& s) {
   const CellPoint p = MapToCell(s.XPlace, s.YPlace);
   if (!InGrid(p.column, p.row)) {
-    FailStatement(s, "the point at longitude " + NumberTextD(s.XPlace) + ", latitude " +
-                         NumberTextD(s.YPlace) +
+    FailStatement(s, "the point at longitude " + WithoutLeadingBlanks(NumberTextD(s.XPlace)) +
+                         ", latitude " + WithoutLeadingBlanks(NumberTextD(s.YPlace)) +
                          " lies outside the terrain grid; check the RefPoint and the coordinates");
   }
   s.XCell = p.column;
