@@ -31,7 +31,7 @@ bool ParseAnswerField(std::string_view line, std::string& field) {
   }
   const std::size_t end = std::min(line.find(',', pos), line.size());
   std::size_t last = end;
-  while (last > pos && IsBlank(line[last - 1])) --last;
+  while (last > pos && line[last - 1] == ' ') --last;  // trailing blanks only; tabs stay
   field = line.substr(pos, last - pos);
   return end == line.size();
 }

@@ -26,7 +26,9 @@ TEST(ParseAnswerField, FieldRules) {
   const Case cases[] = {
       {"abc", true, "abc"},
       {"  abc  ", true, "abc"},
-      {"\t abc\t ", true, "abc"},
+      {"\t abc ", true, "abc"},
+      {"abc\t", true, "abc\t"},
+      {"abc\t ", true, "abc\t"},
       {"a b  c", true, "a b  c"},
       {"\"  a, b  \"", true, "  a, b  "},
       {"  \"x y\" \t", true, "x y"},
