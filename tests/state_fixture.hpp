@@ -49,6 +49,14 @@ struct StateFixture {
   ConversionState s;
 };
 
+// A block at 47.5 N, 8.5 E, scale 1: its reference point lies in cell
+// 402, 120 at 5169, 11334.
+inline void SwissBlock(ConversionState& s) {
+  s.Nwink = 47.5;
+  s.Owink = 8.5;
+  s.SFaktor = 1;
+}
+
 // What a road has become: its buffered positions, its records, its end,
 // its texture and width.
 struct RoadSnapshot {

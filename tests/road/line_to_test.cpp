@@ -17,13 +17,12 @@ using testing::ExpectSameRoad;
 using testing::RoadSnapshot;
 using testing::Snapshot;
 using testing::StateFixture;
+using testing::SwissBlock;
 using Point = std::pair<std::string, std::string>;  // east and north as written
 
 // A road started at the reference point of a block at 47.5 N, 8.5 E.
 void StartReferenceRoad(ConversionState& s) {
-  s.Nwink = 47.5;
-  s.Owink = 8.5;
-  s.SFaktor = 1;
+  SwissBlock(s);
   s.StatementText = "RRStart( 3 10 0 0 0 )";
   StartRoad(s);
 }

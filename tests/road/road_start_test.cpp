@@ -13,17 +13,10 @@ namespace traxgen {
 namespace {
 
 using testing::StateFixture;
+using testing::SwissBlock;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kDataArea = "        VTPDataArea 1, 1, 0, 0";
-
-// A block at 47.5 N, 8.5 E, scale 1: its reference point lies in cell
-// 402, 120 at 5169, 11334.
-void SwissBlock(ConversionState& s) {
-  s.Nwink = 47.5;
-  s.Owink = 8.5;
-  s.SFaktor = 1;
-}
 
 long LineIndex(const Lines& lines, const std::string& line) {
   const auto it = std::find(lines.begin(), lines.end(), line);

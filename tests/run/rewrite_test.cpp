@@ -18,13 +18,8 @@ using testing::ExpectSameRoad;
 using testing::RoadSnapshot;
 using testing::Snapshot;
 using testing::StateFixture;
+using testing::SwissBlock;
 using Point = std::pair<std::string, std::string>;  // east and north as written
-
-void SwissBlock(ConversionState& s) {
-  s.Nwink = 47.5;
-  s.Owink = 8.5;
-  s.SFaktor = 1;
-}
 
 // An outline drawn statement by statement: a road start of kind 6 and
 // width 32 at start, then one RoadCont per point.
