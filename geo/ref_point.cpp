@@ -44,7 +44,7 @@ void ReadRefPointPosition(ConversionState& s) {
   const std::string longitude = b4 > 0 ? Mid(text, b3 + 1, b4 - b3) : std::string();
   s.Nwink = ParseCoordinate(latitude, 'n', 's');
   s.Owink = ParseCoordinate(longitude, 'e', 'w');
-  s.io.console->Print(".", false);
+  if (s.io.progressDots) s.io.console->Print(".", false);
   s.BlockCount += 1;
 }
 
@@ -72,6 +72,7 @@ void HandleRefPoint(ConversionState& s) {
   }
   ReadRefPointPosition(s);
   FlushPendingRoad(s, FlushReason::kBlockEnded);
+  if (s.io.observer) s.io.observer->BlockStarted(s);
 }
 
 }  // namespace traxgen

@@ -51,7 +51,8 @@ std::string Prompt(Console& console, std::string_view prompt) {
 
 TerminalConsole::TerminalConsole()
     : stdoutIsTerminal_(::isatty(STDOUT_FILENO) == 1),
-      stdinIsTerminal_(::isatty(STDIN_FILENO) == 1) {}
+      stdinIsTerminal_(::isatty(STDIN_FILENO) == 1),
+      stderrIsTerminal_(::isatty(STDERR_FILENO) == 1) {}
 
 void TerminalConsole::ClearScreen() {
   if (stdoutIsTerminal_) std::cout << "\x1b[H\x1b[2J" << std::flush;
@@ -78,6 +79,11 @@ bool TerminalConsole::ReadLine(std::string& line) {
 void TerminalConsole::Diagnostic(std::string_view message) {
   std::cout.flush();
   std::cerr << message << '\n' << std::flush;
+}
+
+void TerminalConsole::DiagnosticText(std::string_view text) {
+  std::cout.flush();
+  std::cerr << text << std::flush;
 }
 
 }  // namespace traxgen::platform

@@ -19,6 +19,10 @@ class Console {
   virtual bool ReadLine(std::string& line) = 0;
   // A warning or error for the user, kept apart from the screen (stderr).
   virtual void Diagnostic(std::string_view message) = 0;
+  // Text on the diagnostic stream as it is, without a line end added.
+  virtual void DiagnosticText(std::string_view text) = 0;
+  // True when the diagnostic stream is a terminal.
+  virtual bool DiagnosticIsTerminal() const { return false; }
 };
 
 // Shows prompt followed by "? " and reads one answer field: leading blanks
@@ -42,10 +46,13 @@ class TerminalConsole : public Console {
   void Print(std::string_view text, bool lineEnd = true) override;
   bool ReadLine(std::string& line) override;
   void Diagnostic(std::string_view message) override;
+  void DiagnosticText(std::string_view text) override;
+  bool DiagnosticIsTerminal() const override { return stderrIsTerminal_; }
 
  private:
   bool stdoutIsTerminal_;
   bool stdinIsTerminal_;
+  bool stderrIsTerminal_;
 };
 
 }  // namespace traxgen::platform

@@ -58,7 +58,12 @@ FileError::FileError(std::string file, std::string reason)
 FileLineReader::FileLineReader(const std::string& path)
     : path_(path), file_(OpenForReading(path)) {}
 
-FileLineReader::~FileLineReader() { std::fclose(file_); }
+FileLineReader::FileLineReader(std::FILE* file, std::string label)
+    : path_(std::move(label)), file_(file), ownsFile_(false) {}
+
+FileLineReader::~FileLineReader() {
+  if (ownsFile_) std::fclose(file_);
+}
 
 // Keeps the unread bytes, moved to the front of the buffer, and appends what
 // the file has next; the buffer grows only when one line fills it. Returns
@@ -113,6 +118,9 @@ FileLineWriter::FileLineWriter(const std::string& path, Mode mode) : path_(path)
   if (fd_ < 0) throw FileError(path, SystemReason(errno));
 }
 
+FileLineWriter::FileLineWriter(int fd, std::string label)
+    : path_(std::move(label)), fd_(fd), ownsFd_(false) {}
+
 FileLineWriter::~FileLineWriter() {
   try {
     Close();
@@ -143,12 +151,17 @@ void FileLineWriter::Flush() {
     }
     if (n < 0 && errno == EINTR) continue;
     const int error = n < 0 ? errno : EIO;
-    ::close(fd_);
-    fd_ = -1;
+    Release();
     buffer_.clear();
     throw FileError(path_, SystemReason(error));
   }
   buffer_.clear();
+}
+
+// Gives up the descriptor; closes it when it is the writer's own.
+void FileLineWriter::Release() {
+  if (ownsFd_) ::close(fd_);
+  fd_ = -1;
 }
 
 void FileLineWriter::Close() {
@@ -156,7 +169,7 @@ void FileLineWriter::Close() {
   Flush();
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) throw FileError(path_, SystemReason(errno));
+  if (ownsFd_ && ::close(fd) != 0) throw FileError(path_, SystemReason(errno));
 }
 
 // ---------------------------------------------------------------------------
@@ -217,6 +230,22 @@ bool PathExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::uint64_t FileSize(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {}, second {};
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
@@ -224,6 +253,22 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+
+void RenameFile(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) throw FileError(to, SystemReason(errno));
+}
+
+std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
+  for (int n = 0;; ++n) {
+    const std::string name = path + ".partial" + (n == 0 ? std::string() : std::to_string(n));
+    try {
+      return std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew);
+    } catch (const FileError&) {
+      // Another file has this name: try the next number, up to a point.
+      if (!PathExists(name) || n >= 99) throw;
+    }
+  }
+}
 
 std::string ReadWholeFile(const std::string& path) {
   std::FILE* file = OpenForReading(path);

@@ -49,6 +49,9 @@ class FileLineReader : public LineReader {
   // Opens path for reading; throws FileError when it cannot be opened or is
   // a folder.
   explicit FileLineReader(const std::string& path);
+  // Reads an open stream (standard input), which stays open; label names it
+  // in messages.
+  FileLineReader(std::FILE* file, std::string label);
   ~FileLineReader() override;
   FileLineReader(const FileLineReader&) = delete;
   FileLineReader& operator=(const FileLineReader&) = delete;
@@ -64,6 +67,7 @@ class FileLineReader : public LineReader {
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  bool ownsFile_ = true;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -78,6 +82,9 @@ class FileLineWriter : public LineWriter {
     kCreateNew,  // created; fails when the file exists already
   };
   FileLineWriter(const std::string& path, Mode mode);
+  // Writes to an open descriptor (standard output), which stays open; label
+  // names it in messages.
+  FileLineWriter(int fd, std::string label);
   ~FileLineWriter() override;
   FileLineWriter(const FileLineWriter&) = delete;
   FileLineWriter& operator=(const FileLineWriter&) = delete;
@@ -90,9 +97,11 @@ class FileLineWriter : public LineWriter {
 
  private:
   void Flush();
+  void Release();
 
   std::string path_;
   int fd_ = -1;
+  bool ownsFd_ = true;
   std::string buffer_;
 };
 
@@ -139,10 +148,21 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // True when something exists at path (file, folder or anything else).
 bool PathExists(const std::string& path);
+// True when path names a folder, and when it names a regular file.
+bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);
+// The size of a regular file; 0 for anything else or when it cannot be told.
+std::uint64_t FileSize(const std::string& path);
 // True when both paths exist and name the same file.
 bool SameFile(const std::string& a, const std::string& b);
 // Removes a file; errors are ignored (used for cleaning up after a failure).
 void RemoveFile(const std::string& path);
+// Renames from to to, replacing to; throws FileError.
+void RenameFile(const std::string& from, const std::string& to);
+// Creates a new file in the folder of path, named after it with a
+// ".partial" ending (and a number when that name is taken); the caller
+// renames it over path when it is complete.
+std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path);
 
 // Reads a whole file into memory; throws FileError.
 std::string ReadWholeFile(const std::string& path);

@@ -114,6 +114,7 @@ void StartRoad(ConversionState& s) {
   }
   s.PointCount = 0;
   AppendPoint(s, s.XCellP, s.YCellP);
+  if (s.io.observer) s.io.observer->RoadStarted(s);
 }
 
 }  // namespace traxgen

@@ -1,7 +1,10 @@
 #include "run/conversion.hpp"
 
+#include <unistd.h>
+
 #include <exception>
 
+#include "run/command_line.hpp"
 #include "run/conversion_state.hpp"
 #include "run/dialogue.hpp"
 #include "run/scan.hpp"
@@ -10,28 +13,51 @@ namespace traxgen {
 
 namespace {
 
-// After a failed run the terrain file, which this run created, is removed:
-// what it holds is incomplete.
+// After a failed run the terrain file that this run created is removed:
+// what it holds is incomplete. A device or standard output keeps what it got.
 void RemoveIncompleteOutput(RunFiles& files) {
   if (!files.output || files.outputComplete) return;
   const std::string path = files.output->path();
   files.output.reset();
-  platform::RemoveFile(path);
+  if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
+    platform::RemoveFile(path);
+  }
 }
 
 }  // namespace
 
-int RunProgram(platform::Console& console, const std::vector<std::string>& args) {
-  if (args.size() > 1) {
-    console.Diagnostic("traxgen: usage: traxgen [SOURCE]");
-    return kExitUsage;
+void OpenOutputFile(const ConversionState& s, RunFiles& files) {
+  using platform::FileLineWriter;
+  switch (files.outputKind) {
+    case OutputKind::kNewFile:
+      files.output =
+          std::make_unique<FileLineWriter>(s.OutputFileName, FileLineWriter::Mode::kCreateNew);
+      break;
+    case OutputKind::kReplaceFile:
+      files.output = platform::CreatePartialFile(s.OutputFileName);
+      break;
+    case OutputKind::kDevice:
+      files.output =
+          std::make_unique<FileLineWriter>(s.OutputFileName, FileLineWriter::Mode::kReplace);
+      break;
+    case OutputKind::kStandardOutput:
+      files.output = std::make_unique<FileLineWriter>(STDOUT_FILENO, s.OutputFileName);
+      break;
   }
-  ConversionState s;
-  s.io.console = &console;
-  s.io.interactive = args.empty();
-  RunFiles files;
+}
+
+void CommitOutputFile(const ConversionState& s, RunFiles& files) {
+  files.output->Close();
+  if (files.outputKind == OutputKind::kReplaceFile) {
+    platform::RenameFile(files.output->path(), s.OutputFileName);
+  }
+  files.outputComplete = true;
+}
+
+int RunConversion(ConversionState& s, RunFiles& files, const std::string& sourceName) {
+  platform::Console& console = *s.io.console;
   try {
-    if (!StartUp(s, files, args.empty() ? std::string() : args[0])) return kExitConverted;
+    if (!StartUp(s, files, sourceName)) return kExitConverted;
     ScanSource(s, files);
     return kExitConverted;
   } catch (const SourceError& e) {
@@ -47,6 +73,14 @@ int RunProgram(platform::Console& console, const std::vector<std::string>& args)
     RemoveIncompleteOutput(files);
     return kExitBadSource;
   }
+}
+
+int RunProgram(platform::Console& console, const std::vector<std::string>& args) {
+  if (!args.empty()) return RunCommandLine(console, args);
+  ConversionState s;
+  s.io.console = &console;
+  RunFiles files;
+  return RunConversion(s, files, std::string());
 }
 
 }  // namespace traxgen

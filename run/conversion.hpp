@@ -11,6 +11,8 @@
 
 namespace traxgen {
 
+struct ConversionState;
+
 // Exit statuses.
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitBadSource = 1;  // the source is malformed
@@ -19,17 +21,40 @@ inline constexpr int kExitFileError = 3;  // a file could not be read or written
 
 inline constexpr const char* kTempFileName = "TEMP.TMP";
 
-// The files of one run, in the current directory.
+// How the terrain file is written.
+enum class OutputKind {
+  kNewFile,         // created; no file of that name may exist
+  kReplaceFile,     // replaces an existing file once the new one is complete
+  kDevice,          // an existing device or pipe, written to as it is
+  kStandardOutput,
+};
+
+// The files of one run.
 struct RunFiles {
+  std::string tempPath = kTempFileName;
+  OutputKind outputKind = OutputKind::kNewFile;
   std::unique_ptr<platform::FileLineWriter> temp;    // TEMP.TMP
   std::unique_ptr<platform::FileLineReader> source;  // the SCASM source
-  std::unique_ptr<platform::FileLineWriter> output;  // the terrain file
+  // The terrain file as it is written; for kReplaceFile a partial file
+  // beside the one it replaces.
+  std::unique_ptr<platform::FileLineWriter> output;
   bool outputComplete = false;
 };
 
-// No arguments: the dialogue. One argument: converts that source without
-// the questions and pauses. Returns the exit status; errors are reported on
-// the console's diagnostic stream.
+// Opens the terrain file s.OutputFileName the way files.outputKind says.
+void OpenOutputFile(const ConversionState& s, RunFiles& files);
+// Closes the complete terrain file; a replacement takes the place of the
+// old file only now.
+void CommitOutputFile(const ConversionState& s, RunFiles& files);
+
+// Runs one conversion whose files are prepared in files: the start-up, the
+// scan and the assembly. Errors are reported on the console's diagnostic
+// stream; returns the exit status. A failed run removes the terrain file it
+// was writing (never a file that existed before it).
+int RunConversion(ConversionState& s, RunFiles& files, const std::string& sourceName);
+
+// No arguments: the dialogue. Otherwise the command line (see
+// run/command_line.hpp). Returns the exit status.
 int RunProgram(platform::Console& console, const std::vector<std::string>& args);
 
 }  // namespace traxgen

@@ -25,6 +25,30 @@ class SourceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct ConversionState;
+
+// What the run has written to TEMP.TMP so far.
+struct WrittenCounts {
+  long records = 0;   // polyline records
+  long points = 0;    // road points in them
+  long sections = 0;  // cell sections opened
+};
+
+// Follows the scan as it goes: the progress display and the verbose account
+// of the command line. Each call comes after the step it names is complete.
+class ScanObserver {
+ public:
+  virtual ~ScanObserver() = default;
+  virtual void LineScanned(const ConversionState&) {}
+  // After a RefPoint statement, once the previous road has been written.
+  virtual void BlockStarted(const ConversionState&) {}
+  // After a road start, once the previous road has been written and the
+  // new road's first point is placed in its cell.
+  virtual void RoadStarted(const ConversionState&) {}
+  // After the last record and the last cell section have been written.
+  virtual void ScanFinished(const ConversionState&) {}
+};
+
 // The files and the console a run works with, and where in the source it is.
 struct RunIo {
   platform::Console* console = nullptr;
@@ -32,12 +56,17 @@ struct RunIo {
   platform::LineWriter* temp = nullptr;    // TempStream
   // Asks questions and pauses; off when converting from the command line.
   bool interactive = true;
+  // A dot on the screen for each RefPoint; off while a progress display
+  // shows the same.
+  bool progressDots = true;
   // How the source is named in messages.
   std::string sourceLabel;
   // Number of source lines read so far, and the line where the statement
   // being handled began.
   long sourceLine = 0;
   long statementLine = 0;
+  WrittenCounts written;
+  ScanObserver* observer = nullptr;  // none in the dialogue
 };
 
 struct ConversionState {

@@ -90,21 +90,21 @@ bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName)
   s.io.sourceLabel = s.SourceFileName;
   // TEMP.TMP is emptied before the source is read: a source of that name
   // would be lost.
-  if (platform::SameFile(s.SourceFileName, kTempFileName)) {
+  if (platform::SameFile(s.SourceFileName, files.tempPath)) {
     throw platform::FileError(s.SourceFileName, "the source is the intermediate file " +
-                                                    std::string(kTempFileName) +
+                                                    files.tempPath +
                                                     ", which the conversion overwrites; "
                                                     "rename the source");
   }
 
   files.temp = std::make_unique<platform::FileLineWriter>(
-      kTempFileName, platform::FileLineWriter::Mode::kReplace);
+      files.tempPath, platform::FileLineWriter::Mode::kReplace);
   s.io.temp = files.temp.get();
   if (s.SourceFileName.empty()) throw platform::FileError("", "no source file name was given");
-  files.source = std::make_unique<platform::FileLineReader>(s.SourceFileName);
+  if (!files.source) files.source = std::make_unique<platform::FileLineReader>(s.SourceFileName);
   s.io.source = files.source.get();
   if (s.io.interactive) console.Print("");
-  ChooseOutputName(s);
+  if (s.OutputFileName.empty()) ChooseOutputName(s);
   return true;
 }
 

@@ -10,8 +10,10 @@ namespace traxgen {
 
 // Runs the start-up. With the dialogue (s.io.interactive) it shows the
 // banner and asks whether to continue and which source to convert;
-// otherwise sourceName is converted. Creates TEMP.TMP, opens the source and
-// chooses the output name. Returns false when the user declined.
+// otherwise sourceName is converted. Creates TEMP.TMP (files.tempPath),
+// opens the source unless files.source is open already, and chooses the
+// output name unless OutputFileName is set. Returns false when the user
+// declined.
 bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName);
 
 // The first of OUTPUT.ASM, OUTPUT1.ASM ... OUTPUT98.ASM that does not exist

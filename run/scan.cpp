@@ -85,10 +85,12 @@ void ScanLines(ConversionState& s) {
       if (ContainsKeyword(s.StatementText, "road") || ContainsKeyword(s.StatementText, "poly")) {
         HandleCoastlineHint(s);
       }
+      if (s.io.observer) s.io.observer->LineScanned(s);
       continue;
     }
     if (s.CommentPos > 1) s.StatementText.resize(static_cast<std::size_t>(s.CommentPos) - 1);
     DispatchStatement(s);
+    if (s.io.observer) s.io.observer->LineScanned(s);
   }
 }
 
@@ -119,19 +121,18 @@ void ShowSummary(ConversionState& s) {
 }
 
 void ScanSource(ConversionState& s, RunFiles& files) {
-  files.output = std::make_unique<platform::FileLineWriter>(
-      s.OutputFileName, platform::FileLineWriter::Mode::kCreateNew);
+  OpenOutputFile(s, files);
   ScanLines(s);
 
   FinishTempFile(s);
   files.temp->Close();
+  if (s.io.observer) s.io.observer->ScanFinished(s);
 
   platform::LineWriter& out = *files.output;
-  AssembleOutputFile(s, kTempFileName, out);
+  AssembleOutputFile(s, files.tempPath, out);
   WriteCellIndex(s, out);
   WriteTextureList(out);
-  files.output->Close();
-  files.outputComplete = true;
+  CommitOutputFile(s, files);
 
   ShowSummary(s);
   Pause(s);

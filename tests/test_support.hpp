@@ -33,6 +33,7 @@ class ScriptedConsole : public platform::Console {
     diagnostics += message;
     diagnostics += "\n";
   }
+  void DiagnosticText(std::string_view text) override { diagnostics += text; }
 
   std::string screen;
   std::string diagnostics;
@@ -70,6 +71,18 @@ class CurrentDir {
  private:
   std::filesystem::path old_;
 };
+
+// What a run of the traxgen executable gave.
+struct ExeRun {
+  int status = -1;  // exit status; -1 when it did not exit normally
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs the traxgen executable in folder dir with args, input as its
+// standard input, and its output and errors caught in files elsewhere.
+ExeRun RunTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                  std::string_view input = {});
 
 // Joins lines with CR LF after each, the way the program writes files.
 std::string CrLf(const std::vector<std::string>& lines);

@@ -47,6 +47,8 @@ void WritePolylineRecord(ConversionState& s) {
   out.WriteLine("");
 
   const int m = std::min(n, kMaxRecordPoints);
+  s.io.written.records += 1;
+  s.io.written.points += m;
   const std::vector<float>& px = s.PolyX;
   const std::vector<float>& py = s.PolyY;
 

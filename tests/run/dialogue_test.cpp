@@ -196,7 +196,9 @@ TEST(StartUp, AnAnswerWithASecondFieldIsAskedAgain) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "OUTPUT.ASM"));
 }
 
-TEST(StartUp, MissingSourceLeavesAnEmptyTempFileAndNoOutput) {
+// The dialogue empties TEMP.TMP before it opens the source; the command line
+// opens the source first and leaves an earlier TEMP.TMP as it was.
+TEST(StartUp, MissingSourceLeavesNoOutput) {
   for (const bool dialogue : {true, false}) {
     SCOPED_TRACE(dialogue ? "dialogue" : "command line");
     ScratchDir dir;
@@ -211,7 +213,7 @@ TEST(StartUp, MissingSourceLeavesAnEmptyTempFileAndNoOutput) {
     EXPECT_EQ(status, kExitFileError);
     EXPECT_EQ(console.diagnostics, "traxgen: missing.sca: No such file or directory\n");
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "TEMP.TMP"));
-    EXPECT_EQ(dir.Read("TEMP.TMP"), "");
+    EXPECT_EQ(dir.Read("TEMP.TMP"), dialogue ? "" : "old contents");
     EXPECT_TRUE(OutputFiles(dir).empty());
   }
 }
@@ -262,19 +264,6 @@ TEST(RunProgram, TempFileThatCannotBeCreatedIsAFileError) {
   EXPECT_EQ(status, kExitFileError);
   EXPECT_EQ(console.diagnostics.rfind("traxgen: TEMP.TMP: ", 0), 0u) << console.diagnostics;
   EXPECT_TRUE(OutputFiles(dir).empty());
-}
-
-TEST(RunProgram, MoreThanOneArgumentIsAUsageError) {
-  ScratchDir dir;
-  ScriptedConsole console;
-  int status = -1;
-  {
-    CurrentDir in(dir.path());
-    status = RunProgram(console, {"a.sca", "b.sca"});
-  }
-  EXPECT_EQ(status, kExitUsage);
-  EXPECT_NE(console.diagnostics.find("usage"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(ReadStatement, ReportsAStatementThatNeedsASixthLine) {
 
 TEST(ReadStatement, AParenthesisInTheFirstPositionDoesNotCloseTheStatement) {
   StateFixture f("a)\r\nb)\r\nc)\r\nd)\r\ne)\r\n");
-  f.s.StatementText = ")";
+  f.s.StatementText.assign(1, ')');  // (GCC 12 warns falsely on = ")" here)
   EXPECT_THROW(ReadStatement(f.s), SourceError);
   EXPECT_TRUE(f.source.AtEnd());
 }

@@ -1,0 +1,239 @@
+// The traxgen executable from the command line: options, streams, several
+// sources, exit statuses, and the dialogue when no argument is given.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text_file.hpp"
+#include "test_support.hpp"
+
+namespace traxgen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExeRun;
+using testing::RunTraxgen;
+using testing::ScratchDir;
+
+std::string Fixture(const std::string& name) {
+  return platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
+}
+
+const std::string kBadSource = "RefPoint( rel :a 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0\r\n";
+
+// A folder holding one_road.sca (the fixture) and bad.sca (no ")").
+struct Sources : ScratchDir {
+  Sources() {
+    Write("one_road.sca", Fixture("one_road.sca"));
+    Write("bad.sca", kBadSource);
+  }
+  bool Has(const std::string& name) const { return fs::exists(path() / name); }
+  ExeRun Run(const std::vector<std::string>& args, std::string_view input = {}) const {
+    return RunTraxgen(path(), args, input);
+  }
+};
+
+TEST(CommandLine, HelpAndVersion) {
+  Sources dir;
+  const ExeRun help = dir.Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* part : {"Usage: traxgen", "-o,--output FILE", "--no-keep-temp", "--lang",
+                           "--progress,--no-progress", "Exit status:", "3  a file could not"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  const ExeRun version = dir.Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("traxgen ") + TRAXGEN_VERSION + "\n");
+}
+
+TEST(CommandLine, WrongUsageIsStatusTwoAndTouchesNoFile) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-x", "one_road.sca"},
+      {"--lang", "fr", "one_road.sca"},
+      {"-q", "-v", "one_road.sca"},
+      {"one_road.sca", "bad.sca", "-o", "x.asm"},
+      {"-", "-", "-o", "-"},
+      {"-", "-o", "out/"},
+      {"--force", "one_road.sca"},
+      {"-o", "x.asm"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Sources dir;
+    const ExeRun run = dir.Run(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("traxgen: ", 0), 0u) << run.err;
+    EXPECT_FALSE(dir.Has("TEMP.TMP") || dir.Has("OUTPUT.ASM") || dir.Has("x.asm"));
+  }
+}
+
+TEST(CommandLine, OutputFileIsRefusedWhenItExistsUnlessForced) {
+  Sources dir;
+  const ExeRun first = dir.Run({"one_road.sca", "-o", "x.asm"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(dir.Read("x.asm"), Fixture("one_road.OUTPUT.ASM"));
+  EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture("one_road.TEMP.TMP"));
+
+  dir.Write("x.asm", "mine");
+  dir.Write("TEMP.TMP", "an earlier intermediate file");
+  const ExeRun refused = dir.Run({"one_road.sca", "-o", "x.asm"});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(refused.err, "traxgen: x.asm: exists already; nothing was written "
+                         "(give --force to replace it)\n");
+  EXPECT_EQ(dir.Read("x.asm"), "mine");
+  EXPECT_EQ(dir.Read("TEMP.TMP"), "an earlier intermediate file");
+
+  // A forced run that fails keeps the old file; one that succeeds replaces it.
+  const ExeRun failed = dir.Run({"bad.sca", "-f", "-o", "x.asm"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(dir.Read("x.asm"), "mine");
+  const ExeRun forced = dir.Run({"one_road.sca", "--force", "-o", "x.asm"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(dir.Read("x.asm"), Fixture("one_road.OUTPUT.ASM"));
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos);
+  }
+  const ExeRun itself = dir.Run({"one_road.sca", "--force", "-o", "one_road.sca"});
+  EXPECT_EQ(itself.status, 3);
+  EXPECT_EQ(dir.Read("one_road.sca"), Fixture("one_road.sca"));
+}
+
+TEST(CommandLine, StandardInputAndOutput) {
+  Sources dir;
+  const ExeRun run = dir.Run({"-", "-o", "-"}, Fixture("one_road.sca"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Fixture("one_road.OUTPUT.ASM"));
+  // The screen text moves to standard error, out of the terrain file's way.
+  EXPECT_NE(run.err.find("1  block found"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Output is to: <stdout>"), std::string::npos) << run.err;
+  EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture("one_road.TEMP.TMP"));
+
+  const ExeRun bad = dir.Run({"-", "-q"}, kBadSource);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("traxgen: <stdin>:2: ", 0), 0u) << bad.err;
+  EXPECT_FALSE(dir.Has("OUTPUT.ASM"));
+}
+
+TEST(CommandLine, FullDiskAndMissingFilesAreStatusThree) {
+  Sources dir;
+  const ExeRun full = dir.Run({"one_road.sca", "-q", "--force", "-o", "/dev/full"});
+  EXPECT_EQ(full.status, 3);
+  EXPECT_EQ(full.err, "traxgen: /dev/full: No space left on device\n");
+  const ExeRun missing = dir.Run({"missing.sca"});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_EQ(missing.err, "traxgen: missing.sca: No such file or directory\n");
+  const ExeRun noFolder = dir.Run({"one_road.sca", "-o", "nowhere/x.asm"});
+  EXPECT_EQ(noFolder.status, 3);
+  EXPECT_EQ(noFolder.err.rfind("traxgen: nowhere/", 0), 0u) << noFolder.err;
+}
+
+TEST(CommandLine, IntermediateFilePlaces) {
+  Sources dir;
+  fs::create_directories(dir.path() / "out");
+  fs::create_directories(dir.path() / "work");
+  // Beside the output by default; where --temp says otherwise.
+  ASSERT_EQ(dir.Run({"one_road.sca", "-q", "-o", "out/a.asm"}).status, 0);
+  EXPECT_EQ(dir.Read("out/TEMP.TMP"), Fixture("one_road.TEMP.TMP"));
+  ASSERT_EQ(dir.Run({"one_road.sca", "-q", "-o", "out/b.asm", "--temp", "work/t.tmp"}).status, 0);
+  EXPECT_EQ(dir.Read("work/t.tmp"), Fixture("one_road.TEMP.TMP"));
+  EXPECT_EQ(dir.Read("out/b.asm"), Fixture("one_road.OUTPUT.ASM"));
+  EXPECT_FALSE(dir.Has("TEMP.TMP"));
+
+  // --no-keep-temp removes it after success only.
+  ASSERT_EQ(dir.Run({"one_road.sca", "-q", "--no-keep-temp", "--temp", "work/c.tmp"}).status, 0);
+  EXPECT_FALSE(dir.Has("work/c.tmp"));
+  EXPECT_EQ(dir.Read("OUTPUT.ASM"), Fixture("one_road.OUTPUT.ASM"));
+  ASSERT_EQ(dir.Run({"bad.sca", "-q", "--no-keep-temp", "--temp", "work/d.tmp"}).status, 1);
+  EXPECT_TRUE(dir.Has("work/d.tmp"));
+  EXPECT_EQ(dir.Run({"one_road.sca", "-o", "x.asm", "--temp", "x.asm"}).status, 3);
+}
+
+TEST(CommandLine, SeveralSourcesGoOnAfterAFailure) {
+  Sources dir;
+  dir.Write("town.sca",
+            platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
+  fs::create_directories(dir.path() / "out");
+  for (const char* folder : {"out", "out/"}) {
+    SCOPED_TRACE(folder);
+    fs::remove_all(dir.path() / "out");
+    fs::create_directories(dir.path() / "out");
+    const ExeRun run = dir.Run({"-q", "one_road.sca", "bad.sca", "town.sca", "-o", folder});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("traxgen: bad.sca:2: ", 0), 0u) << run.err;
+    EXPECT_EQ(dir.Read("out/one_road.ASM"), Fixture("one_road.OUTPUT.ASM"));
+    EXPECT_TRUE(dir.Has("out/town.ASM"));
+    EXPECT_FALSE(dir.Has("out/bad.ASM"));
+  }
+  // Without -o each takes the next free OUTPUT*.ASM; a file error outweighs a
+  // malformed source in the status.
+  const ExeRun run = dir.Run({"-q", "one_road.sca", "bad.sca", "missing.sca", "town.sca"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(dir.Read("OUTPUT.ASM"), Fixture("one_road.OUTPUT.ASM"));
+  EXPECT_EQ(dir.Read("OUTPUT1.ASM"), dir.Read("out/town.ASM"));
+  EXPECT_FALSE(dir.Has("OUTPUT2.ASM"));
+}
+
+TEST(CommandLine, QuietVerboseAndLanguage) {
+  Sources dir;
+  const ExeRun quiet = dir.Run({"-q", "one_road.sca", "-o", "q.asm"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+
+  const ExeRun verbose = dir.Run({"-v", "one_road.sca", "-o", "v.asm"});
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_EQ(verbose.err,
+            "traxgen: one_road.sca:3: road 1: 2 points in 1 record, 0 cell borders crossed\n"
+            "traxgen: one_road.sca:2: block 1: 1 road, 2 points in 1 record\n"
+            "traxgen: one_road.sca: 1 block, 1 road, 2 points in 1 record, 1 cell\n");
+  EXPECT_EQ(verbose.out, quiet.out + ".\n\n                        1  block found \n\n"
+                         "                        Output is to: v.asm\n\n\n");
+
+  const ExeRun german = dir.Run({"--lang", "de", "one_road.sca", "-o", "d.asm"});
+  EXPECT_NE(german.out.find("1  Anweisung geändert"), std::string::npos) << german.out;
+  EXPECT_NE(german.out.find("Ausgabedatei: d.asm"), std::string::npos) << german.out;
+  EXPECT_EQ(dir.Read("d.asm"), dir.Read("q.asm"));
+  // --lang alone: the dialogue in that text set.
+  const ExeRun dialogue = dir.Run({"--lang", "de"}, "n\n");
+  EXPECT_EQ(dialogue.status, 0);
+  EXPECT_NE(dialogue.out.find("von den TRAXGEN-Entwicklern"), std::string::npos);
+}
+
+TEST(CommandLine, ProgressOnlyWhereAskedAndNeverInTheTerrainFile) {
+  Sources dir;
+  // Over a megabyte of source: a long road of short steps.
+  std::string big = "RefPoint( rel :big 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0 )\r\n";
+  for (int i = 1; big.size() < 1'200'000; ++i) {
+    big += "RoadCont( " + std::to_string(i % 2000) + " 0 " + std::to_string(i % 1000) + " )\r\n";
+  }
+  dir.Write("big.sca", big);
+  // Standard error is a file here, not a terminal: no progress by default.
+  const ExeRun plain = dir.Run({"big.sca", "-o", "-"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err.find('\r'), std::string::npos);
+  const ExeRun asked = dir.Run({"big.sca", "--progress", "-o", "-"});
+  EXPECT_EQ(asked.status, 0);
+  EXPECT_NE(asked.err.find("\rtraxgen: big.sca: "), std::string::npos);
+  EXPECT_NE(asked.err.find(" MB read, 1 road, "), std::string::npos);
+  EXPECT_EQ(asked.out, plain.out);
+  // The dots are left out where the progress line shows the same.
+  EXPECT_EQ(plain.err.rfind(".\n", 0), 0u) << plain.err;
+  EXPECT_EQ(asked.err.find(".\n"), std::string::npos) << asked.err;
+  const ExeRun off = dir.Run({"big.sca", "--progress", "--no-progress", "-q"});
+  EXPECT_EQ(off.err, "");
+}
+
+TEST(CommandLine, DialogueIsUnchangedWithoutArguments) {
+  Sources dir;
+  const ExeRun run = dir.Run({}, "y\none_road.sca\n\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Fixture("one_road.dialogue.txt"));
+  EXPECT_EQ(dir.Read("OUTPUT.ASM"), Fixture("one_road.OUTPUT.ASM"));
+  EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture("one_road.TEMP.TMP"));
+}
+
+}  // namespace
+}  // namespace traxgen
