@@ -1,5 +1,6 @@
 // The traxgen executable from the command line: options, streams, several
 // sources, exit statuses, and the dialogue when no argument is given.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -201,14 +202,18 @@ TEST(CommandLine, QuietVerboseAndLanguage) {
   EXPECT_NE(dialogue.out.find("von den TRAXGEN-Entwicklern"), std::string::npos);
 }
 
-TEST(CommandLine, ProgressOnlyWhereAskedAndNeverInTheTerrainFile) {
-  Sources dir;
-  // Over a megabyte of source: a long road of short steps.
+// Over a megabyte of source: a long road of short steps.
+std::string BigSource() {
   std::string big = "RefPoint( rel :big 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0 )\r\n";
   for (int i = 1; big.size() < 1'200'000; ++i) {
     big += "RoadCont( " + std::to_string(i % 2000) + " 0 " + std::to_string(i % 1000) + " )\r\n";
   }
-  dir.Write("big.sca", big);
+  return big;
+}
+
+TEST(CommandLine, ProgressOnlyWhereAskedAndNeverInTheTerrainFile) {
+  Sources dir;
+  dir.Write("big.sca", BigSource());
   // Standard error is a file here, not a terminal: no progress by default.
   const ExeRun plain = dir.Run({"big.sca", "-o", "-"});
   EXPECT_EQ(plain.status, 0);
@@ -223,6 +228,18 @@ TEST(CommandLine, ProgressOnlyWhereAskedAndNeverInTheTerrainFile) {
   EXPECT_EQ(asked.err.find(".\n"), std::string::npos) << asked.err;
   const ExeRun off = dir.Run({"big.sca", "--progress", "--no-progress", "-q"});
   EXPECT_EQ(off.err, "");
+}
+
+TEST(CommandLine, ProgressIsOnByDefaultOnATerminal) {
+  Sources dir;
+  dir.Write("big.sca", BigSource());
+  // script(1) gives the program a terminal; its standard error goes there.
+  const std::string command = "cd '" + dir.path().string() + "' && script -qec \"'" +
+                              TRAXGEN_EXE + "' big.sca -o big.asm > /dev/null\" /dev/null > tty.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_NE(dir.Read("tty.txt").find("\rtraxgen: big.sca: 1.2 of 1.2 MB read, 1 road, "),
+            std::string::npos)
+      << dir.Read("tty.txt");
 }
 
 TEST(CommandLine, DialogueIsUnchangedWithoutArguments) {
