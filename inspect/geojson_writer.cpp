@@ -1,7 +1,6 @@
 #include "inspect/geojson_writer.hpp"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "inspect/record_geometry.hpp"
@@ -24,7 +23,8 @@ void GeoJsonWriter::OnRecord(const Record& record) {
   const std::vector<GeoPoint> line = RoadLine(record);
   if (!record.hasCell || line.size() < 2) return;  // a LineString has two positions or more
   nlohmann::ordered_json coordinates = nlohmann::ordered_json::array();
-  for (const GeoPoint& p : line) coordinates.push_back({Rounded7(p.longitude), Rounded7(p.latitude)});
+  for (const GeoPoint& p : line)
+    coordinates.push_back({Rounded7(p.longitude), Rounded7(p.latitude)});
   const nlohmann::ordered_json feature = {
       {"type", "Feature"},
       {"properties",

@@ -42,11 +42,14 @@ class PictureSink : public RecordSink {
   GeoJsonWriter* geojson_;
 };
 
-std::unique_ptr<platform::FileLineWriter> OpenPicture(const std::string& picture, const std::string& path) {
+std::unique_ptr<platform::FileLineWriter> OpenPicture(const std::string& picture,
+                                                      const std::string& path) {
   if (picture.empty()) return nullptr;
   // Replacing the file being read would empty it before it is read again.
-  if (platform::SameFile(picture, path)) throw platform::FileError(picture, "is the file being inspected");
-  return std::make_unique<platform::FileLineWriter>(picture, platform::FileLineWriter::Mode::kReplace);
+  if (platform::SameFile(picture, path))
+    throw platform::FileError(picture, "is the file being inspected");
+  return std::make_unique<platform::FileLineWriter>(picture,
+                                                    platform::FileLineWriter::Mode::kReplace);
 }
 
 // The lines of bounds under the picture's title.
@@ -55,24 +58,17 @@ std::vector<std::string> BoundsLines(const Inspection& inspection, const Extent&
   const long records = inspection.summary.records();
   std::vector<std::string> lines;
   lines.push_back(std::to_string(f.cells.size()) + (f.cells.size() == 1 ? " cell" : " cells") +
-                  (cells.empty ? std::string() : ", " + ExtentText(cells)) + "; " + std::to_string(records) +
-                  (records == 1 ? " record" : " records"));
-  std::string roads = inspection.summary.points().empty ? "no road points"
-                                                        : "road points " + ExtentText(inspection.summary.points());
+                  (cells.empty ? std::string() : ", " + ExtentText(cells)) + "; " +
+                  std::to_string(records) + (records == 1 ? " record" : " records"));
+  std::string roads = inspection.summary.points().empty
+                          ? "no road points"
+                          : "road points " + ExtentText(inspection.summary.points());
   if (f.hasBglHeader) {
-    roads += "; BGLHeader north " + std::to_string(f.north) + ", south " + std::to_string(f.south) + ", east " +
-             std::to_string(f.east) + ", west " + std::to_string(f.west);
+    roads += "; BGLHeader north " + std::to_string(f.north) + ", south " + std::to_string(f.south) +
+             ", east " + std::to_string(f.east) + ", west " + std::to_string(f.west);
   }
   lines.push_back(roads);
   return lines;
-}
-
-// What the map shows: the road points with a margin around them, or the
-// cells when there are none.
-Extent MapExtent(const Extent& points, const Extent& cells) {
-  if (points.empty) return cells;
-  const double margin = std::max({0.05 * (points.east - points.west), 0.05 * (points.north - points.south), 0.002});
-  return {false, points.west - margin, points.east + margin, points.south - margin, points.north + margin};
 }
 
 // The second reading: the records streamed into the pictures.
@@ -116,14 +112,17 @@ int RunInspect(platform::Console& console, const InspectOptions& options) {
     Inspect(options.file, form, inspection);
     const ReadResult& result = inspection.result;
     for (const Fault& fault : result.faults) {
-      console.Diagnostic("traxgen: " + options.file + ":" + std::to_string(fault.line) + ": " + fault.message);
+      console.Diagnostic("traxgen: " + options.file + ":" + std::to_string(fault.line) + ": " +
+                         fault.message);
     }
     if (result.faultCount > static_cast<long>(result.faults.size())) {
-      console.Diagnostic("traxgen: " + options.file + ": " +
-                         std::to_string(result.faultCount - static_cast<long>(result.faults.size())) +
-                         " further structural faults not shown");
+      console.Diagnostic(
+          "traxgen: " + options.file + ": " +
+          std::to_string(result.faultCount - static_cast<long>(result.faults.size())) +
+          " further structural faults not shown");
     }
-    for (const std::string& line : inspection.summary.Report(options.file, form, result)) console.Print(line);
+    for (const std::string& line : inspection.summary.Report(options.file, form, result))
+      console.Print(line);
     Draw(options.file, form, options.file, options.pictures, inspection);
     return result.faultCount == 0 ? kSound : kFaults;
   } catch (const platform::FileError& e) {

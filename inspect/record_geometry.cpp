@@ -49,7 +49,9 @@ CellEdges EdgesOf(const Cell& cell) {
           90 - (cell.row + 1) * kCellHeight, 90 - cell.row * kCellHeight};
 }
 
-void Extent::Add(const GeoPoint& p) { Add(CellEdges{p.longitude, p.longitude, p.latitude, p.latitude}); }
+void Extent::Add(const GeoPoint& p) {
+  Add(CellEdges{p.longitude, p.longitude, p.latitude, p.latitude});
+}
 
 void Extent::Add(const CellEdges& e) {
   if (empty) {
@@ -65,7 +67,8 @@ void Extent::Add(const CellEdges& e) {
 RoadKind KindOf(int texture, std::string_view comment) {
   if (texture >= 0 && texture <= 2) return RoadKind::kRoad;
   if (texture == 3) return RoadKind::kRiver;
-  if (texture == 4) return ContainsKeyword(comment, "coastline") ? RoadKind::kCoastline : RoadKind::kOutline;
+  if (texture == 4)
+    return ContainsKeyword(comment, "coastline") ? RoadKind::kCoastline : RoadKind::kOutline;
   return RoadKind::kUnknown;
 }
 

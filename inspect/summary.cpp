@@ -53,8 +53,8 @@ std::string LatitudeText(double latitude) { return Degrees(latitude, 'N', 'S'); 
 std::string LongitudeText(double longitude) { return Degrees(longitude, 'E', 'W'); }
 
 std::string ExtentText(const Extent& e) {
-  return LatitudeText(e.south) + " to " + LatitudeText(e.north) + ", " + LongitudeText(e.west) + " to " +
-         LongitudeText(e.east);
+  return LatitudeText(e.south) + " to " + LatitudeText(e.north) + ", " + LongitudeText(e.west) +
+         " to " + LongitudeText(e.east);
 }
 
 void Summary::OnRecord(const Record& record) {
@@ -84,18 +84,21 @@ std::vector<std::string> Summary::Report(const std::string& file, FileForm form,
   std::vector<std::string> lines;
   lines.push_back(file + ": " + (form == FileForm::kTemp ? "TEMP.TMP" : "terrain file") + ", " +
                   Count(f.lines, "line", "lines") + ", " +
-                  (result.faultCount == 0 ? std::string("sound")
-                                          : Count(result.faultCount, "structural fault", "structural faults")));
+                  (result.faultCount == 0
+                       ? std::string("sound")
+                       : Count(result.faultCount, "structural fault", "structural faults")));
   if (f.hasBglHeader) {
-    lines.push_back("bounds: BGLHeader north " + std::to_string(f.north) + ", south " + std::to_string(f.south) +
-                    ", east " + std::to_string(f.east) + ", west " + std::to_string(f.west));
+    lines.push_back("bounds: BGLHeader north " + std::to_string(f.north) + ", south " +
+                    std::to_string(f.south) + ", east " + std::to_string(f.east) + ", west " +
+                    std::to_string(f.west));
   }
   Extent cellExtent;
   for (const Cell& c : f.cells) cellExtent.Add(EdgesOf(c));
   lines.push_back("cells: " + std::to_string(f.cells.size()) +
                   (cellExtent.empty ? std::string() : ", from " + ExtentText(cellExtent)));
-  lines.push_back("records: " + std::to_string(records_) + ", with " + Count(roadPoints_, "road point", "road points") +
-                  " and " + Count(guidePoints_, "guide point", "guide points"));
+  lines.push_back("records: " + std::to_string(records_) + ", with " +
+                  Count(roadPoints_, "road point", "road points") + " and " +
+                  Count(guidePoints_, "guide point", "guide points"));
   if (!points_.empty) lines.push_back("road points: from " + ExtentText(points_));
 
   if (!f.cells.empty()) {
@@ -106,14 +109,18 @@ std::vector<std::string> Summary::Report(const std::string& file, FileForm form,
       const CellFigures figures = found != cells_.end() ? found->second : CellFigures{};
       fewest = fewest < 0 ? figures.records : std::min(fewest, figures.records);
       most = std::max(most, figures.records);
-      items.push_back(CellName(c) + " " + std::to_string(figures.records) + "/" + std::to_string(figures.points));
+      items.push_back(CellName(c) + " " + std::to_string(figures.records) + "/" +
+                      std::to_string(figures.points));
     }
-    lines.push_back("records per cell: " + std::to_string(fewest) + " to " + std::to_string(most) + ", " +
-                    DecimalText(static_cast<double>(records_ - withoutCell_) / static_cast<double>(f.cells.size()), 1) +
-                    " on average; by cell (records/points):");
+    lines.push_back(
+        "records per cell: " + std::to_string(fewest) + " to " + std::to_string(most) + ", " +
+        DecimalText(
+            static_cast<double>(records_ - withoutCell_) / static_cast<double>(f.cells.size()), 1) +
+        " on average; by cell (records/points):");
     AppendWrapped(lines, items);
   }
-  if (withoutCell_ > 0) lines.push_back("records outside any cell: " + std::to_string(withoutCell_));
+  if (withoutCell_ > 0)
+    lines.push_back("records outside any cell: " + std::to_string(withoutCell_));
 
   lines.push_back(textures_.empty() ? "textures used: none" : "textures used:");
   for (const auto& [texture, t] : textures_) {
@@ -125,9 +132,11 @@ std::vector<std::string> Summary::Report(const std::string& file, FileForm form,
       name = vtp::kTextureNames[texture];
     }
     lines.push_back("  texture " + std::to_string(texture) + " \"" + name + "\" (" +
-                    (texture == 4 ? std::string("outline or coastline") : std::string(KindName(KindOf(texture, "")))) +
-                    "): " + Count(t.records, "record", "records") +
-                    ", " + Count(t.roadPoints, "road point", "road points") + ", " + DecimalText(t.metres, 0) + " m");
+                    (texture == 4 ? std::string("outline or coastline")
+                                  : std::string(KindName(KindOf(texture, "")))) +
+                    "): " + Count(t.records, "record", "records") + ", " +
+                    Count(t.roadPoints, "road point", "road points") + ", " +
+                    DecimalText(t.metres, 0) + " m");
   }
   return lines;
 }

@@ -12,6 +12,10 @@
 
 namespace traxgen::inspect {
 
+// What the map shows: the road points with a margin of a twentieth of
+// their extent around them, or the cells when there are none.
+Extent MapExtent(const Extent& points, const Extent& cells);
+
 // Where longitudes and latitudes fall in the picture: north up, longitudes
 // scaled by the cosine of the middle latitude, the longer side of the map
 // 1000 pixels, a title above and the legend to the right.
@@ -44,7 +48,8 @@ class SvgWriter : public RecordSink {
   SvgWriter(platform::LineWriter& out, const SvgView& view) : out_(out), view_(view) {}
   // The title (the file name) and the lines under it (bounds), then the
   // cells, cut off at the edges of the map.
-  void Begin(std::string_view title, const std::vector<std::string>& lines, const std::vector<Cell>& cells);
+  void Begin(std::string_view title, const std::vector<std::string>& lines,
+             const std::vector<Cell>& cells);
   // Road points only; guide points are left out.
   void OnRecord(const Record& record) override;
   void End();

@@ -114,15 +114,24 @@ Kind Classify(std::string_view line) {
   if (StartsNoCase(w.keyword, "datamark_v")) return Kind::kDataMark;
   if (StartsNoCase(w.keyword, "Cellv_")) return Kind::kCellEqu;
   static constexpr std::pair<std::string_view, Kind> kKeywords[] = {
-      {"VTPDataArea", Kind::kDataArea},       {"VTPLayer", Kind::kLayer},
-      {"VTPNumTexturesInLayer", Kind::kNumTextures}, {"VTPTextureId", Kind::kTextureId},
-      {"VTPPolyCount", Kind::kPolyCount},     {"VTPPolyMethod2", Kind::kMethod},
-      {"VTPPolyMethod2Ex", Kind::kMethodEx},  {"VTPWidePoint", Kind::kWidePoint},
-      {"VTPWidePointWidth", Kind::kWidth},    {"VTPStartCellID", Kind::kStartCell},
-      {"VTPIndexStart", Kind::kIndexStart},   {"VTPIndexHeader", Kind::kIndexHeader},
-      {"VTPIndexData", Kind::kIndexData},     {"VTPIndexEntry", Kind::kIndexEntry},
-      {"BGLHeader", Kind::kBglHeader},        {"TextureStart", Kind::kTextureStart},
-      {"VTPTextureName", Kind::kTextureName}, {"VTPEnd", Kind::kVtpEnd},
+      {"VTPDataArea", Kind::kDataArea},
+      {"VTPLayer", Kind::kLayer},
+      {"VTPNumTexturesInLayer", Kind::kNumTextures},
+      {"VTPTextureId", Kind::kTextureId},
+      {"VTPPolyCount", Kind::kPolyCount},
+      {"VTPPolyMethod2", Kind::kMethod},
+      {"VTPPolyMethod2Ex", Kind::kMethodEx},
+      {"VTPWidePoint", Kind::kWidePoint},
+      {"VTPWidePointWidth", Kind::kWidth},
+      {"VTPStartCellID", Kind::kStartCell},
+      {"VTPIndexStart", Kind::kIndexStart},
+      {"VTPIndexHeader", Kind::kIndexHeader},
+      {"VTPIndexData", Kind::kIndexData},
+      {"VTPIndexEntry", Kind::kIndexEntry},
+      {"BGLHeader", Kind::kBglHeader},
+      {"TextureStart", Kind::kTextureStart},
+      {"VTPTextureName", Kind::kTextureName},
+      {"VTPEnd", Kind::kVtpEnd},
   };
   for (const auto& [keyword, kind] : kKeywords) {
     if (EqualsNoCase(w.keyword, keyword)) return kind;
@@ -264,7 +273,8 @@ class Reader {
 
   void AddFault(long line, std::string message) {
     ++result_.faultCount;
-    if (result_.faults.size() < kMaxKeptFaults) result_.faults.push_back({line, std::move(message)});
+    if (result_.faults.size() < kMaxKeptFaults)
+      result_.faults.push_back({line, std::move(message)});
   }
 
   // ---- records ----------------------------------------------------------
@@ -308,7 +318,8 @@ class Reader {
     long a = 0, b = 0, c = 0;
     switch (step_) {
       case Step::kLayer:
-        if (kind != Kind::kLayer || !ReadWholeFields(w.rest, {&a, &b})) return Abort(n, kind, "VTPLayer");
+        if (kind != Kind::kLayer || !ReadWholeFields(w.rest, {&a, &b}))
+          return Abort(n, kind, "VTPLayer");
         record_.layer = static_cast<int>(a);
         step_ = Step::kNumTextures;
         return true;
@@ -342,7 +353,9 @@ class Reader {
         count_ = a;
         step_ = a == 31 ? Step::kMethodEx : Step::kPoints;
         if (a < 1 || a > 31) {
-          AddFault(n, "VTPPolyMethod2 counts 1 to 30 points, or 31 for more with a VTPPolyMethod2Ex line");
+          AddFault(
+              n,
+              "VTPPolyMethod2 counts 1 to 30 points, or 31 for more with a VTPPolyMethod2Ex line");
           count_ = -1;
         }
         return true;
@@ -395,7 +408,8 @@ class Reader {
         AddFault(n, "a point after the closing VTPWidePointWidth 0");
         pointFault_ = true;
       }
-      if (pointLines_ <= 2 && !guide) AddFault(n, "the first two points of a record are guide points");
+      if (pointLines_ <= 2 && !guide)
+        AddFault(n, "the first two points of a record are guide points");
       if (lastGuideInside_ != 0) {
         AddFault(lastGuideInside_, "a guide point among the road points");
         lastGuideInside_ = 0;
@@ -438,15 +452,18 @@ class Reader {
     step_ = Step::kNone;
     const long last = lastPointLine_ > 0 ? lastPointLine_ : n;
     if (count_ >= 0 && count_ != pointLines_) {
-      AddFault(methodLine_, "VTPPolyMethod2 gives " + std::to_string(count_) + " points, the record has " +
-                                std::to_string(pointLines_) + " VTPWidePoint lines");
+      AddFault(methodLine_, "VTPPolyMethod2 gives " + std::to_string(count_) +
+                                " points, the record has " + std::to_string(pointLines_) +
+                                " VTPWidePoint lines");
     }
     if (pointLines_ < 5) {
-      AddFault(record_.line, "a record has two guide points, at least two road points and an end guide point");
+      AddFault(record_.line,
+               "a record has two guide points, at least two road points and an end guide point");
     } else if (lastGuideInside_ == 0) {
       AddFault(lastRoadLine_, "the last point of a record is a guide point");
     }
-    if (!pointFault_ && widths_ < 3) AddFault(last, "the record ends without its VTPWidePointWidth 0");
+    if (!pointFault_ && widths_ < 3)
+      AddFault(last, "the record ends without its VTPWidePointWidth 0");
     if (record_.texture > maxTexture_) {
       maxTexture_ = record_.texture;
       maxTextureLine_ = record_.line;
@@ -471,7 +488,8 @@ class Reader {
           return;
         }
         if (kind != Kind::kDataMark && !IsStructural(kind)) return;  // the rest of the head
-        if (!result_.facts.hasBglHeader) AddFault(n, "the data area comes before any BGLHeader line");
+        if (!result_.facts.hasBglHeader)
+          AddFault(n, "the data area comes before any BGLHeader line");
         phase_ = Phase::kData;
         if (kind != Kind::kDataMark || !IsDataMark(text, 0)) {
           AddFault(n, "the data area opens with datamark_v0");
@@ -552,8 +570,8 @@ class Reader {
     if (!definedMarks_.insert(number).second) {
       AddFault(n, "datamark_v" + std::to_string(number) + " is defined twice");
     } else if (number != expected) {
-      AddFault(n, "datamark_v" + std::to_string(number) + " where datamark_v" + std::to_string(expected) +
-                      " belongs");
+      AddFault(n, "datamark_v" + std::to_string(number) + " where datamark_v" +
+                      std::to_string(expected) + " belongs");
     }
     if (markLine_ != 0) AddFault(markLine_, "a data mark without its cell equate");
     lastMark_ = number;
@@ -581,12 +599,14 @@ class Reader {
     Cell cell;
     const bool readable = ReadEquate(n, text, cell);
     if (markLine_ == 0) {
-      AddFault(n, "datamark_v" + std::to_string(lastMark_ + 1) + " is missing before the equate of this cell");
+      AddFault(n, "datamark_v" + std::to_string(lastMark_ + 1) +
+                      " is missing before the equate of this cell");
     }
     markLine_ = 0;
     if (!readable) cell = {-1, -1};
     if (!result_.facts.cells.empty() && readable && !Before(result_.facts.cells.back(), cell)) {
-      AddFault(n, "cell " + CellName(cell) + " follows cell " + CellName(result_.facts.cells.back()) +
+      AddFault(n, "cell " + CellName(cell) + " follows cell " +
+                      CellName(result_.facts.cells.back()) +
                       ": cells are sorted by row, then column, each once");
     }
     result_.facts.cells.push_back(cell);
@@ -642,8 +662,8 @@ class Reader {
                           " (line " + std::to_string(equateLines_[i]) + ")");
         }
         if (from != static_cast<long>(i) || to != static_cast<long>(i) + 1) {
-          AddFault(n, "index entry " + std::to_string(i + 1) + " runs from datamark_v" + std::to_string(i) +
-                          " to datamark_v" + std::to_string(i + 1));
+          AddFault(n, "index entry " + std::to_string(i + 1) + " runs from datamark_v" +
+                          std::to_string(i) + " to datamark_v" + std::to_string(i + 1));
         }
         return;
       }
@@ -668,7 +688,8 @@ class Reader {
   void TextureLine(long n, std::string_view text, Kind kind) {
     if (kind == Kind::kTextureName) {
       std::string_view name = SplitKeyword(text).rest;
-      if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+      if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
       result_.facts.textureNames.emplace_back(name);
     } else if (kind == Kind::kVtpEnd) {
       sawEnd_ = true;
@@ -696,7 +717,8 @@ class Reader {
     if (!sawEnd_) AddFault(last, "the file ends without VTPEnd");
     const auto names = static_cast<long>(result_.facts.textureNames.size());
     if (maxTexture_ >= names) {
-      AddFault(maxTextureLine_, "texture " + std::to_string(maxTexture_) + " has no VTPTextureName in the texture list");
+      AddFault(maxTextureLine_, "texture " + std::to_string(maxTexture_) +
+                                    " has no VTPTextureName in the texture list");
     }
     if (result_.facts.hasBglHeader && !result_.facts.cells.empty()) CheckBounds();
   }
@@ -735,8 +757,8 @@ class Reader {
         }
         const Cell cell{static_cast<int>(column), static_cast<int>(row)};
         if (sectionOpen_) {
-          AddFault(n, "the section of cell " + CellName(sectionCell_) + " (line " + std::to_string(sectionLine_) +
-                          ") is not closed by a data mark");
+          AddFault(n, "the section of cell " + CellName(sectionCell_) + " (line " +
+                          std::to_string(sectionLine_) + ") is not closed by a data mark");
         } else if (sectionsSeen_ > 0 && cell == sectionCell_) {
           AddFault(n, "a second section of cell " + CellName(cell) + " in a row");
         }
@@ -756,8 +778,9 @@ class Reader {
         if (!ReadDataMark(SplitKeyword(text).keyword, number)) {
           AddFault(n, "a data mark is datamark_v followed by its number");
         } else if (sectionOpen_ && number != static_cast<long>(result_.facts.cells.size())) {
-          AddFault(n, "the section closes with datamark_v" + std::to_string(number) + ", not with datamark_v" +
-                          std::to_string(result_.facts.cells.size()) + ", the number of cells met so far");
+          AddFault(n, "the section closes with datamark_v" + std::to_string(number) +
+                          ", not with datamark_v" + std::to_string(result_.facts.cells.size()) +
+                          ", the number of cells met so far");
         } else if (!sectionOpen_ && (sectionsSeen_ > 0 || number != 0 || closedEmpty_)) {
           AddFault(n, "a data mark without a cell start line before it");
         }
@@ -792,8 +815,8 @@ class Reader {
 
   void FinishTemp(long last) {
     if (sectionOpen_) {
-      AddFault(last, "the file ends inside the section of cell " + CellName(sectionCell_) + " (line " +
-                         std::to_string(sectionLine_) + ")");
+      AddFault(last, "the file ends inside the section of cell " + CellName(sectionCell_) +
+                         " (line " + std::to_string(sectionLine_) + ")");
     }
     if (markLine_ != 0) AddFault(markLine_, "a data mark without its cell equate");
     if (sectionsSeen_ == 0 && !closedEmpty_) AddFault(last, "the file holds no cell section");

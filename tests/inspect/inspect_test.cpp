@@ -1,10 +1,10 @@
 // The structure check and summary of inspect on files the converter wrote
 // and on broken copies of them.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "inspect/inspect_test_support.hpp"
 
@@ -55,15 +55,16 @@ TEST(Inspect, SummaryOfOneRoad) {
   // The road runs 100 m east from 47.5 N, 8.5 E; positions are whole units
   // of about 4.3 m, so it measures 99 m.
   EXPECT_EQ(run.console.screen,
-            name + ": terrain file, 81 lines, sound\n"
-                   "bounds: BGLHeader north 49, south 46, east 9, west 7\n"
-                   "cells: 1, from 47.46094 N to 47.8125 N, 8.4375 E to 8.90625 E\n"
-                   "records: 1, with 2 road points and 3 guide points\n"
-                   "road points: from 47.50001 N to 47.50001 N, 8.5 E to 8.50132 E\n"
-                   "records per cell: 1 to 1, 1 on average; by cell (records/points):\n"
-                   "  402_120 1/5\n"
-                   "textures used:\n"
-                   "  texture 2 \"1160\" (road): 1 record, 2 road points, 99 m\n");
+            name +
+                ": terrain file, 81 lines, sound\n"
+                "bounds: BGLHeader north 49, south 46, east 9, west 7\n"
+                "cells: 1, from 47.46094 N to 47.8125 N, 8.4375 E to 8.90625 E\n"
+                "records: 1, with 2 road points and 3 guide points\n"
+                "road points: from 47.50001 N to 47.50001 N, 8.5 E to 8.50132 E\n"
+                "records per cell: 1 to 1, 1 on average; by cell (records/points):\n"
+                "  402_120 1/5\n"
+                "textures used:\n"
+                "  texture 2 \"1160\" (road): 1 record, 2 road points, 99 m\n");
 }
 
 // Lines of a file and the 1-based number of the first line that contains
@@ -202,9 +203,11 @@ TEST(Inspect, RejectsBrokenCopiesNamingTheLine) {
     Inspected run;
     InspectFile(dir.File(name), c.temp, run);
     EXPECT_EQ(run.status, 1);
-    const std::string expected = "traxgen: " + dir.File(name) + ":" + std::to_string(line) + ": " + c.message;
+    const std::string expected =
+        "traxgen: " + dir.File(name) + ":" + std::to_string(line) + ": " + c.message;
     EXPECT_NE(run.console.diagnostics.find(expected), std::string::npos)
-        << "expected " << expected << "got\n" << run.console.diagnostics;
+        << "expected " << expected << "got\n"
+        << run.console.diagnostics;
     // The summary is still shown.
     EXPECT_NE(run.console.screen.find("structural fault"), std::string::npos);
   }
@@ -239,12 +242,21 @@ TEST(Inspect, FilesThatCannotBeReadOrWritten) {
     std::string message;
   };
   const Case cases[] = {
-      {"a missing file", dir.File("NONE.ASM"), {},
+      {"a missing file",
+       dir.File("NONE.ASM"),
+       {},
        "traxgen: " + dir.File("NONE.ASM") + ": No such file or directory\n"},
-      {"a folder", dir.path().string(), {}, "traxgen: " + dir.path().string() + ": is a directory\n"},
-      {"a picture in a missing folder", dir.File("OUTPUT.ASM"), {dir.File("no/x.svg"), ""},
+      {"a folder",
+       dir.path().string(),
+       {},
+       "traxgen: " + dir.path().string() + ": is a directory\n"},
+      {"a picture in a missing folder",
+       dir.File("OUTPUT.ASM"),
+       {dir.File("no/x.svg"), ""},
        "traxgen: " + dir.File("no/x.svg") + ": No such file or directory\n"},
-      {"a picture over the file itself", dir.File("OUTPUT.ASM"), {"", dir.File("OUTPUT.ASM")},
+      {"a picture over the file itself",
+       dir.File("OUTPUT.ASM"),
+       {"", dir.File("OUTPUT.ASM")},
        "traxgen: " + dir.File("OUTPUT.ASM") + ": is the file being inspected\n"},
   };
   for (const Case& c : cases) {

@@ -2,10 +2,10 @@
 // folder, and the inspection of the files it gave.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "inspect/inspect.hpp"
 #include "platform/text_file.hpp"

@@ -1,15 +1,14 @@
 // The pictures of a small conversion: the GeoJSON read back with the JSON
 // library, the SVG rendered by rsvg-convert.
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "geo/geo_convert.hpp"
 #include "inspect/inspect_test_support.hpp"
@@ -59,7 +58,8 @@ std::vector<GeoPoint> SourceLine(const std::vector<std::pair<float, float>>& met
   return line;
 }
 
-const std::vector<GeoPoint> kRoad = SourceLine({{0, 0}, {1500, 0}, {2500, 1200}, {2500, 3000}, {4000, 3500}});
+const std::vector<GeoPoint> kRoad =
+    SourceLine({{0, 0}, {1500, 0}, {2500, 1200}, {2500, 3000}, {4000, 3500}});
 const std::vector<GeoPoint> kRiver = SourceLine({{0, 3000}, {1000, 5000}});
 
 // Distance from p to the line, in position units.
@@ -77,8 +77,10 @@ double UnitsFrom(const GeoPoint& p, const std::vector<GeoPoint>& line) {
 
 void ExpectOnTheSourceLine(const nlohmann::json& coordinates, const std::vector<GeoPoint>& source) {
   std::vector<GeoPoint> vertices;
-  for (const auto& c : coordinates) vertices.push_back({c.at(0).get<double>(), c.at(1).get<double>()});
-  for (const GeoPoint& v : vertices) EXPECT_LE(UnitsFrom(v, source), 1.0) << v.longitude << " " << v.latitude;
+  for (const auto& c : coordinates)
+    vertices.push_back({c.at(0).get<double>(), c.at(1).get<double>()});
+  for (const GeoPoint& v : vertices)
+    EXPECT_LE(UnitsFrom(v, source), 1.0) << v.longitude << " " << v.latitude;
   // Every point of the source is a vertex, within a unit in each direction.
   for (const GeoPoint& p : source) {
     bool found = false;
@@ -139,7 +141,8 @@ TEST(GeoJson, FromTempAtConversionTimeHasTheSameFeatures) {
   Inspected run;
   InspectFile(dir.File("OUTPUT.ASM"), false, run, {"", dir.File("terrain.geojson")});
   ASSERT_EQ(run.status, 0) << run.console.diagnostics;
-  inspect::WritePictures(dir.File("TEMP.TMP"), true, "net.sca", {dir.File("temp.svg"), dir.File("temp.geojson")});
+  inspect::WritePictures(dir.File("TEMP.TMP"), true, "net.sca",
+                         {dir.File("temp.svg"), dir.File("temp.geojson")});
   nlohmann::json a = ReadJson(dir, "terrain.geojson"), b = ReadJson(dir, "temp.geojson");
   // The records stand on other lines of the two files.
   for (auto* collection : {&a, &b}) {
@@ -158,8 +161,10 @@ struct Image {
     for (int dy = -radius; dy <= radius; ++dy) {
       for (int dx = -radius; dx <= radius; ++dx) {
         const long px = std::lround(x) + dx, py = std::lround(y) + dy;
-        if (px < 0 || py < 0 || px >= static_cast<long>(width) || py >= static_cast<long>(height)) continue;
-        const unsigned char* p = &rgba[(static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px)) * 4];
+        if (px < 0 || py < 0 || px >= static_cast<long>(width) || py >= static_cast<long>(height))
+          continue;
+        const unsigned char* p =
+            &rgba[(static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px)) * 4];
         if (std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 60) return true;
       }
     }
@@ -192,14 +197,16 @@ TEST(Svg, RenderedTheRoadsAreWhereTheRoadsAre) {
   Inspected run;
   InspectFile(dir.File("OUTPUT.ASM"), false, run, {dir.File("net.svg"), ""});
   ASSERT_EQ(run.status, 0) << run.console.diagnostics;
-  const std::string command = "rsvg-convert -o '" + dir.File("net.png") + "' '" + dir.File("net.svg") + "' 2>&1";
+  const std::string command =
+      "rsvg-convert -o '" + dir.File("net.png") + "' '" + dir.File("net.svg") + "' 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "rsvg-convert failed: " << status;
   const Image image = ReadPng(dir.File("net.png"));
 
   // The view the picture was drawn in.
   inspect::Summary summary;
-  const inspect::ReadResult read = inspect::ReadTerrainFile(dir.File("OUTPUT.ASM"), inspect::FileForm::kTerrain, summary);
+  const inspect::ReadResult read =
+      inspect::ReadTerrainFile(dir.File("OUTPUT.ASM"), inspect::FileForm::kTerrain, summary);
   inspect::Extent cells;
   for (const inspect::Cell& c : read.facts.cells) cells.Add(inspect::EdgesOf(c));
   const inspect::SvgView view(inspect::MapExtent(summary.points(), cells));
@@ -211,7 +218,8 @@ TEST(Svg, RenderedTheRoadsAreWhereTheRoadsAre) {
     const std::vector<GeoPoint>* points;
     unsigned colour, other;
   };
-  for (const Line& line : {Line{&kRoad, kRoadColour, kRiverColour}, Line{&kRiver, kRiverColour, kRoadColour}}) {
+  for (const Line& line :
+       {Line{&kRoad, kRoadColour, kRiverColour}, Line{&kRiver, kRiverColour, kRoadColour}}) {
     const auto& pts = *line.points;
     for (std::size_t i = 1; i < pts.size(); ++i) {
       const auto a = view.Project(pts[i - 1]), b = view.Project(pts[i]);

@@ -1,10 +1,11 @@
 // Positions in a cell turned back into degrees.
-#include <cmath>
+#include "inspect/record_geometry.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "geo/cell_grid.hpp"
-#include "inspect/record_geometry.hpp"
 
 namespace traxgen::inspect {
 namespace {
@@ -14,7 +15,8 @@ TEST(ToGeographic, UndoesMapToCell) {
     double longitude, latitude;
   };
   const Case cases[] = {
-      {-180, 90}, {8.4375, 0}, {8.5, 47.5}, {179.999, -89.999}, {-169.2, 16.875}, {8.71875, 47.28515625},
+      {-180, 90},         {8.4375, 0},      {8.5, 47.5},
+      {179.999, -89.999}, {-169.2, 16.875}, {8.71875, 47.28515625},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.longitude) + " " + std::to_string(c.latitude));

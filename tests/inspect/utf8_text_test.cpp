@@ -1,7 +1,7 @@
 // Block comments made fit for JSON and XML.
-#include <gtest/gtest.h>
-
 #include "inspect/utf8_text.hpp"
+
+#include <gtest/gtest.h>
 
 namespace traxgen::inspect {
 namespace {
@@ -14,8 +14,16 @@ TEST(ToUtf8, KeepsUtf8AndReadsAnythingElseAsCodePage437) {
   };
   const Case cases[] = {
       {"ASCII", "; main road", "; main road"},
-      {"UTF-8", "; Stra\xC3\x9F" "e nach Z\xC3\xBCrich", "; Stra\xC3\x9F" "e nach Z\xC3\xBCrich"},
-      {"code page 437", "; Stra\xE1" "e nach Z\x81rich", "; Stra\xC3\x9F" "e nach Z\xC3\xBCrich"},
+      {"UTF-8",
+       "; Stra\xC3\x9F"
+       "e nach Z\xC3\xBCrich",
+       "; Stra\xC3\x9F"
+       "e nach Z\xC3\xBCrich"},
+      {"code page 437",
+       "; Stra\xE1"
+       "e nach Z\x81rich",
+       "; Stra\xC3\x9F"
+       "e nach Z\xC3\xBCrich"},
       {"box drawing and the last byte", "\xC9\xCD\xFF", "\xE2\x95\x94\xE2\x95\x90\xC2\xA0"},
       {"a cut UTF-8 sequence", "\xC3", "\xE2\x94\x9C"},
       {"an overlong form", "\xC0\xAF", "\xE2\x94\x94\xC2\xBB"},
