@@ -65,7 +65,7 @@ struct FileFacts {
 
 struct ReadResult {
   FileFacts facts;
-  std::vector<Fault> faults;  // the first kMaxKeptFaults, in line order
+  std::vector<Fault> faults;  // the first kMaxKeptFaults found, sorted by line
   long faultCount = 0;        // all of them
 };
 
