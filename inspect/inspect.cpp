@@ -1,0 +1,142 @@
+#include "inspect/inspect.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "inspect/geojson_writer.hpp"
+#include "inspect/summary.hpp"
+#include "inspect/svg_writer.hpp"
+#include "inspect/terrain_reader.hpp"
+#include "platform/text_file.hpp"
+
+namespace traxgen::inspect {
+
+namespace {
+
+constexpr int kSound = 0;
+constexpr int kFaults = 1;
+constexpr int kFileError = 3;
+
+// The first reading: the checks, the figures and the extent of the picture.
+struct Inspection {
+  ReadResult result;
+  Summary summary;
+};
+
+void Inspect(const std::string& path, FileForm form, Inspection& inspection) {
+  inspection.result = ReadTerrainFile(path, form, inspection.summary);
+}
+
+// Hands each record to both writers, either of which may be absent.
+class PictureSink : public RecordSink {
+ public:
+  PictureSink(SvgWriter* svg, GeoJsonWriter* geojson) : svg_(svg), geojson_(geojson) {}
+  void OnRecord(const Record& record) override {
+    if (svg_ != nullptr) svg_->OnRecord(record);
+    if (geojson_ != nullptr) geojson_->OnRecord(record);
+  }
+
+ private:
+  SvgWriter* svg_;
+  GeoJsonWriter* geojson_;
+};
+
+std::unique_ptr<platform::FileLineWriter> OpenPicture(const std::string& picture,
+                                                      const std::string& path) {
+  if (picture.empty()) return nullptr;
+  // Replacing the file being read would empty it before it is read again.
+  if (platform::SameFile(picture, path))
+    throw platform::FileError(picture, "is the file being inspected");
+  return std::make_unique<platform::FileLineWriter>(picture,
+                                                    platform::FileLineWriter::Mode::kReplace);
+}
+
+// The lines of bounds under the picture's title.
+std::vector<std::string> BoundsLines(const Inspection& inspection, const Extent& cells) {
+  const FileFacts& f = inspection.result.facts;
+  const long records = inspection.summary.records();
+  std::vector<std::string> lines;
+  lines.push_back(std::to_string(f.cells.size()) + (f.cells.size() == 1 ? " cell" : " cells") +
+                  (cells.empty ? std::string() : ", " + ExtentText(cells)) + "; " +
+                  std::to_string(records) + (records == 1 ? " record" : " records"));
+  std::string roads = inspection.summary.points().empty
+                          ? "no road points"
+                          : "road points " + ExtentText(inspection.summary.points());
+  if (f.hasBglHeader) {
+    roads += "; BGLHeader north " + std::to_string(f.north) + ", south " + std::to_string(f.south) +
+             ", east " + std::to_string(f.east) + ", west " + std::to_string(f.west);
+  }
+  lines.push_back(roads);
+  return lines;
+}
+
+// The second reading: the records streamed into the pictures.
+void Draw(const std::string& path, FileForm form, const std::string& displayName,
+          const PictureFiles& pictures, const Inspection& inspection) {
+  if (pictures.svg.empty() && pictures.geojson.empty()) return;
+  Extent cells;
+  for (const Cell& c : inspection.result.facts.cells) cells.Add(EdgesOf(c));
+  const Extent extent = MapExtent(inspection.summary.points(), cells);
+
+  const auto svgFile = OpenPicture(pictures.svg, path);
+  const auto geojsonFile = OpenPicture(pictures.geojson, path);
+  const SvgView view(extent);
+  std::unique_ptr<SvgWriter> svg;
+  std::unique_ptr<GeoJsonWriter> geojson;
+  if (svgFile) {
+    svg = std::make_unique<SvgWriter>(*svgFile, view);
+    svg->Begin(displayName, BoundsLines(inspection, cells), inspection.result.facts.cells);
+  }
+  if (geojsonFile) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile);
+  PictureSink sink(svg.get(), geojson.get());
+  ReadTerrainFile(path, form, sink);
+  if (svg) {
+    svg->End();
+    svgFile->Close();
+  }
+  if (geojson) {
+    geojson->End();
+    geojsonFile->Close();
+  }
+}
+
+FileForm FormOf(bool temp) { return temp ? FileForm::kTemp : FileForm::kTerrain; }
+
+}  // namespace
+
+int RunInspect(platform::Console& console, const InspectOptions& options) {
+  const FileForm form = FormOf(options.temp);
+  try {
+    Inspection inspection;
+    Inspect(options.file, form, inspection);
+    const ReadResult& result = inspection.result;
+    for (const Fault& fault : result.faults) {
+      console.Diagnostic("traxgen: " + options.file + ":" + std::to_string(fault.line) + ": " +
+                         fault.message);
+    }
+    if (result.faultCount > static_cast<long>(result.faults.size())) {
+      console.Diagnostic(
+          "traxgen: " + options.file + ": " +
+          std::to_string(result.faultCount - static_cast<long>(result.faults.size())) +
+          " further structural faults not shown");
+    }
+    for (const std::string& line : inspection.summary.Report(options.file, form, result))
+      console.Print(line);
+    Draw(options.file, form, options.file, options.pictures, inspection);
+    return result.faultCount == 0 ? kSound : kFaults;
+  } catch (const platform::FileError& e) {
+    console.Diagnostic(std::string("traxgen: ") + e.what());
+    return kFileError;
+  }
+}
+
+void WritePictures(const std::string& path, bool temp, const std::string& displayName,
+                   const PictureFiles& pictures) {
+  if (pictures.svg.empty() && pictures.geojson.empty()) return;
+  Inspection inspection;
+  Inspect(path, FormOf(temp), inspection);
+  Draw(path, FormOf(temp), displayName, pictures, inspection);
+}
+
+}  // namespace traxgen::inspect

@@ -1,0 +1,34 @@
+// Reading back a terrain file or TEMP.TMP: the structure check, the summary
+// and the pictures (SVG and GeoJSON).
+#pragma once
+
+#include <string>
+
+#include "platform/console.hpp"
+
+namespace traxgen::inspect {
+
+struct PictureFiles {
+  std::string svg;      // empty = not wanted
+  std::string geojson;  // empty = not wanted
+};
+
+struct InspectOptions {
+  std::string file;   // terrain file, or TEMP.TMP when temp is set
+  bool temp = false;  // read the intermediate file's form
+  PictureFiles pictures;
+};
+
+// Reads and checks the file; prints the summary with console.Print and each
+// structural fault with console.Diagnostic as "traxgen: FILE:LINE: message";
+// writes the pictures asked for. Returns 0 (sound), 1 (structural faults) or
+// 3 (a file could not be read or written: message "traxgen: FILE: reason").
+int RunInspect(platform::Console& console, const InspectOptions& options);
+
+// For conversion time: reads the finished TEMP.TMP (temp = true) or terrain
+// file at path and writes the pictures; throws platform::FileError when a
+// file cannot be read or written. The title names displayName.
+void WritePictures(const std::string& path, bool temp, const std::string& displayName,
+                   const PictureFiles& pictures);
+
+}  // namespace traxgen::inspect

@@ -1,0 +1,144 @@
+#include "inspect/summary.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "vtp/line_templates.hpp"
+
+namespace traxgen::inspect {
+
+namespace {
+
+constexpr std::size_t kReportWidth = 100;
+
+std::string Degrees(double v, char positive, char negative) {
+  return DecimalText(std::fabs(v), 5) + " " + (v < 0 ? negative : positive);
+}
+
+// "2 cells", "1 record".
+std::string Count(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Items joined by blanks into lines of at most kReportWidth characters.
+void AppendWrapped(std::vector<std::string>& lines, const std::vector<std::string>& items) {
+  std::string line;
+  for (const std::string& item : items) {
+    if (!line.empty() && line.size() + 3 + item.size() > kReportWidth) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "  " : "   ") + item;
+  }
+  if (!line.empty()) lines.push_back(line);
+}
+
+}  // namespace
+
+std::string DecimalText(double v, int decimals) {
+  char buffer[64];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return "?";
+  std::string text(buffer, end);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+std::string LatitudeText(double latitude) { return Degrees(latitude, 'N', 'S'); }
+std::string LongitudeText(double longitude) { return Degrees(longitude, 'E', 'W'); }
+
+std::string ExtentText(const Extent& e) {
+  return LatitudeText(e.south) + " to " + LatitudeText(e.north) + ", " + LongitudeText(e.west) +
+         " to " + LongitudeText(e.east);
+}
+
+void Summary::OnRecord(const Record& record) {
+  ++records_;
+  long road = 0;
+  for (const WidePoint& p : record.points) road += p.guide ? 0 : 1;
+  roadPoints_ += road;
+  guidePoints_ += static_cast<long>(record.points.size()) - road;
+  if (record.hasCell) {
+    CellFigures& c = cells_[{record.cell.column, record.cell.row}];
+    c.records += 1;
+    c.points += static_cast<long>(record.points.size());
+  } else {
+    ++withoutCell_;
+  }
+  const std::vector<GeoPoint> line = RoadLine(record);
+  for (const GeoPoint& p : line) points_.Add(p);
+  TextureFigures& t = textures_[record.texture];
+  t.records += 1;
+  t.roadPoints += road;
+  t.metres += LengthInMetres(line);
+}
+
+std::vector<std::string> Summary::Report(const std::string& file, FileForm form,
+                                         const ReadResult& result) const {
+  const FileFacts& f = result.facts;
+  std::vector<std::string> lines;
+  lines.push_back(file + ": " + (form == FileForm::kTemp ? "TEMP.TMP" : "terrain file") + ", " +
+                  Count(f.lines, "line", "lines") + ", " +
+                  (result.faultCount == 0
+                       ? std::string("sound")
+                       : Count(result.faultCount, "structural fault", "structural faults")));
+  if (f.hasBglHeader) {
+    lines.push_back("bounds: BGLHeader north " + std::to_string(f.north) + ", south " +
+                    std::to_string(f.south) + ", east " + std::to_string(f.east) + ", west " +
+                    std::to_string(f.west));
+  }
+  Extent cellExtent;
+  for (const Cell& c : f.cells) cellExtent.Add(EdgesOf(c));
+  lines.push_back("cells: " + std::to_string(f.cells.size()) +
+                  (cellExtent.empty ? std::string() : ", from " + ExtentText(cellExtent)));
+  lines.push_back("records: " + std::to_string(records_) + ", with " +
+                  Count(roadPoints_, "road point", "road points") + " and " +
+                  Count(guidePoints_, "guide point", "guide points"));
+  if (!points_.empty) lines.push_back("road points: from " + ExtentText(points_));
+
+  if (!f.cells.empty()) {
+    long fewest = -1, most = 0;
+    std::vector<std::string> items;
+    for (const Cell& c : f.cells) {
+      const auto found = cells_.find({c.column, c.row});
+      const CellFigures figures = found != cells_.end() ? found->second : CellFigures{};
+      fewest = fewest < 0 ? figures.records : std::min(fewest, figures.records);
+      most = std::max(most, figures.records);
+      items.push_back(CellName(c) + " " + std::to_string(figures.records) + "/" +
+                      std::to_string(figures.points));
+    }
+    lines.push_back(
+        "records per cell: " + std::to_string(fewest) + " to " + std::to_string(most) + ", " +
+        DecimalText(
+            static_cast<double>(records_ - withoutCell_) / static_cast<double>(f.cells.size()), 1) +
+        " on average; by cell (records/points):");
+    AppendWrapped(lines, items);
+  }
+  if (withoutCell_ > 0)
+    lines.push_back("records outside any cell: " + std::to_string(withoutCell_));
+
+  lines.push_back(textures_.empty() ? "textures used: none" : "textures used:");
+  for (const auto& [texture, t] : textures_) {
+    const auto& names = f.textureNames;
+    std::string name = "?";
+    if (texture >= 0 && static_cast<std::size_t>(texture) < names.size()) {
+      name = names[static_cast<std::size_t>(texture)];
+    } else if (form == FileForm::kTemp && texture >= 0 && texture < 5) {
+      name = vtp::kTextureNames[texture];
+    }
+    lines.push_back("  texture " + std::to_string(texture) + " \"" + name + "\" (" +
+                    (texture == 4 ? std::string("outline or coastline")
+                                  : std::string(KindName(KindOf(texture, "")))) +
+                    "): " + Count(t.records, "record", "records") + ", " +
+                    Count(t.roadPoints, "road point", "road points") + ", " +
+                    DecimalText(t.metres, 0) + " m");
+  }
+  return lines;
+}
+
+}  // namespace traxgen::inspect

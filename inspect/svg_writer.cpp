@@ -1,0 +1,180 @@
+#include "inspect/svg_writer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "inspect/summary.hpp"
+#include "inspect/utf8_text.hpp"
+
+namespace traxgen::inspect {
+
+namespace {
+
+constexpr double kMapSize = 1000;  // pixels, the longer side of the map
+constexpr double kMargin = 20;
+constexpr double kTitleHeight = 84;
+constexpr double kLegendWidth = 270;
+constexpr double kLegendRow = 22;
+constexpr double kThinnestLine = 1.5;  // pixels, so that every road shows
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180;
+
+struct Style {
+  const char* name;  // CSS class
+  const char* colour;
+  const char* legend;
+};
+
+// By texture 0 to 2, then river, outline, coastline, unknown texture.
+constexpr Style kStyles[] = {
+    {"road0", "#f76707", "road, texture 0 (1162)"},
+    {"road1", "#e03131", "road, texture 1 (1158)"},
+    {"road2", "#8c5a2b", "road, texture 2 (1160)"},
+    {"river", "#1971c2", "river, texture 3 (1025)"},
+    {"outline", "#2f9e44", "polygon outline, texture 4 (1059)"},
+    {"coast", "#9c36b5", "coastline, texture 4 (1059)"},
+    {"other", "#000000", "other texture"},
+};
+
+const Style& StyleOf(const Record& r) {
+  switch (KindOf(r.texture, r.comment)) {
+    case RoadKind::kRoad:
+      return kStyles[r.texture];
+    case RoadKind::kRiver:
+      return kStyles[3];
+    case RoadKind::kOutline:
+      return kStyles[4];
+    case RoadKind::kCoastline:
+      return kStyles[5];
+    case RoadKind::kUnknown:
+      break;
+  }
+  return kStyles[6];
+}
+
+std::string Px(double v) { return DecimalText(v, 2); }
+
+}  // namespace
+
+Extent MapExtent(const Extent& points, const Extent& cells) {
+  if (points.empty) return cells;
+  const double margin =
+      std::max({0.05 * (points.east - points.west), 0.05 * (points.north - points.south), 0.002});
+  return {false, points.west - margin, points.east + margin, points.south - margin,
+          points.north + margin};
+}
+
+SvgView::SvgView(const Extent& extent) : extent_(extent) {
+  if (extent_.empty) extent_ = {false, 0, 0, 0, 0};
+  // Near the poles the cosine would squeeze the map to a line.
+  cosMid_ = std::max(0.05, std::cos((extent_.north + extent_.south) / 2 * kDegreesToRadians));
+  const double across = (extent_.east - extent_.west) * cosMid_;
+  const double down = extent_.north - extent_.south;
+  const double longer = std::max(across, down);
+  scale_ = longer > 0 ? kMapSize / longer : 1;
+  mapRight_ = kMargin + across * scale_;
+  mapBottom_ = kTitleHeight + down * scale_;
+  width_ = std::max(mapRight_ + kMargin + kLegendWidth, 720.0);
+  height_ = std::max(mapBottom_, kTitleHeight + 9 * kLegendRow) + kMargin;
+}
+
+double SvgView::mapLeft() const { return kMargin; }
+double SvgView::mapTop() const { return kTitleHeight; }
+
+SvgView::Pixel SvgView::Project(const GeoPoint& p) const {
+  return {kMargin + (p.longitude - extent_.west) * cosMid_ * scale_,
+          kTitleHeight + (extent_.north - p.latitude) * scale_};
+}
+
+double SvgView::PixelsPerMetre() const { return scale_ / kMetersPerDegLat; }
+
+void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& lines,
+                      const std::vector<Cell>& cells) {
+  const std::string w = Px(view_.width()), h = Px(view_.height());
+  const std::string left = Px(view_.mapLeft()), top = Px(view_.mapTop());
+  const std::string mapWidth = Px(view_.mapRight() - view_.mapLeft());
+  const std::string mapHeight = Px(view_.mapBottom() - view_.mapTop());
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+      "\">\n<style>\n"
+      "text{font-family:sans-serif}\n"
+      ".cell{fill:#f1f3f5;stroke:#adb5bd;stroke-width:0.5}\n"
+      ".id{fill:#868e96}\n"
+      "polyline{fill:none;stroke-linecap:round;stroke-linejoin:round}\n";
+  for (const Style& style : kStyles)
+    s += std::string(".") + style.name + "{stroke:" + style.colour + "}\n";
+  s += "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  s += "<text x=\"" + left + "\" y=\"28\" font-size=\"20\" font-weight=\"bold\">" + XmlText(title) +
+       "</text>\n";
+  double y = 50;
+  for (const std::string& line : lines) {
+    s += "<text x=\"" + left + "\" y=\"" + Px(y) + "\" font-size=\"13\">" + XmlText(line) +
+         "</text>\n";
+    y += 17;
+  }
+  s += "<clipPath id=\"map\"><rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
+       "\" height=\"" + mapHeight + "\"/></clipPath>\n<g id=\"cells\" clip-path=\"url(#map)\">\n";
+  out_.WriteRaw(s);
+  for (const Cell& cell : cells) {
+    const CellEdges e = EdgesOf(cell);
+    const SvgView::Pixel nw = view_.Project({e.west, e.north});
+    const SvgView::Pixel se = view_.Project({e.east, e.south});
+    if (se.x < view_.mapLeft() || nw.x > view_.mapRight() || se.y < view_.mapTop() ||
+        nw.y > view_.mapBottom()) {
+      continue;
+    }
+    // The id stands in the visible north-west corner of the cell.
+    const double font = std::clamp((se.x - nw.x) / 7, 1.0, 14.0);
+    const double idX = std::max(nw.x, view_.mapLeft()) + font / 3;
+    const double idY = std::max(nw.y, view_.mapTop()) + font * 1.2;
+    s = "<rect class=\"cell\" x=\"" + Px(nw.x) + "\" y=\"" + Px(nw.y) + "\" width=\"" +
+        Px(se.x - nw.x) + "\" height=\"" + Px(se.y - nw.y) + "\"/><text class=\"id\" x=\"" +
+        Px(idX) + "\" y=\"" + Px(idY) + "\" font-size=\"" + Px(font) + "\">" + CellName(cell) +
+        "</text>\n";
+    out_.WriteRaw(s);
+  }
+  out_.WriteRaw("</g>\n<rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
+                "\" height=\"" + mapHeight +
+                "\" fill=\"none\" stroke=\"#495057\"/>\n<g id=\"records\">\n");
+}
+
+void SvgWriter::OnRecord(const Record& record) {
+  const std::vector<GeoPoint> line = RoadLine(record);
+  if (!record.hasCell || line.size() < 2) return;
+  const Style& style = StyleOf(record);
+  const double width = std::max(kThinnestLine, record.width * view_.PixelsPerMetre());
+  std::string s = std::string("<polyline class=\"") + style.name + "\" stroke-width=\"" +
+                  Px(width) + "\" points=\"";
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const SvgView::Pixel p = view_.Project(line[i]);
+    if (i > 0) s += ' ';
+    s += Px(p.x) + "," + Px(p.y);
+  }
+  s += "\"><title>" +
+       XmlText("cell " + CellName(record.cell) + ", texture " + std::to_string(record.texture) +
+               ", width " + std::to_string(record.width) + " m, line " +
+               std::to_string(record.line) + ": " + record.comment) +
+       "</title></polyline>\n";
+  out_.WriteRaw(s);
+}
+
+void SvgWriter::End() {
+  const double left = view_.mapRight() + kMargin;
+  std::string s = "</g>\n<g id=\"legend\">\n<text x=\"" + Px(left) + "\" y=\"" +
+                  Px(kTitleHeight + 14) +
+                  "\" font-size=\"14\" font-weight=\"bold\">Legend</text>\n";
+  double y = kTitleHeight + 14 + kLegendRow;
+  for (const Style& style : kStyles) {
+    s += "<line class=\"" + std::string(style.name) + "\" x1=\"" + Px(left) + "\" y1=\"" +
+         Px(y - 4) + "\" x2=\"" + Px(left + 30) + "\" y2=\"" + Px(y - 4) +
+         "\" stroke-width=\"4\"/><text x=\"" + Px(left + 38) + "\" y=\"" + Px(y) +
+         "\" font-size=\"12\">" + style.legend + "</text>\n";
+    y += kLegendRow;
+  }
+  s += "</g>\n</svg>\n";
+  out_.WriteRaw(s);
+}
+
+}  // namespace traxgen::inspect
