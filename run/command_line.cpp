@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "inspect/inspect.hpp"
 #include "run/conversion.hpp"
 #include "run/conversion_state.hpp"
 #include "run/run_report.hpp"
@@ -23,6 +24,7 @@ constexpr const char* kStdoutLabel = "<stdout>";
 constexpr std::uint64_t kProgressThreshold = 1000 * 1000;
 
 constexpr const char* kFooter = R"(Without arguments, traxgen asks for the source in a dialogue.
+"traxgen inspect FILE" checks a terrain file (traxgen inspect --help).
 
 Each SOURCE is converted in turn into its own terrain file: without -o the
 first free name of OUTPUT.ASM, OUTPUT1.ASM ... OUTPUT98.ASM in the current
@@ -49,6 +51,10 @@ struct Options {
   bool verbose = false;
   bool progress = false;
   bool progressGiven = false;
+  inspect::PictureFiles pictures;
+  // traxgen inspect FILE
+  bool inspect = false;
+  inspect::InspectOptions inspectOptions;
 };
 
 bool IsFolderName(const std::string& path) {
@@ -97,6 +103,17 @@ int ReportFileError(platform::Console& console, const platform::FileError& e) {
   return kExitFileError;
 }
 
+// Pictures are files of the user's like the terrain file: an existing one is
+// replaced only when forced.
+void CheckPictures(const inspect::PictureFiles& pictures, bool force) {
+  for (const std::string& picture : {pictures.svg, pictures.geojson}) {
+    if (!picture.empty() && !force && platform::PathExists(picture)) {
+      throw platform::FileError(picture, "exists already; nothing was written (give --force to "
+                                         "replace it)");
+    }
+  }
+}
+
 // Converts one source into output ("" the first free OUTPUT*.ASM, "-"
 // standard output).
 int ConvertOne(platform::Console& outer, const Options& o, const std::string& source,
@@ -113,6 +130,7 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   const bool fromStdin = source == kStandardStream;
   s.SourceFileName = fromStdin ? kStdinLabel : source;
   try {
+    CheckPictures(o.pictures, o.force);
     PlaceOutput(s, files, o, output);
     files.tempPath = !o.temp.empty()                  ? o.temp
                      : output.empty() || toStdout ? std::string(kTempFileName)
@@ -137,9 +155,19 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   s.io.observer = &reporter;
   s.io.progressDots = !progress && !o.quiet;
 
-  const int status = RunConversion(s, files, s.SourceFileName);
+  int status = RunConversion(s, files, s.SourceFileName);
   console.ClearStatus();
-  if (status == kExitConverted && o.noKeepTemp) platform::RemoveFile(files.tempPath);
+  if (status != kExitConverted) return status;
+  if (!o.pictures.svg.empty() || !o.pictures.geojson.empty()) {
+    // TEMP.TMP holds the same records as the terrain file, which may have
+    // gone to standard output.
+    try {
+      inspect::WritePictures(files.tempPath, true, s.SourceFileName, o.pictures);
+    } catch (const platform::FileError& e) {
+      status = ReportFileError(console, e);
+    }
+  }
+  if (o.noKeepTemp) platform::RemoveFile(files.tempPath);
   return status;
 }
 
@@ -153,7 +181,9 @@ std::string Misuse(const Options& o) {
   if (stdinSources > 0 && IsFolderName(o.output)) {
     return "standard input (-) has no name for a terrain file in a folder; give -o FILE or -o -";
   }
-  if (o.force && o.output.empty()) return "--force needs -o";
+  if (o.sources.size() > 1 && (!o.pictures.svg.empty() || !o.pictures.geojson.empty())) {
+    return "--svg and --geojson take one source";
+  }
   return {};
 }
 
@@ -183,6 +213,26 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   auto* progress = app.add_flag("--progress,!--no-progress", o.progress,
                                 "a progress line on standard error (default: on a terminal, "
                                 "for sources over 1 MB)");
+  app.add_option("--svg", o.pictures.svg, "also draw the converted roads as an SVG picture")
+      ->type_name("FILE");
+  app.add_option("--geojson", o.pictures.geojson, "also write them as GeoJSON line strings")
+      ->type_name("FILE");
+
+  CLI::App* inspectCommand = app.add_subcommand(
+      "inspect", "check a terrain file this program wrote, summarise it, and draw it");
+  inspect::InspectOptions& io = o.inspectOptions;
+  inspectCommand->add_option("FILE", io.file, "the terrain file (or TEMP.TMP with --temp)")
+      ->required();
+  inspectCommand->add_flag("--temp", io.temp, "FILE is an intermediate file");
+  inspectCommand->add_option("--svg", io.pictures.svg, "draw the roads as an SVG picture")
+      ->type_name("FILE");
+  inspectCommand->add_option("--geojson", io.pictures.geojson,
+                             "write the roads as GeoJSON line strings")
+      ->type_name("FILE");
+  inspectCommand->add_flag("-f,--force", o.force, "replace existing picture files");
+  inspectCommand->footer(
+      "Exit status: 0 the file is sound; 1 structural faults, each listed as\n"
+      "\"traxgen: FILE:LINE: message\"; 3 a file could not be read or written.");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -195,6 +245,15 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
     return code == 0 ? kExitConverted : kExitUsage;
   }
   o.progressGiven = progress->count() > 0;
+
+  if (inspectCommand->parsed()) {
+    try {
+      CheckPictures(io.pictures, o.force);
+    } catch (const platform::FileError& e) {
+      return ReportFileError(console, e);
+    }
+    return inspect::RunInspect(console, io);
+  }
 
   if (o.sources.empty()) {
     // --lang alone: the dialogue in that text set.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/text_file.hpp"
 #include "test_support.hpp"
@@ -57,11 +58,14 @@ TEST(CommandLine, WrongUsageIsStatusTwoAndTouchesNoFile) {
       {"one_road.sca", "bad.sca", "-o", "x.asm"},
       {"-", "-", "-o", "-"},
       {"-", "-o", "out/"},
-      {"--force", "one_road.sca"},
+      {"one_road.sca", "bad.sca", "--svg", "x.svg"},
+      {"inspect"},
       {"-o", "x.asm"},
   };
   for (const auto& args : cases) {
-    SCOPED_TRACE(args[0] + " " + args[1]);
+    std::string trace;
+    for (const std::string& a : args) trace += a + " ";
+    SCOPED_TRACE(trace);
     Sources dir;
     const ExeRun run = dir.Run(args);
     EXPECT_EQ(run.status, 2);
@@ -240,6 +244,44 @@ TEST(CommandLine, ProgressIsOnByDefaultOnATerminal) {
   EXPECT_NE(dir.Read("tty.txt").find("\rtraxgen: big.sca: 1.2 of 1.2 MB read, 1 road, "),
             std::string::npos)
       << dir.Read("tty.txt");
+}
+
+TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
+  Sources dir;
+  const ExeRun run = dir.Run({"one_road.sca", "-q", "-o", "-", "--svg", "r.svg", "--geojson",
+                              "r.geojson", "--no-keep-temp"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Fixture("one_road.OUTPUT.ASM"));
+  EXPECT_NE(dir.Read("r.svg").find("<svg "), std::string::npos);
+  EXPECT_NE(dir.Read("r.geojson").find("\"FeatureCollection\""), std::string::npos);
+  EXPECT_FALSE(dir.Has("TEMP.TMP"));
+
+  // Read back, the terrain file gives the same GeoJSON.
+  dir.Write("one.asm", run.out);
+  const ExeRun sound = dir.Run({"inspect", "one.asm", "--geojson", "i.geojson"});
+  EXPECT_EQ(sound.status, 0) << sound.err;
+  EXPECT_NE(sound.out.find("one.asm: terrain file, 81 lines, sound"), std::string::npos);
+  // The same, apart from the line numbers, which are those of the file read.
+  auto features = [&](const char* name) {
+    nlohmann::json json = nlohmann::json::parse(dir.Read(name));
+    for (auto& feature : json["features"]) feature["properties"].erase("line");
+    return json;
+  };
+  EXPECT_EQ(features("i.geojson"), features("r.geojson"));
+
+  // Existing pictures are kept unless forced.
+  const ExeRun refused = dir.Run({"inspect", "one.asm", "--svg", "r.svg"});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(refused.err, "traxgen: r.svg: exists already; nothing was written "
+                         "(give --force to replace it)\n");
+  EXPECT_EQ(dir.Run({"inspect", "one.asm", "-f", "--svg", "r.svg"}).status, 0);
+
+  std::string broken = run.out;
+  broken.replace(broken.find("VTPPolyMethod2  5"), 17, "VTPPolyMethod2  6");
+  dir.Write("broken.asm", broken);
+  const ExeRun faulty = dir.Run({"inspect", "broken.asm"});
+  EXPECT_EQ(faulty.status, 1);
+  EXPECT_EQ(faulty.err.rfind("traxgen: broken.asm:24: ", 0), 0u) << faulty.err;
 }
 
 TEST(CommandLine, DialogueIsUnchangedWithoutArguments) {
