@@ -104,10 +104,17 @@ int ReportFileError(platform::Console& console, const platform::FileError& e) {
 }
 
 // Pictures are files of the user's like the terrain file: an existing one is
-// replaced only when forced.
-void CheckPictures(const inspect::PictureFiles& pictures, bool force) {
+// replaced only when forced, and never when it is one of the run's own files.
+void CheckPictures(const inspect::PictureFiles& pictures, bool force,
+                   const std::vector<std::string>& runFiles) {
   for (const std::string& picture : {pictures.svg, pictures.geojson}) {
-    if (!picture.empty() && !force && platform::PathExists(picture)) {
+    if (picture.empty()) continue;
+    for (const std::string& file : runFiles) {
+      if (platform::SameFile(picture, file)) {
+        throw platform::FileError(picture, "is also " + file + "; give the picture its own name");
+      }
+    }
+    if (!force && platform::PathExists(picture)) {
       throw platform::FileError(picture, "exists already; nothing was written (give --force to "
                                          "replace it)");
     }
@@ -130,11 +137,13 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   const bool fromStdin = source == kStandardStream;
   s.SourceFileName = fromStdin ? kStdinLabel : source;
   try {
-    CheckPictures(o.pictures, o.force);
     PlaceOutput(s, files, o, output);
-    files.tempPath = !o.temp.empty()                  ? o.temp
-                     : output.empty() || toStdout ? std::string(kTempFileName)
-                                                      : Folder(output) + kTempFileName;
+    if (!o.temp.empty()) {
+      files.tempPath = o.temp;
+    } else if (!output.empty() && !toStdout) {
+      files.tempPath = Folder(output) + kTempFileName;
+    }
+    CheckPictures(o.pictures, o.force, {source, output, files.tempPath});
     if (!output.empty() && !toStdout && platform::SameFile(files.tempPath, output)) {
       throw platform::FileError(files.tempPath, "the intermediate file and the terrain file "
                                                 "must differ");
@@ -148,9 +157,9 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   }
 
   const std::uint64_t size = fromStdin ? 0 : platform::FileSize(source);
-  const bool progress = o.quiet ? false
-                        : o.progressGiven ? o.progress
-                                          : console.DiagnosticIsTerminal() && size > kProgressThreshold;
+  bool progress = console.DiagnosticIsTerminal() && size > kProgressThreshold;
+  if (o.progressGiven) progress = o.progress;
+  if (o.quiet) progress = false;
   RunReporter reporter(console, *files.source, size, progress, o.verbose);
   s.io.observer = &reporter;
   s.io.progressDots = !progress && !o.quiet;
@@ -248,7 +257,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
 
   if (inspectCommand->parsed()) {
     try {
-      CheckPictures(io.pictures, o.force);
+      CheckPictures(io.pictures, o.force, {io.file});
     } catch (const platform::FileError& e) {
       return ReportFileError(console, e);
     }

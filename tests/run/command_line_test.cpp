@@ -275,6 +275,8 @@ TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
   EXPECT_EQ(refused.err, "traxgen: r.svg: exists already; nothing was written "
                          "(give --force to replace it)\n");
   EXPECT_EQ(dir.Run({"inspect", "one.asm", "-f", "--svg", "r.svg"}).status, 0);
+  EXPECT_EQ(dir.Run({"one_road.sca", "-f", "-o", "-", "--svg", "one_road.sca"}).status, 3);
+  EXPECT_EQ(dir.Read("one_road.sca"), Fixture("one_road.sca"));
 
   std::string broken = run.out;
   broken.replace(broken.find("VTPPolyMethod2  5"), 17, "VTPPolyMethod2  6");
