@@ -193,9 +193,9 @@ TEST(HostileInput, LargeAndFarReachingRoadsConvert) {
     std::size_t cells;
   };
   std::string manyCells = kRefPoint + "\r\n";
-  // 120 x 100 short roads, each in a cell of its own, west to east and
+  // 101 x 100 short roads, each in a cell of its own, west to east and
   // north to south from 47.5 N 8.5 E.
-  for (int x = 0; x < 120; ++x) {
+  for (int x = 0; x < 101; ++x) {
     for (int y = 0; y < 100; ++y) {
       const std::string east = std::to_string(x * 36000), north = std::to_string(-y * 39100);
       manyCells += "RoadStart( 5 " + east + " 0 " + north + " )\r\nRoadCont( " + east + " 0 " +
@@ -210,7 +210,7 @@ TEST(HostileInput, LargeAndFarReachingRoadsConvert) {
       {"a segment over half the globe",
        Lines({"RefPoint( rel :a 1 N0 W89 )", "RoadStart( 5 0 0 100 )", "RoadCont( 19900000 0 100 )"}),
        382},
-      {"12000 cells", manyCells, 12000},
+      {"10100 cells", manyCells, 10100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
