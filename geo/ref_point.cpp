@@ -1,5 +1,7 @@
 #include "geo/ref_point.hpp"
 
+#include <cmath>
+
 #include "run/statement_reader.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
@@ -44,6 +46,11 @@ void ReadRefPointPosition(ConversionState& s) {
   const std::string longitude = b4 > 0 ? Mid(text, b3 + 1, b4 - b3) : std::string();
   s.Nwink = ParseCoordinate(latitude, 'n', 's');
   s.Owink = ParseCoordinate(longitude, 'e', 'w');
+  // Beyond a pole the longitude scale changes sign and east turns west.
+  if (!(std::fabs(s.Nwink) <= 90)) {
+    FailStatement(s, "the RefPoint latitude " + WithoutLeadingBlanks(NumberTextD(s.Nwink)) +
+                         " lies beyond the pole; latitudes run from S90 to N90");
+  }
   if (s.io.progressDots) s.io.console->Print(".", false);
   s.BlockCount += 1;
 }
@@ -60,6 +67,13 @@ void HandleRefPoint(ConversionState& s) {
   s.BlockCommentOld = s.BlockComment;
   s.BlockComment = s.HintComment;
   s.HintComment.clear();
+  // Every record of the block repeats its comment: a long one is cut, so
+  // that the terrain file keeps in proportion to the source.
+  if (s.BlockComment.size() > kMaxBlockComment) {
+    s.BlockComment.resize(kMaxBlockComment);
+    WarnStatement(s, "the hint comment of this block is cut to its first " +
+                         std::to_string(kMaxBlockComment) + " characters in the records");
+  }
   ReadStatement(s);
 
   s.SFaktorOld = s.SFaktor;

@@ -2,11 +2,15 @@
 // source, and the end of the road pending from the block before.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "run/conversion_state.hpp"
 
 namespace traxgen {
+
+// Longest block comment that the records of a block repeat.
+inline constexpr std::size_t kMaxBlockComment = 255;
 
 // Handles one RefPoint statement: block comments moved on, scale read,
 // reference point set, the previous block's pending road written out.
@@ -14,6 +18,7 @@ void HandleRefPoint(ConversionState& s);
 
 // Reads the latitude and longitude operands (the second and third after the
 // label's ":") into Nwink and Owink, shows the progress dot, counts the block.
+// A latitude beyond a pole stops the run with a SourceError.
 void ReadRefPointPosition(ConversionState& s);
 
 // One coordinate in signed decimal degrees, from degrees:minutes:seconds,

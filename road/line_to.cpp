@@ -49,7 +49,7 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
 void ConvertLineTo(ConversionState& s) {
   if (Position(s.StatementText, ")") == 0) {
     for (;;) {
-      const std::string line = CutComment(ReadSourceLine(s, "a RoadLineTo point list"));
+      const std::string line = CutComment(ReadSourceLine(s, "a point list that has no \")\""));
       s.StatementText += line;
       if (Position(line, ")") > 0) break;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -131,9 +132,11 @@ struct ConversionState {
   float XCelOld = -1;      // the current cell; -1 before the first point
   float YCelOld = -1;
   // Positions of the buffered points in the current cell's frame, entries
-  // 1..PointCount; entry 0 is not used. The buffer grows as needed.
-  std::vector<float> PolyX = std::vector<float>(501, 0.0f);
-  std::vector<float> PolyY = std::vector<float>(501, 0.0f);
+  // 1..PointCount; entry 0 is not used. The buffer grows as needed; the
+  // points of a written record leave it at the front, in time independent
+  // of how many follow.
+  std::deque<float> PolyX = std::deque<float>(501, 0.0f);
+  std::deque<float> PolyY = std::deque<float>(501, 0.0f);
   float PointCount = 0;
 
   // Road continuation: the segment being drawn.

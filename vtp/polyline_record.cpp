@@ -49,8 +49,8 @@ void WritePolylineRecord(ConversionState& s) {
   const int m = std::min(n, kMaxRecordPoints);
   s.io.written.records += 1;
   s.io.written.points += m;
-  const std::vector<float>& px = s.PolyX;
-  const std::vector<float>& py = s.PolyY;
+  const std::deque<float>& px = s.PolyX;
+  const std::deque<float>& py = s.PolyY;
 
   // Two guide points before the road, stepping away from its first segment
   // along x, or along y when the segment has no extent in x.
@@ -113,13 +113,11 @@ void WritePolylineRecord(ConversionState& s) {
   if (longForm) out.WriteLine("");
 
   if (n > kMaxRecordPoints) {
-    // The next record starts at the last point written.
-    const int rest = n - kMaxRecordPoints;
-    for (int i = 0; i <= rest; ++i) {
-      s.PolyX[1 + i] = s.PolyX[kMaxRecordPoints + i];
-      s.PolyY[1 + i] = s.PolyY[kMaxRecordPoints + i];
-    }
-    s.PointCount = static_cast<float>(rest + 1);
+    // The next record starts at the last point written: the points before
+    // it leave the buffer.
+    s.PolyX.erase(s.PolyX.begin() + 1, s.PolyX.begin() + kMaxRecordPoints);
+    s.PolyY.erase(s.PolyY.begin() + 1, s.PolyY.begin() + kMaxRecordPoints);
+    s.PointCount = static_cast<float>(n - kMaxRecordPoints + 1);
   } else {
     s.PointCount = 0;
   }
