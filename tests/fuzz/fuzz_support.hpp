@@ -16,6 +16,7 @@ class SilentConsole : public platform::Console {
   void Print(std::string_view, bool) override {}
   bool ReadLine(std::string&) override { return false; }
   void Diagnostic(std::string_view) override {}
+  void DiagnosticText(std::string_view) override {}
 };
 
 inline void Check(bool condition) {
