@@ -52,6 +52,9 @@ CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
     const std::string line = temp.ReadLine();
     const std::uint64_t next = temp.Offset();
     closedHere.clear();
+    // Both words hold an "a": most lines (the wide points) have none and
+    // need no further look.
+    if (!ContainsKeyword(line, "a")) continue;
     if (ContainsKeyword(line, "datamark")) {
       for (const auto& [key, begin] : open) {
         index[key].push_back({begin, lineBegin});
@@ -74,18 +77,8 @@ CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
   return index;
 }
 
-void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
-                        platform::LineWriter& out) {
+void SortCellTable(ConversionState& s) {
   const auto count = static_cast<std::size_t>(s.CellCount);
-  float minX = 800, maxX = 0, minY = 520, maxY = 0;
-  for (std::size_t i = 1; i <= count; ++i) {
-    minX = std::min<float>(minX, s.CellX[i]);
-    maxX = std::max<float>(maxX, s.CellX[i]);
-    minY = std::min<float>(minY, s.CellY[i]);
-    maxY = std::max<float>(maxY, s.CellY[i]);
-  }
-
-  // Ascending row, then ascending column.
   std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), 1);
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -98,19 +91,14 @@ void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
   }
   std::copy(sortedX.begin(), sortedX.end(), s.CellX.begin());
   std::copy(sortedY.begin(), sortedY.end(), s.CellY.begin());
+}
 
-  // West edges of the outer columns and north edges of the outer rows.
-  const float westLon = minX * 360 / 768 - 180;
-  const float eastLon = maxX * 360 / 768 - 180;
-  const float northLat = 90 - minY * 180 / 512;
-  const float southLat = 90 - maxY * 180 / 512;
-  WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
-                std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
-  WriteDataAreaOpening(out);
-
+void WriteCellRecords(const ConversionState& s, const std::string& tempPath,
+                      platform::LineWriter& out) {
   platform::FileLineReader reader(tempPath);
   const CellSectionIndex index = IndexCellSections(reader);
   platform::FileRangeCopier copier(tempPath);
+  const auto count = static_cast<std::size_t>(s.CellCount);
   for (std::size_t i = 1; i <= count; ++i) {
     const auto found = index.find(CellKey(s.CellX[i], s.CellY[i]));
     if (found != index.end()) {
@@ -120,6 +108,29 @@ void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
     out.WriteLine(vtp::kSeparatorLine);
     out.WriteLine(vtp::CellEquLine(s.CellX[i], s.CellY[i]));
   }
+}
+
+void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
+                        platform::LineWriter& out) {
+  const auto count = static_cast<std::size_t>(s.CellCount);
+  float minX = 800, maxX = 0, minY = 520, maxY = 0;
+  for (std::size_t i = 1; i <= count; ++i) {
+    minX = std::min<float>(minX, s.CellX[i]);
+    maxX = std::max<float>(maxX, s.CellX[i]);
+    minY = std::min<float>(minY, s.CellY[i]);
+    maxY = std::max<float>(maxY, s.CellY[i]);
+  }
+  SortCellTable(s);
+
+  // West edges of the outer columns and north edges of the outer rows.
+  const float westLon = minX * 360 / 768 - 180;
+  const float eastLon = maxX * 360 / 768 - 180;
+  const float northLat = 90 - minY * 180 / 512;
+  const float southLat = 90 - maxY * 180 / 512;
+  WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
+                std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
+  WriteDataAreaOpening(out);
+  WriteCellRecords(s, tempPath, out);
 }
 
 void WriteCellIndex(const ConversionState& s, platform::LineWriter& out) {

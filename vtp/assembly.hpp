@@ -26,9 +26,15 @@ struct ByteRange {
 using CellSectionIndex = std::unordered_map<std::int32_t, std::vector<ByteRange>>;
 CellSectionIndex IndexCellSections(platform::FileLineReader& temp);
 
-// Sorts the cell table by row and column, then writes the file head, the
-// data-area opening and the records of every cell, gathered from the closed
-// TEMP.TMP at tempPath, each cell closed by its data mark and equate.
+// Sorts the cell table by ascending row, then ascending column.
+void SortCellTable(ConversionState& s);
+// Writes the records of every cell of the sorted table, gathered from the
+// closed TEMP.TMP at tempPath; cell i is closed by data mark i, the
+// separator and its equate.
+void WriteCellRecords(const ConversionState& s, const std::string& tempPath,
+                      platform::LineWriter& out);
+// Sorts the cell table, then writes the file head, the data-area opening
+// and the cell records.
 void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
                         platform::LineWriter& out);
 // The cell index of the sorted cell table.
