@@ -46,6 +46,19 @@ std::size_t LineEndLength(std::string_view text, std::size_t pos) {
   return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
 }
 
+// Position of the first CR or LF in text at or after pos, text.size() when
+// there is none. Two memchr scans beat a byte loop or find_first_of, which
+// looks each byte up in the set.
+std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
+  const char* const begin = text.data() + pos;
+  const std::size_t n = text.size() - pos;
+  const void* lf = std::memchr(begin, '\n', n);
+  const std::size_t upToLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : n;
+  const void* cr = std::memchr(begin, '\r', upToLf);
+  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : upToLf;
+  return pos + end;
+}
+
 }  // namespace
 
 FileError::FileError(std::string file, std::string reason)
@@ -92,7 +105,7 @@ std::string FileLineReader::ReadLine() {
   std::size_t length = 0;  // counted from begin_, which Fill may move
   for (;;) {
     const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
-    length = std::min(rest.find_first_of("\r\n", length), rest.size());
+    length = LineEndPosition(rest, length);
     // A CR at the end of the buffer may be the first half of CR LF.
     const bool needMore = length == rest.size() || (rest[length] == '\r' && length + 1 == rest.size());
     if (!needMore || !Fill()) break;
@@ -121,8 +134,9 @@ FileLineWriter::~FileLineWriter() {
 }
 
 void FileLineWriter::WriteLine(std::string_view text) {
-  WriteRaw(text);
-  WriteRaw("\r\n");
+  if (fd_ < 0) throw FileError(path_, "the file is closed");
+  buffer_.append(text.data(), text.size()).append("\r\n", 2);
+  if (buffer_.size() >= kWriteChunk) Flush();
 }
 
 void FileLineWriter::WriteRaw(std::string_view bytes) {
@@ -193,7 +207,7 @@ bool StringLineReader::AtEnd() { return pos_ >= text_.size(); }
 
 std::string StringLineReader::ReadLine() {
   const std::string_view rest = std::string_view(text_).substr(std::min(pos_, text_.size()));
-  const std::size_t length = std::min(rest.find_first_of("\r\n"), rest.size());
+  const std::size_t length = LineEndPosition(rest, 0);
   pos_ += length + LineEndLength(rest, length);
   return std::string(rest.substr(0, length));
 }

@@ -34,13 +34,13 @@ long double SubGridY(const ConversionState& s, double latitude) {
 void LineIndices(long double start, long double end, double from, double to, float& first,
                  float& last) {
   if (from < to) {
-    first = static_cast<float>(std::floor(start + 0.5L));
-    last = static_cast<float>(std::floor(end));
+    first = static_cast<float>(FloorExact(start + 0.5L));
+    last = static_cast<float>(FloorExact(end));
   } else if (from > to) {
-    first = static_cast<float>(std::floor(start));
-    last = static_cast<float>(std::floor(end + 0.5L));
+    first = static_cast<float>(FloorExact(start));
+    last = static_cast<float>(FloorExact(end + 0.5L));
   } else {
-    first = last = static_cast<float>(std::floor(start));
+    first = last = static_cast<float>(FloorExact(start));
   }
 }
 

@@ -119,6 +119,13 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 constexpr std::size_t kReadDigits = 800;
 // Powers of ten beyond this give infinity or zero for any kept digits.
 constexpr long long kReadPowerLimit = 100000;
+// Whole numbers of up to 15 digits and powers of ten up to 1e22 are exact
+// doubles.
+constexpr std::size_t kFastDigits = 15;
+constexpr long long kFastPower = 22;
+constexpr double kPowersOfTen[kFastPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
@@ -165,8 +172,10 @@ double ReadNumber(std::string_view text) {
   if (c == '+' || c == '-') {
     if (c == '-') clean += '-';
     ++i;
-    c = peek();
   }
+  const bool minus = c == '-';
+  c = peek();
+  std::uint64_t mantissa = 0;  // the kept digits while there are few enough
   bool anyDigit = false;
   bool point = false;
   bool sticky = false;  // a dropped digit was not 0
@@ -186,6 +195,7 @@ double ReadNumber(std::string_view text) {
     } else if (kept < kReadDigits) {
       clean += static_cast<char>(c);
       ++kept;
+      if (kept <= kFastDigits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
       if (point) --power;
     } else {
       if (c != '0') sticky = true;
@@ -215,6 +225,13 @@ double ReadNumber(std::string_view text) {
     power += negative ? -exponent : exponent;
   }
   power = std::clamp(power, -kReadPowerLimit, kReadPowerLimit);
+  // Few digits and a small power: both are exact doubles, so one
+  // multiplication or division rounds correctly, as strtod does.
+  if (!sticky && kept <= kFastDigits && power >= -kFastPower && power <= kFastPower) {
+    const double whole = static_cast<double>(mantissa);
+    const double scaled = power >= 0 ? whole * kPowersOfTen[power] : whole / kPowersOfTen[-power];
+    return minus ? -scaled : scaled;
+  }
   clean += 'e';
   clean += std::to_string(power);
   return std::strtod(clean.c_str(), nullptr);

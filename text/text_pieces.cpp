@@ -1,6 +1,8 @@
 #include "text/text_pieces.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace traxgen {
 namespace {
@@ -49,9 +51,39 @@ std::string LowerCase(std::string_view a) {
 }
 
 bool ContainsKeyword(std::string_view a, std::string_view keyword) {
-  const auto found = std::search(a.begin(), a.end(), keyword.begin(), keyword.end(),
-                                 [](char x, char k) { return Lower(x) == k; });
-  return found != a.end() || keyword.empty();
+  if (keyword.empty()) return true;
+  if (a.size() < keyword.size()) return false;
+  const std::string_view rest = keyword.substr(1);
+  const auto matchesAt = [&](std::size_t i) {
+    std::size_t k = 0;
+    while (k < rest.size() && Lower(a[i + 1 + k]) == rest[k]) ++k;
+    return k == rest.size();
+  };
+  // Candidates are found by the first letter in either case, eight bytes at
+  // a time: `c | 0x20` equals a small letter exactly for its two cases.
+  // Other first characters are searched as they are.
+  const char first = keyword[0];
+  const bool letter = first >= 'a' && first <= 'z';
+  const std::uint64_t fold = letter ? 0x2020202020202020u : 0;
+  const std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(first);
+  const std::size_t last = a.size() - keyword.size();  // last possible start
+  std::size_t i = 0;
+  for (; i + 8 <= last + 1; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, a.data() + i, 8);
+    const std::uint64_t x = (word | fold) ^ pattern;
+    // A high bit for each zero byte of x (and perhaps for bytes after one).
+    if (((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) == 0) continue;
+    for (std::size_t j = i; j < i + 8; ++j) {
+      const char c = a[j];
+      if ((letter ? (c | 0x20) == first : c == first) && matchesAt(j)) return true;
+    }
+  }
+  for (; i <= last; ++i) {
+    const char c = a[i];
+    if ((letter ? (c | 0x20) == first : c == first) && matchesAt(i)) return true;
+  }
+  return false;
 }
 
 std::string WithoutLeadingBlanks(std::string_view a) {

@@ -1,5 +1,9 @@
 #include "text/text_pieces.hpp"
 
+#include <iterator>
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -117,6 +121,29 @@ TEST(LowerCase, ContainsKeyword) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ContainsKeyword(c.text, c.keyword), c.contains);
+  }
+}
+
+// The word search scans eight bytes at a time; it must find what a search
+// in the lower-case copy finds, wherever the word starts and the text ends.
+TEST(LowerCase, ContainsKeywordAgreesWithSearchInTheLowerCaseCopy) {
+  const std::string keywords[] = {"datamark", "vtpstartcellid", "a", "`", ";x"};
+  const std::string letters = "aAdDtTmMkK`@;xX[{ \x80\xC1";
+  std::mt19937 random(5);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string& keyword = keywords[random() % std::size(keywords)];
+    std::string text(random() % 40, ' ');
+    for (char& c : text) c = letters[random() % letters.size()];
+    if (random() % 2 == 0 && keyword.size() <= text.size()) {
+      // The word, in a random mix of cases, at a random place.
+      const std::size_t at = random() % (text.size() - keyword.size() + 1);
+      for (std::size_t k = 0; k < keyword.size(); ++k) {
+        const char c = keyword[k];
+        text[at + k] = c >= 'a' && c <= 'z' && random() % 2 ? static_cast<char>(c - 32) : c;
+      }
+    }
+    SCOPED_TRACE(text + " / " + keyword);
+    ASSERT_EQ(ContainsKeyword(text, keyword), LowerCase(text).find(keyword) != std::string::npos);
   }
 }
 
