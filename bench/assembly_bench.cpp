@@ -1,10 +1,14 @@
 // Times the gathering of the cell records from one TEMP.TMP: the one-pass
-// assembly against the reference that reads the file once per cell. Writes
-// what the reference gives to OUT_DIR/records.reference, for the caller to
-// compare with the terrain file of the conversion.
+// assembly (the index read from the file, then the copy of the ranges)
+// against the reference that reads the file once per cell, and the copy
+// alone, which is what is left for the conversion, whose index is built as
+// TEMP.TMP is written. Writes what the reference gives to
+// OUT_DIR/records.reference, for the caller to compare with the terrain
+// file of the conversion.
 //
 // usage: traxgen_assembly_bench TEMP.TMP OUT_DIR [one-pass|both]
-// Prints: cells, one-pass seconds (best of three), reference seconds (or -).
+// Prints: cells, one-pass seconds, copy seconds (both best of three),
+// reference seconds (or -).
 
 #include <algorithm>
 #include <chrono>
@@ -49,8 +53,12 @@ void ReadCellTable(const std::string& tempPath, ConversionState& s) {
   }
 }
 
+// The time to write a new file at path, as the conversion writes its
+// terrain file (a file emptied on opening would add the time to free what
+// it held).
 double SecondsWriting(const std::string& path,
                       const std::function<void(platform::LineWriter&)>& write) {
+  std::remove(path.c_str());
   const auto start = std::chrono::steady_clock::now();
   platform::FileLineWriter out(path, platform::FileLineWriter::Mode::kReplace);
   write(out);
@@ -75,14 +83,22 @@ int main(int argc, char** argv) {
     ConversionState s;
     ReadCellTable(temp, s);
     SortCellTable(s);
-    double onePass = 1e300;  // the best of three runs
+    double onePass = 1e300, copy = 1e300;  // the best of three runs
     for (int run = 0; run < 3; ++run) {
       onePass = std::min(onePass, SecondsWriting(onePassPath, [&](platform::LineWriter& out) {
-                           WriteCellRecords(s, temp, out);
+                           platform::FileLineReader reader(temp);
+                           WriteCellRecords(s, IndexCellSections(reader), temp, out);
                          }));
     }
+    platform::FileLineReader reader(temp);
+    const CellSectionIndex index = IndexCellSections(reader);
+    for (int run = 0; run < 3; ++run) {
+      copy = std::min(copy, SecondsWriting(onePassPath, [&](platform::LineWriter& out) {
+                        WriteCellRecords(s, index, temp, out);
+                      }));
+    }
     std::remove(onePassPath.c_str());
-    std::cout << s.CellCount << ' ' << onePass;
+    std::cout << s.CellCount << ' ' << onePass << ' ' << copy;
     if (mode == "one-pass") {
       std::cout << " -\n";
       return 0;

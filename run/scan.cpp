@@ -70,8 +70,7 @@ void DispatchStatement(ConversionState& s) {
 }
 
 void ScanLines(ConversionState& s) {
-  while (!s.io.source->AtEnd()) {
-    s.StatementText = s.io.source->ReadLine();
+  while (s.io.source->ReadLine(s.StatementText)) {
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
     s.CommentPos = static_cast<float>(Position(s.StatementText, ";"));
@@ -121,13 +120,20 @@ void ShowSummary(ConversionState& s) {
 void ScanSource(ConversionState& s, RunFiles& files) {
   files.output = std::make_unique<platform::FileLineWriter>(
       s.OutputFileName, platform::FileLineWriter::Mode::kCreateNew);
+  // The index of the cell sections is built from the lines of TEMP.TMP as
+  // they are written.
+  CellSectionIndexer indexer;
+  platform::TappedLineWriter temp(*files.temp, indexer);
+  s.io.temp = &temp;
   ScanLines(s);
 
   FinishTempFile(s);
+  s.io.temp = files.temp.get();
   files.temp->Close();
+  const CellSectionIndex index = indexer.Finish(temp.Finish());
 
   platform::LineWriter& out = *files.output;
-  AssembleOutputFile(s, kTempFileName, out);
+  AssembleOutputFile(s, index, kTempFileName, out);
   WriteCellIndex(s, out);
   WriteTextureList(out);
   files.output->Close();

@@ -41,40 +41,40 @@ void WriteFileHead(float titleLat, float titleLon, float north, float south, flo
 
 }  // namespace
 
-CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
-  CellSectionIndex index;
-  // Cells whose records are being gathered, with where they began. All of
-  // them end at the next data-mark line.
-  std::vector<std::pair<std::int32_t, std::uint64_t>> open;
-  std::vector<std::int32_t> closedHere;
-  while (!temp.AtEnd()) {
-    const std::uint64_t lineBegin = temp.Offset();
-    const std::string line = temp.ReadLine();
-    const std::uint64_t next = temp.Offset();
-    closedHere.clear();
-    // Both words hold an "a": most lines (the wide points) have none and
-    // need no further look.
-    if (!ContainsKeyword(line, "a")) continue;
-    if (ContainsKeyword(line, "datamark")) {
-      for (const auto& [key, begin] : open) {
-        index[key].push_back({begin, lineBegin});
-        closedHere.push_back(key);
-      }
-      open.clear();
+void CellSectionIndexer::Line(std::string_view line, std::uint64_t begin, std::uint64_t next) {
+  // Both words hold an "a": most lines (the wide points) have none and need
+  // no further look.
+  if (!ContainsKeyword(line, "a")) return;
+  closedHere_.clear();
+  if (ContainsKeyword(line, "datamark")) {
+    for (const auto& [key, start] : open_) {
+      index_[key].push_back({start, begin});
+      closedHere_.push_back(key);
     }
-    std::int32_t key = 0;
-    if (ContainsKeyword(line, "vtpstartcellid") && ReadStartCell(line, key)) {
-      // A data-mark line that ends a cell's records is not read as a start
-      // of that cell, and a start inside a cell's own records is copied.
-      const auto same = [key](const auto& o) { return o.first == key; };
-      if (std::find(closedHere.begin(), closedHere.end(), key) == closedHere.end() &&
-          std::find_if(open.begin(), open.end(), same) == open.end()) {
-        open.emplace_back(key, next);
-      }
+    open_.clear();
+  }
+  std::int32_t key = 0;
+  if (ContainsKeyword(line, "vtpstartcellid") && ReadStartCell(line, key)) {
+    // A data-mark line that ends a cell's records is not read as a start of
+    // that cell, and a start inside a cell's own records is copied.
+    const auto same = [key](const auto& o) { return o.first == key; };
+    if (std::find(closedHere_.begin(), closedHere_.end(), key) == closedHere_.end() &&
+        std::find_if(open_.begin(), open_.end(), same) == open_.end()) {
+      open_.emplace_back(key, next);
     }
   }
-  for (const auto& [key, begin] : open) index[key].push_back({begin, temp.Offset()});
-  return index;
+}
+
+CellSectionIndex CellSectionIndexer::Finish(std::uint64_t end) {
+  for (const auto& [key, start] : open_) index_[key].push_back({start, end});
+  open_.clear();
+  return std::move(index_);
+}
+
+CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
+  CellSectionIndexer indexer;
+  const std::uint64_t end = platform::FeedLines(temp, indexer);
+  return indexer.Finish(end);
 }
 
 void SortCellTable(ConversionState& s) {
@@ -93,10 +93,8 @@ void SortCellTable(ConversionState& s) {
   std::copy(sortedY.begin(), sortedY.end(), s.CellY.begin());
 }
 
-void WriteCellRecords(const ConversionState& s, const std::string& tempPath,
-                      platform::LineWriter& out) {
-  platform::FileLineReader reader(tempPath);
-  const CellSectionIndex index = IndexCellSections(reader);
+void WriteCellRecords(const ConversionState& s, const CellSectionIndex& index,
+                      const std::string& tempPath, platform::LineWriter& out) {
   platform::FileRangeCopier copier(tempPath);
   const auto count = static_cast<std::size_t>(s.CellCount);
   for (std::size_t i = 1; i <= count; ++i) {
@@ -110,8 +108,8 @@ void WriteCellRecords(const ConversionState& s, const std::string& tempPath,
   }
 }
 
-void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
-                        platform::LineWriter& out) {
+void AssembleOutputFile(ConversionState& s, const CellSectionIndex& index,
+                        const std::string& tempPath, platform::LineWriter& out) {
   const auto count = static_cast<std::size_t>(s.CellCount);
   float minX = 800, maxX = 0, minY = 520, maxY = 0;
   for (std::size_t i = 1; i <= count; ++i) {
@@ -130,7 +128,13 @@ void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
   WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
                 std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
   WriteDataAreaOpening(out);
-  WriteCellRecords(s, tempPath, out);
+  WriteCellRecords(s, index, tempPath, out);
+}
+
+void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
+                        platform::LineWriter& out) {
+  platform::FileLineReader reader(tempPath);
+  AssembleOutputFile(s, IndexCellSections(reader), tempPath, out);
 }
 
 void WriteCellIndex(const ConversionState& s, platform::LineWriter& out) {
