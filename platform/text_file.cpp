@@ -59,10 +59,21 @@ std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
   return pos + end;
 }
 
-// True when text holds a CR or an LF.
+// True when text holds a CR or an LF. Words of eight bytes none of which is
+// below 14 hold neither: for such a word x, (x - 0x0E..0E) & ~x has no high
+// bit set.
 bool HoldsLineEnd(std::string_view text) {
-  return !text.empty() && (std::memchr(text.data(), '\n', text.size()) != nullptr ||
-                           std::memchr(text.data(), '\r', text.size()) != nullptr);
+  const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+  if (text.size() < 8) return std::any_of(text.begin(), text.end(), isEnd);
+  std::uint64_t low = 0;
+  const auto look = [&](std::size_t i) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    low |= (word - 0x0E0E0E0E0E0E0E0Eu) & ~word;
+  };
+  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) look(i);
+  look(text.size() - 8);  // the last bytes, in a word that overlaps the one before
+  return (low & 0x8080808080808080u) != 0 && std::any_of(text.begin(), text.end(), isEnd);
 }
 
 }  // namespace

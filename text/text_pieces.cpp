@@ -66,24 +66,47 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword) {
   const bool letter = first >= 'a' && first <= 'z';
   const std::uint64_t fold = letter ? 0x2020202020202020u : 0;
   const std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(first);
-  const std::size_t last = a.size() - keyword.size();  // last possible start
-  std::size_t i = 0;
-  for (; i + 8 <= last + 1; i += 8) {
+  const std::size_t starts = a.size() - keyword.size() + 1;  // possible starts
+  const auto startsAt = [&](std::size_t j) {
+    const char c = a[j];
+    return (letter ? (c | 0x20) == first : c == first) && matchesAt(j);
+  };
+  // Looks at the starts j .. j + 7.
+  const auto inWord = [&](std::size_t j) {
     std::uint64_t word;
-    std::memcpy(&word, a.data() + i, 8);
+    std::memcpy(&word, a.data() + j, 8);
     const std::uint64_t x = (word | fold) ^ pattern;
     // A high bit for each zero byte of x (and perhaps for bytes after one).
-    if (((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) == 0) continue;
-    for (std::size_t j = i; j < i + 8; ++j) {
-      const char c = a[j];
-      if ((letter ? (c | 0x20) == first : c == first) && matchesAt(j)) return true;
+    if (((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) == 0) return false;
+    if (rest.empty()) return true;  // x has a zero byte: the keyword is there
+    for (std::size_t k = j; k < j + 8; ++k) {
+      if (startsAt(k)) return true;
     }
+    return false;
+  };
+  if (starts < 8) {
+    for (std::size_t j = 0; j < starts; ++j) {
+      if (startsAt(j)) return true;
+    }
+    return false;
   }
-  for (; i <= last; ++i) {
-    const char c = a[i];
-    if ((letter ? (c | 0x20) == first : c == first) && matchesAt(i)) return true;
+  std::size_t i = 0;
+  for (; i + 8 <= starts; i += 8) {
+    if (inWord(i)) return true;
   }
-  return false;
+  // The last starts in one word that overlaps the one before.
+  return i < starts && inWord(starts - 8);
+}
+
+void KeywordText::Set(std::string_view text) {
+  lower_.resize(text.size());
+  std::uint32_t letters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = Lower(text[i]);
+    lower_[i] = c;
+    letters |= LetterBit(c);
+  }
+  letters_ = letters;
 }
 
 std::string WithoutLeadingBlanks(std::string_view a) {

@@ -44,7 +44,10 @@ void WriteFileHead(float titleLat, float titleLon, float north, float south, flo
 void CellSectionIndexer::Line(std::string_view line, std::uint64_t begin, std::uint64_t next) {
   // Both words hold an "a": most lines (the wide points) have none and need
   // no further look.
-  if (!ContainsKeyword(line, "a")) return;
+  if (ContainsLetter(line, 'a')) Examine(line, begin, next);
+}
+
+void CellSectionIndexer::Examine(std::string_view line, std::uint64_t begin, std::uint64_t next) {
   closedHere_.clear();
   if (ContainsKeyword(line, "datamark")) {
     for (const auto& [key, start] : open_) {

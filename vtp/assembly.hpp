@@ -35,6 +35,8 @@ class CellSectionIndexer : public platform::LineConsumer {
   CellSectionIndex Finish(std::uint64_t end);
 
  private:
+  void Examine(std::string_view line, std::uint64_t begin, std::uint64_t next);
+
   CellSectionIndex index_;
   // Cells whose records are being gathered, with where they began. All of
   // them end at the next data-mark line.
