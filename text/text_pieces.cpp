@@ -16,7 +16,9 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 long Position(long start, std::string_view a, std::string_view b) {
   start = std::max(start, 1L);
   if (b.empty() || start > Length(a)) return 0;
-  const auto found = a.find(b, static_cast<std::size_t>(start - 1));
+  const auto from = static_cast<std::size_t>(start - 1);
+  // One character (the usual "(", ")", ";" or " ") is looked for directly.
+  const auto found = b.size() == 1 ? a.find(b[0], from) : a.find(b, from);
   return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
 }
 
