@@ -166,16 +166,12 @@ double ReadNumber(std::string_view text) {
     return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
   };
 
-  // The number is rebuilt as "[-]digits" "e" "power" for strtod.
-  std::string clean;
   int c = peek();
-  if (c == '+' || c == '-') {
-    if (c == '-') clean += '-';
-    ++i;
-  }
+  if (c == '+' || c == '-') ++i;
   const bool minus = c == '-';
   c = peek();
   std::uint64_t mantissa = 0;  // the kept digits while there are few enough
+  std::string digits;          // all kept digits, once there are more
   bool anyDigit = false;
   bool point = false;
   bool sticky = false;  // a dropped digit was not 0
@@ -193,9 +189,13 @@ double ReadNumber(std::string_view text) {
     if (kept == 0 && c == '0') {
       if (point) --power;
     } else if (kept < kReadDigits) {
-      clean += static_cast<char>(c);
       ++kept;
-      if (kept <= kFastDigits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      if (kept <= kFastDigits) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      } else {
+        if (digits.empty()) digits = std::to_string(mantissa);  // the first kept digits
+        digits += static_cast<char>(c);
+      }
       if (point) --power;
     } else {
       if (c != '0') sticky = true;
@@ -203,11 +203,7 @@ double ReadNumber(std::string_view text) {
     }
   }
   if (!anyDigit) return 0.0;
-  if (kept == 0) clean += '0';
-  if (sticky) {
-    clean += '1';
-    --power;
-  }
+  if (sticky) --power;  // for the "1" appended to the digits below
 
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
     ++i;
@@ -232,6 +228,14 @@ double ReadNumber(std::string_view text) {
     const double scaled = power >= 0 ? whole * kPowersOfTen[power] : whole / kPowersOfTen[-power];
     return minus ? -scaled : scaled;
   }
+  // Otherwise the number is rebuilt as "[-]digits" "e" "power" for strtod.
+  std::string clean = minus ? "-" : "";
+  if (kept == 0) {
+    clean += '0';
+  } else {
+    clean += kept <= kFastDigits ? std::to_string(mantissa) : digits;
+  }
+  if (sticky) clean += '1';
   clean += 'e';
   clean += std::to_string(power);
   return std::strtod(clean.c_str(), nullptr);
