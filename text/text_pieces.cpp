@@ -9,7 +9,7 @@ namespace {
 
 long Length(std::string_view a) { return static_cast<long>(a.size()); }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -101,12 +101,25 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword) {
 }
 
 void KeywordText::Set(std::string_view text) {
+  // Each byte's small form and its letter bit, looked up rather than tested.
+  struct Tables {
+    char lower[256];
+    std::uint32_t bit[256];
+  };
+  static constexpr Tables kTables = [] {
+    Tables t{};
+    for (int b = 0; b < 256; ++b) {
+      t.lower[b] = Lower(static_cast<char>(b));
+      t.bit[b] = LetterBit(t.lower[b]);
+    }
+    return t;
+  }();
   lower_.resize(text.size());
   std::uint32_t letters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = Lower(text[i]);
-    lower_[i] = c;
-    letters |= LetterBit(c);
+    const auto b = static_cast<unsigned char>(text[i]);
+    lower_[i] = kTables.lower[b];
+    letters |= kTables.bit[b];
   }
   letters_ = letters;
 }
