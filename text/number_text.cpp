@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace traxgen {
 namespace {
@@ -130,6 +132,20 @@ constexpr double kPowersOfTen[kFastPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 }  // namespace
 
 void AppendNumberText(std::string& out, float x) {
+  // Whole numbers from 1 to below 1e7, most of what is written: the sign
+  // place and the digits in one append.
+  const float magnitude = std::fabs(x);
+  if (magnitude >= 1 && magnitude < 1e7f) {
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) {
+      char text[8];  // the sign place and at most 7 digits
+      char* first = std::end(text);
+      for (std::uint32_t v = whole; v > 0; v /= 10) *--first = static_cast<char>('0' + v % 10);
+      *--first = x < 0 ? '-' : ' ';
+      out.append(first, std::end(text));
+      return;
+    }
+  }
   if (!AppendSimple(out, x, 1e7)) AppendRounded(out, x, 7, kFloatExactPrecision, 'E');
 }
 
