@@ -15,7 +15,7 @@ double GridY(double latitude) {
 }
 
 float PositionIn(double g, float cell, int unitsPerCell) {
-  return static_cast<float>(std::floor((static_cast<long double>(g) - cell) * unitsPerCell + 4081.5L));
+  return static_cast<float>(FloorExact((static_cast<long double>(g) - cell) * unitsPerCell + 4081.5L));
 }
 
 }  // namespace
@@ -24,8 +24,8 @@ CellPoint MapToCell(double longitude, double latitude) {
   const double gx = GridX(longitude);
   const double gy = GridY(latitude);
   CellPoint p;
-  p.column = static_cast<float>(std::floor(gx));
-  p.row = static_cast<float>(std::floor(gy));
+  p.column = static_cast<float>(FloorExact(gx));
+  p.row = static_cast<float>(FloorExact(gy));
   p.x = PositionIn(gx, p.column, 8160);
   p.y = PositionIn(gy, p.row, 8160);
   return p;

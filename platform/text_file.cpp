@@ -46,7 +46,43 @@ std::size_t LineEndLength(std::string_view text, std::size_t pos) {
   return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
 }
 
+// Position of the first CR or LF in text at or after pos, text.size() when
+// there is none. Two memchr scans beat a byte loop or find_first_of, which
+// looks each byte up in the set.
+std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
+  const char* const begin = text.data() + pos;
+  const std::size_t n = text.size() - pos;
+  const void* lf = std::memchr(begin, '\n', n);
+  const std::size_t upToLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : n;
+  const void* cr = std::memchr(begin, '\r', upToLf);
+  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : upToLf;
+  return pos + end;
+}
+
+// True when text holds a CR or an LF. Words of eight bytes none of which is
+// below 14 hold neither: for such a word x, (x - 0x0E..0E) & ~x has no high
+// bit set.
+bool HoldsLineEnd(std::string_view text) {
+  const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+  if (text.size() < 8) return std::any_of(text.begin(), text.end(), isEnd);
+  std::uint64_t low = 0;
+  const auto look = [&](std::size_t i) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    low |= (word - 0x0E0E0E0E0E0E0E0Eu) & ~word;
+  };
+  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) look(i);
+  look(text.size() - 8);  // the last bytes, in a word that overlaps the one before
+  return (low & 0x8080808080808080u) != 0 && std::any_of(text.begin(), text.end(), isEnd);
+}
+
 }  // namespace
+
+std::string LineReader::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
 
 FileError::FileError(std::string file, std::string reason)
     : std::runtime_error(file + ": " + reason),
@@ -93,21 +129,22 @@ bool FileLineReader::AtEnd() {
   return false;
 }
 
-std::string FileLineReader::ReadLine() {
+bool FileLineReader::ReadLine(std::string& line) {
+  if (AtEnd()) return false;
   std::size_t length = 0;  // counted from begin_, which Fill may move
   for (;;) {
     const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
-    length = std::min(rest.find_first_of("\r\n", length), rest.size());
+    length = LineEndPosition(rest, length);
     // A CR at the end of the buffer may be the first half of CR LF.
     const bool needMore = length == rest.size() || (rest[length] == '\r' && length + 1 == rest.size());
     if (!needMore || !Fill()) break;
   }
   const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
-  std::string line(rest.substr(0, length));
+  line.assign(rest.data(), length);
   const std::size_t used = length + LineEndLength(rest, length);
   begin_ += used;
   offset_ += used;
-  return line;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -129,22 +166,34 @@ FileLineWriter::~FileLineWriter() {
 }
 
 void FileLineWriter::WriteLine(std::string_view text) {
-  WriteRaw(text);
-  WriteRaw("\r\n");
+  if (fd_ < 0) throw FileError(path_, "the file is closed");
+  buffer_.append(text.data(), text.size()).append("\r\n", 2);
+  if (buffer_.size() >= kWriteChunk) Flush();
 }
 
 void FileLineWriter::WriteRaw(std::string_view bytes) {
   if (fd_ < 0) throw FileError(path_, "the file is closed");
-  buffer_ += bytes;
-  if (buffer_.size() >= kWriteChunk) Flush();
+  if (bytes.size() < kReadChunk) {
+    buffer_ += bytes;
+    if (buffer_.size() >= kWriteChunk) Flush();
+    return;
+  }
+  // Long runs (copies of whole records) go out as they are.
+  Flush();
+  Write(bytes);
 }
 
 // Writes the buffer out. On a failure the file is closed and nothing more is
 // written to it.
 void FileLineWriter::Flush() {
+  Write(buffer_);
+  buffer_.clear();
+}
+
+void FileLineWriter::Write(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
@@ -155,7 +204,6 @@ void FileLineWriter::Flush() {
     buffer_.clear();
     throw FileError(path_, SystemReason(error));
   }
-  buffer_.clear();
 }
 
 // Gives up the descriptor; closes it when it is the writer's own.
@@ -204,11 +252,13 @@ StringLineReader::StringLineReader(std::string_view text) : text_(text) {}
 
 bool StringLineReader::AtEnd() { return pos_ >= text_.size(); }
 
-std::string StringLineReader::ReadLine() {
-  const std::string_view rest = std::string_view(text_).substr(std::min(pos_, text_.size()));
-  const std::size_t length = std::min(rest.find_first_of("\r\n"), rest.size());
+bool StringLineReader::ReadLine(std::string& line) {
+  if (AtEnd()) return false;
+  const std::string_view rest = std::string_view(text_).substr(pos_);
+  const std::size_t length = LineEndPosition(rest, 0);
   pos_ += length + LineEndLength(rest, length);
-  return std::string(rest.substr(0, length));
+  line.assign(rest.data(), length);
+  return true;
 }
 
 void StringLineWriter::WriteLine(std::string_view text) {
@@ -218,11 +268,68 @@ void StringLineWriter::WriteLine(std::string_view text) {
 
 void StringLineWriter::WriteRaw(std::string_view bytes) { text_ += bytes; }
 
+// ---------------------------------------------------------------------------
+
+void TappedLineWriter::WriteLine(std::string_view text) {
+  out_.WriteLine(text);
+  if (pending_.empty() && !HoldsLineEnd(text)) {
+    const std::uint64_t next = offset_ + text.size() + 2;
+    consumer_.Line(text, offset_, next);
+    offset_ = next;
+    return;
+  }
+  pending_.append(text).append("\r\n", 2);
+  Take();
+}
+
+void TappedLineWriter::WriteRaw(std::string_view bytes) {
+  out_.WriteRaw(bytes);
+  pending_ += bytes;
+  Take();
+}
+
+// Hands over the complete lines of pending_. A CR as its last byte waits: it
+// may be the first half of CR LF.
+void TappedLineWriter::Take() {
+  const std::string_view rest(pending_);
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t end = LineEndPosition(rest, pos);
+    if (end == rest.size() || (rest[end] == '\r' && end + 1 == rest.size())) break;
+    const std::size_t next = end + LineEndLength(rest, end);
+    consumer_.Line(rest.substr(pos, end - pos), offset_ + pos, offset_ + next);
+    pos = next;
+  }
+  offset_ += pos;
+  pending_.erase(0, pos);
+}
+
+std::uint64_t TappedLineWriter::Finish() {
+  if (!pending_.empty()) {
+    const std::size_t end = LineEndPosition(pending_, 0);
+    consumer_.Line(std::string_view(pending_).substr(0, end), offset_, offset_ + pending_.size());
+    offset_ += pending_.size();
+    pending_.clear();
+  }
+  return offset_;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   StringLineReader reader(text);
-  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
   return lines;
+}
+
+std::uint64_t FeedLines(FileLineReader& reader, LineConsumer& consumer) {
+  std::string line;
+  for (;;) {
+    const std::uint64_t begin = reader.Offset();
+    if (!reader.ReadLine(line)) break;
+    consumer.Line(line, begin, reader.Offset());
+  }
+  return reader.Offset();
 }
 
 bool PathExists(const std::string& path) {

@@ -30,8 +30,11 @@ class LineReader {
  public:
   virtual ~LineReader() = default;
   virtual bool AtEnd() = 0;
+  // Reads the next line into line, reusing its storage; false (and line
+  // left as it was) at the end.
+  virtual bool ReadLine(std::string& line) = 0;
   // Reads the next line; must not be called at the end.
-  virtual std::string ReadLine() = 0;
+  std::string ReadLine();
 };
 
 class LineWriter {
@@ -42,6 +45,14 @@ class LineWriter {
   // Writes bytes as they are (used to copy whole records that already carry
   // their line ends).
   virtual void WriteRaw(std::string_view bytes) = 0;
+};
+
+// Takes lines one at a time with the byte offsets of their start and of the
+// next line.
+class LineConsumer {
+ public:
+  virtual ~LineConsumer() = default;
+  virtual void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) = 0;
 };
 
 class FileLineReader : public LineReader {
@@ -57,7 +68,8 @@ class FileLineReader : public LineReader {
   FileLineReader& operator=(const FileLineReader&) = delete;
 
   bool AtEnd() override;
-  std::string ReadLine() override;
+  using LineReader::ReadLine;
+  bool ReadLine(std::string& line) override;
   // Byte offset of the next line to be read.
   std::uint64_t Offset() const { return offset_; }
   const std::string& path() const { return path_; }
@@ -98,11 +110,33 @@ class FileLineWriter : public LineWriter {
  private:
   void Flush();
   void Release();
+  void Write(std::string_view bytes);
 
   std::string path_;
   int fd_ = -1;
   bool ownsFd_ = true;
   std::string buffer_;
+};
+
+// Writes through to another writer and hands each line of what is written
+// to a consumer, split as the readers split a file, with its offsets in the
+// bytes written.
+class TappedLineWriter : public LineWriter {
+ public:
+  TappedLineWriter(LineWriter& out, LineConsumer& consumer) : out_(out), consumer_(consumer) {}
+  void WriteLine(std::string_view text) override;
+  void WriteRaw(std::string_view bytes) override;
+  // Hands over a last line that lacks its line end; returns the number of
+  // bytes written.
+  std::uint64_t Finish();
+
+ private:
+  void Take();
+
+  LineWriter& out_;
+  LineConsumer& consumer_;
+  std::uint64_t offset_ = 0;  // where pending_ begins
+  std::string pending_;       // bytes of lines not yet complete
 };
 
 // Copies byte ranges of a file to a writer (the assembly gathers the
@@ -126,7 +160,8 @@ class StringLineReader : public LineReader {
  public:
   explicit StringLineReader(std::string_view text);
   bool AtEnd() override;
-  std::string ReadLine() override;
+  using LineReader::ReadLine;
+  bool ReadLine(std::string& line) override;
 
  private:
   std::string text_;
@@ -145,6 +180,8 @@ class StringLineWriter : public LineWriter {
 
 // Splits text at CR LF, LF or CR into lines, the way the readers do.
 std::vector<std::string> SplitLines(std::string_view text);
+// Hands every line of reader to consumer; returns the offset of the end.
+std::uint64_t FeedLines(FileLineReader& reader, LineConsumer& consumer);
 
 // True when something exists at path (file, folder or anything else).
 bool PathExists(const std::string& path);

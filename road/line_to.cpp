@@ -66,7 +66,9 @@ void ConvertLineTo(ConversionState& s) {
   }
   const auto points = ReadPoints(s);
   const auto hand = [&](std::size_t k) {
-    s.StatementText = "RoadCont( " + points[k].first + " 0 " + points[k].second + " ) ";
+    // Built in the statement's own storage, without a new string per point.
+    s.StatementText.assign("RoadCont( ").append(points[k].first).append(" 0 ");
+    s.StatementText.append(points[k].second).append(" ) ");
     if (s.InvertHint == 1) {
       s.io.console->Print(s.StatementText);
       Pause(s);

@@ -34,13 +34,13 @@ long double SubGridY(const ConversionState& s, double latitude) {
 void LineIndices(long double start, long double end, double from, double to, float& first,
                  float& last) {
   if (from < to) {
-    first = static_cast<float>(std::floor(start + 0.5L));
-    last = static_cast<float>(std::floor(end));
+    first = static_cast<float>(FloorExact(start + 0.5L));
+    last = static_cast<float>(FloorExact(end));
   } else if (from > to) {
-    first = static_cast<float>(std::floor(start));
-    last = static_cast<float>(std::floor(end + 0.5L));
+    first = static_cast<float>(FloorExact(start));
+    last = static_cast<float>(FloorExact(end + 0.5L));
   } else {
-    first = last = static_cast<float>(std::floor(start));
+    first = last = static_cast<float>(FloorExact(start));
   }
 }
 
@@ -93,14 +93,24 @@ void OrderIntermediatePoints(ConversionState& s) {
   const int n = static_cast<int>(s.jj);
   if (n == 0) return;
   if (s.XStaPos1 != s.XContPos) {
-    SelectionPass(s.XPunkt, n, s.XStaPos1 < s.XContPos, [&s](int i, int m) {
+    const auto swap = [&s](int i, int m) {
       std::swap(s.XPunkt[i], s.XPunkt[m]);
       const auto latitude = static_cast<float>(s.YPunkt[i]);
       s.YPunkt[i] = s.YPunkt[m];
       s.YPunkt[m] = latitude;
-    });
-  } else {
-    SelectionPass(s.YPunkt, n, s.YStaPos1 < s.YContPos,
+    };
+    const bool ascending = s.XStaPos1 < s.XContPos;
+    // Densified points are mostly in order already: the pass would only
+    // swap each with itself, which is done here without its calls.
+    if (!StrictlyOrdered(s.XPunkt, n, ascending)) {
+      SelectionPass(s.XPunkt, n, ascending, swap);
+      return;
+    }
+    for (int i = 1; i <= n; ++i) swap(i, i);
+  } else if (const bool ascending = s.YStaPos1 < s.YContPos;
+             !StrictlyOrdered(s.YPunkt, n, ascending)) {
+    // Ordered latitudes would only be swapped with themselves.
+    SelectionPass(s.YPunkt, n, ascending,
                   [&s](int i, int m) { std::swap(s.YPunkt[i], s.YPunkt[m]); });
   }
 }
@@ -139,13 +149,16 @@ void PlaceAndAppend(ConversionState& s, bool intermediate) {
 
 }  // namespace
 
+bool StrictlyOrdered(const std::vector<double>& keys, int n, bool ascending) {
+  for (int i = 1; i < n; ++i) {
+    if (ascending ? !(keys[i] < keys[i + 1]) : !(keys[i] > keys[i + 1])) return false;
+  }
+  return true;
+}
+
 void SelectionPass(std::vector<double>& keys, int n, bool ascending,
                    const std::function<void(int, int)>& swap) {
-  bool ordered = true;
-  for (int i = 1; i < n && ordered; ++i) {
-    ordered = ascending ? keys[i] < keys[i + 1] : keys[i] > keys[i + 1];
-  }
-  if (ordered) {
+  if (StrictlyOrdered(keys, n, ascending)) {
     for (int i = 1; i <= n; ++i) swap(i, i);
     return;
   }

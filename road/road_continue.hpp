@@ -12,6 +12,9 @@ namespace traxgen {
 
 void ContinueRoad(ConversionState& s);
 
+// True when keys[1..n] are strictly ascending (or descending).
+bool StrictlyOrdered(const std::vector<double>& keys, int n, bool ascending);
+
 // The ordering pass over keys[1..n]: for i = 1..n it selects, among the
 // entries i..n, the last one with the smallest key (ascending) or the
 // largest key (descending) and has swap(i, m) exchange entries i and m.

@@ -23,7 +23,7 @@ using Handler = void (*)(ConversionState&);
 // extra condition holds), the handler runs. A test without a handler ends
 // the tests for this line.
 struct KeywordTest {
-  std::string_view keyword;
+  Keyword keyword;
   Handler handler;
   bool (*applies)(const ConversionState&) = nullptr;
 };
@@ -33,6 +33,9 @@ struct KeywordTest {
 bool IsPolygonPointList(const ConversionState& s) {
   return s.PolyHint == 1 && !ContainsKeyword(s.StatementText, "refpoint");
 }
+
+constexpr Keyword kCoastline("coastline"), kPoly("poly"), kLake("lake"), kIsland("island"),
+    kRoad("road");
 
 constexpr KeywordTest kKeywordTests[] = {
     {"refpoint", HandleRefPoint},
@@ -60,36 +63,47 @@ void HandleCoastlineHint(ConversionState& s) {
   s.HintComment = s.StatementText;
 }
 
-void DispatchStatement(ConversionState& s) {
+// words holds StatementText made small; a handler may change the statement.
+void DispatchStatement(ConversionState& s, KeywordText& words) {
   for (const KeywordTest& test : kKeywordTests) {
-    if (!ContainsKeyword(s.StatementText, test.keyword)) continue;
+    if (!words.Contains(test.keyword)) continue;
     if (test.applies && !test.applies(s)) continue;
     if (!test.handler) return;
     test.handler(s);
+    words.Set(s.StatementText);
   }
 }
 
+void DispatchStatement(ConversionState& s) {
+  KeywordText words;
+  words.Set(s.StatementText);
+  DispatchStatement(s, words);
+}
+
 void ScanLines(ConversionState& s) {
-  while (!s.io.source->AtEnd()) {
-    s.StatementText = s.io.source->ReadLine();
+  KeywordText words;  // the line made small, for the keyword tests
+  while (s.io.source->ReadLine(s.StatementText)) {
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
     s.CommentPos = static_cast<float>(Position(s.StatementText, ";"));
-    if (ContainsKeyword(s.StatementText, "coastline")) HandleCoastlineHint(s);
+    words.Set(s.StatementText);
+    if (words.Contains(kCoastline)) HandleCoastlineHint(s);
     if (s.CommentPos == 1) {
       // A whole-line comment only sets hints; it is never dispatched.
-      if (ContainsKeyword(s.StatementText, "poly") || ContainsKeyword(s.StatementText, "lake") ||
-          ContainsKeyword(s.StatementText, "island")) {
+      if (words.Contains(kPoly) || words.Contains(kLake) || words.Contains(kIsland)) {
         HandlePolygonHint(s);
       }
-      if (ContainsKeyword(s.StatementText, "road") || ContainsKeyword(s.StatementText, "poly")) {
+      if (words.Contains(kRoad) || words.Contains(kPoly)) {
         HandleCoastlineHint(s);
       }
       if (s.io.observer) s.io.observer->LineScanned(s);
       continue;
     }
-    if (s.CommentPos > 1) s.StatementText.resize(static_cast<std::size_t>(s.CommentPos) - 1);
-    DispatchStatement(s);
+    if (s.CommentPos > 1) {
+      s.StatementText.resize(static_cast<std::size_t>(s.CommentPos) - 1);
+      words.Set(s.StatementText);
+    }
+    DispatchStatement(s, words);
     if (s.io.observer) s.io.observer->LineScanned(s);
   }
 }
@@ -122,14 +136,26 @@ void ShowSummary(ConversionState& s) {
 
 void ScanSource(ConversionState& s, RunFiles& files) {
   OpenOutputFile(s, files);
+  // The index of the cell sections is built from the lines of TEMP.TMP as
+  // they are written.
+  CellSectionIndexer indexer;
+  platform::TappedLineWriter temp(*files.temp, indexer);
+  s.io.temp = &temp;
+  // The state points at TEMP.TMP itself again however the scan ends.
+  struct Untap {
+    ConversionState& s;
+    platform::LineWriter* file;
+    ~Untap() { s.io.temp = file; }
+  } untap{s, files.temp.get()};
   ScanLines(s);
 
   FinishTempFile(s);
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
+  const CellSectionIndex index = indexer.Finish(temp.Finish());
 
   platform::LineWriter& out = *files.output;
-  AssembleOutputFile(s, files.tempPath, out);
+  AssembleOutputFile(s, index, files.tempPath, out);
   WriteCellIndex(s, out);
   WriteTextureList(out);
   CommitOutputFile(s, files);

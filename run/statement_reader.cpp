@@ -15,15 +15,15 @@ void NormalizeStatement(std::string& text) {
   }
   const auto after = static_cast<std::size_t>(q);  // index of the character after "("
   if (after >= text.size() || text[after] != ' ') text.insert(after, 1, ' ');
-  // From the "(" on: tabs become blanks, runs of blanks become one.
-  std::string tail;
-  tail.reserve(text.size() - after);
+  // From the "(" on: tabs become blanks, runs of blanks become one. The text
+  // only shrinks, so it is rewritten in place.
+  std::size_t kept = after;  // end of what is kept so far
   for (std::size_t i = after; i < text.size(); ++i) {
     const char c = text[i] == '\t' ? ' ' : text[i];
-    if (c == ' ' && !tail.empty() && tail.back() == ' ') continue;
-    tail += c;
+    if (c == ' ' && kept > after && text[kept - 1] == ' ') continue;
+    text[kept++] = c;
   }
-  text.replace(after, std::string::npos, tail);
+  text.resize(kept);
 }
 
 void ReadStatement(ConversionState& s) {

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace traxgen {
 namespace {
@@ -119,10 +121,31 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 constexpr std::size_t kReadDigits = 800;
 // Powers of ten beyond this give infinity or zero for any kept digits.
 constexpr long long kReadPowerLimit = 100000;
+// Whole numbers of up to 15 digits and powers of ten up to 1e22 are exact
+// doubles.
+constexpr std::size_t kFastDigits = 15;
+constexpr long long kFastPower = 22;
+constexpr double kPowersOfTen[kFastPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
 void AppendNumberText(std::string& out, float x) {
+  // Whole numbers from 1 to below 1e7, most of what is written: the sign
+  // place and the digits in one append.
+  const float magnitude = std::fabs(x);
+  if (magnitude >= 1 && magnitude < 1e7f) {
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) {
+      char text[8];  // the sign place and at most 7 digits
+      char* first = std::end(text);
+      for (std::uint32_t v = whole; v > 0; v /= 10) *--first = static_cast<char>('0' + v % 10);
+      *--first = x < 0 ? '-' : ' ';
+      out.append(first, std::end(text));
+      return;
+    }
+  }
   if (!AppendSimple(out, x, 1e7)) AppendRounded(out, x, 7, kFloatExactPrecision, 'E');
 }
 
@@ -159,14 +182,12 @@ double ReadNumber(std::string_view text) {
     return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
   };
 
-  // The number is rebuilt as "[-]digits" "e" "power" for strtod.
-  std::string clean;
   int c = peek();
-  if (c == '+' || c == '-') {
-    if (c == '-') clean += '-';
-    ++i;
-    c = peek();
-  }
+  if (c == '+' || c == '-') ++i;
+  const bool minus = c == '-';
+  c = peek();
+  std::uint64_t mantissa = 0;  // the kept digits while there are few enough
+  std::string digits;          // all kept digits, once there are more
   bool anyDigit = false;
   bool point = false;
   bool sticky = false;  // a dropped digit was not 0
@@ -184,8 +205,13 @@ double ReadNumber(std::string_view text) {
     if (kept == 0 && c == '0') {
       if (point) --power;
     } else if (kept < kReadDigits) {
-      clean += static_cast<char>(c);
       ++kept;
+      if (kept <= kFastDigits) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      } else {
+        if (digits.empty()) digits = std::to_string(mantissa);  // the first kept digits
+        digits += static_cast<char>(c);
+      }
       if (point) --power;
     } else {
       if (c != '0') sticky = true;
@@ -193,11 +219,7 @@ double ReadNumber(std::string_view text) {
     }
   }
   if (!anyDigit) return 0.0;
-  if (kept == 0) clean += '0';
-  if (sticky) {
-    clean += '1';
-    --power;
-  }
+  if (sticky) --power;  // for the "1" appended to the digits below
 
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
     ++i;
@@ -215,6 +237,21 @@ double ReadNumber(std::string_view text) {
     power += negative ? -exponent : exponent;
   }
   power = std::clamp(power, -kReadPowerLimit, kReadPowerLimit);
+  // Few digits and a small power: both are exact doubles, so one
+  // multiplication or division rounds correctly, as strtod does.
+  if (!sticky && kept <= kFastDigits && power >= -kFastPower && power <= kFastPower) {
+    const double whole = static_cast<double>(mantissa);
+    const double scaled = power >= 0 ? whole * kPowersOfTen[power] : whole / kPowersOfTen[-power];
+    return minus ? -scaled : scaled;
+  }
+  // Otherwise the number is rebuilt as "[-]digits" "e" "power" for strtod.
+  std::string clean = minus ? "-" : "";
+  if (kept == 0) {
+    clean += '0';
+  } else {
+    clean += kept <= kFastDigits ? std::to_string(mantissa) : digits;
+  }
+  if (sticky) clean += '1';
   clean += 'e';
   clean += std::to_string(power);
   return std::strtod(clean.c_str(), nullptr);

@@ -1,20 +1,24 @@
 #include "text/text_pieces.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace traxgen {
 namespace {
 
 long Length(std::string_view a) { return static_cast<long>(a.size()); }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 long Position(long start, std::string_view a, std::string_view b) {
   start = std::max(start, 1L);
   if (b.empty() || start > Length(a)) return 0;
-  const auto found = a.find(b, static_cast<std::size_t>(start - 1));
+  const auto from = static_cast<std::size_t>(start - 1);
+  // One character (the usual "(", ")", ";" or " ") is looked for directly.
+  const auto found = b.size() == 1 ? a.find(b[0], from) : a.find(b, from);
   return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
 }
 
@@ -49,9 +53,75 @@ std::string LowerCase(std::string_view a) {
 }
 
 bool ContainsKeyword(std::string_view a, std::string_view keyword) {
-  const auto found = std::search(a.begin(), a.end(), keyword.begin(), keyword.end(),
-                                 [](char x, char k) { return Lower(x) == k; });
-  return found != a.end() || keyword.empty();
+  if (keyword.empty()) return true;
+  if (a.size() < keyword.size()) return false;
+  const std::string_view rest = keyword.substr(1);
+  const auto matchesAt = [&](std::size_t i) {
+    std::size_t k = 0;
+    while (k < rest.size() && Lower(a[i + 1 + k]) == rest[k]) ++k;
+    return k == rest.size();
+  };
+  // Candidates are found by the first letter in either case, eight bytes at
+  // a time: `c | 0x20` equals a small letter exactly for its two cases.
+  // Other first characters are searched as they are.
+  const char first = keyword[0];
+  const bool letter = first >= 'a' && first <= 'z';
+  const std::uint64_t fold = letter ? 0x2020202020202020u : 0;
+  const std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(first);
+  const std::size_t starts = a.size() - keyword.size() + 1;  // possible starts
+  const auto startsAt = [&](std::size_t j) {
+    const char c = a[j];
+    return (letter ? (c | 0x20) == first : c == first) && matchesAt(j);
+  };
+  // Looks at the starts j .. j + 7.
+  const auto inWord = [&](std::size_t j) {
+    std::uint64_t word;
+    std::memcpy(&word, a.data() + j, 8);
+    const std::uint64_t x = (word | fold) ^ pattern;
+    // A high bit for each zero byte of x (and perhaps for bytes after one).
+    if (((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) == 0) return false;
+    if (rest.empty()) return true;  // x has a zero byte: the keyword is there
+    for (std::size_t k = j; k < j + 8; ++k) {
+      if (startsAt(k)) return true;
+    }
+    return false;
+  };
+  if (starts < 8) {
+    for (std::size_t j = 0; j < starts; ++j) {
+      if (startsAt(j)) return true;
+    }
+    return false;
+  }
+  std::size_t i = 0;
+  for (; i + 8 <= starts; i += 8) {
+    if (inWord(i)) return true;
+  }
+  // The last starts in one word that overlaps the one before.
+  return i < starts && inWord(starts - 8);
+}
+
+void KeywordText::Set(std::string_view text) {
+  // Each byte's small form and its letter bit, looked up rather than tested.
+  struct Tables {
+    char lower[256];
+    std::uint32_t bit[256];
+  };
+  static constexpr Tables kTables = [] {
+    Tables t{};
+    for (int b = 0; b < 256; ++b) {
+      t.lower[b] = Lower(static_cast<char>(b));
+      t.bit[b] = LetterBit(t.lower[b]);
+    }
+    return t;
+  }();
+  lower_.resize(text.size());
+  std::uint32_t letters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    lower_[i] = kTables.lower[b];
+    letters |= kTables.bit[b];
+  }
+  letters_ = letters;
 }
 
 std::string WithoutLeadingBlanks(std::string_view a) {

@@ -2,6 +2,8 @@
 // nothing gives 0, as the statement handlers expect.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,59 @@ std::string Mid(std::string_view a, long k);
 std::string LowerCase(std::string_view a);
 // True when the lower-case copy of a contains the (lower-case) keyword.
 bool ContainsKeyword(std::string_view a, std::string_view keyword);
+
+// True when a holds the small letter (a to z) or its capital. Looks at eight
+// bytes at a time: `c | 0x20` equals the small letter exactly for its two
+// cases, and a word x has a zero byte exactly when
+// (x - 0x01..01) & ~x & 0x80..80 is not zero.
+inline bool ContainsLetter(std::string_view a, char letter) {
+  if (a.size() < 8) {
+    for (char c : a) {
+      if ((c | 0x20) == letter) return true;
+    }
+    return false;
+  }
+  const std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(letter);
+  std::uint64_t found = 0;
+  const auto look = [&](std::size_t i) {
+    std::uint64_t word;
+    std::memcpy(&word, a.data() + i, 8);
+    const std::uint64_t x = (word | 0x2020202020202020u) ^ pattern;
+    found |= (x - 0x0101010101010101u) & ~x;
+  };
+  for (std::size_t i = 0; i + 8 <= a.size(); i += 8) look(i);
+  look(a.size() - 8);  // the last bytes, in a word that overlaps the one before
+  return (found & 0x8080808080808080u) != 0;
+}
+
+// Bit c - 'a' for a small letter c, none for other bytes.
+constexpr std::uint32_t LetterBit(char c) { return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : 0; }
+
+// A small-letter keyword with the set of letters it holds.
+struct Keyword {
+  template <std::size_t N>
+  constexpr Keyword(const char (&word)[N]) : text(word, N - 1) {
+    for (char c : text) letters |= LetterBit(c);
+  }
+  std::string_view text;
+  std::uint32_t letters = 0;
+};
+
+// A text made small once for many keyword tests, with the set of letters it
+// holds: a keyword with a letter the text lacks is not searched for.
+// Contains(k) equals ContainsKeyword(text, k).
+class KeywordText {
+ public:
+  void Set(std::string_view text);
+  bool Contains(const Keyword& keyword) const {
+    return (letters_ & keyword.letters) == keyword.letters &&
+           lower_.find(keyword.text) != std::string::npos;
+  }
+
+ private:
+  std::string lower_;
+  std::uint32_t letters_ = 0;
+};
 
 // Leading blanks (code 32) removed; tabs stay.
 std::string WithoutLeadingBlanks(std::string_view a);

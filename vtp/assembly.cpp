@@ -41,51 +41,47 @@ void WriteFileHead(float titleLat, float titleLon, float north, float south, flo
 
 }  // namespace
 
-CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
-  CellSectionIndex index;
-  // Cells whose records are being gathered, with where they began. All of
-  // them end at the next data-mark line.
-  std::vector<std::pair<std::int32_t, std::uint64_t>> open;
-  std::vector<std::int32_t> closedHere;
-  while (!temp.AtEnd()) {
-    const std::uint64_t lineBegin = temp.Offset();
-    const std::string line = temp.ReadLine();
-    const std::uint64_t next = temp.Offset();
-    closedHere.clear();
-    if (ContainsKeyword(line, "datamark")) {
-      for (const auto& [key, begin] : open) {
-        index[key].push_back({begin, lineBegin});
-        closedHere.push_back(key);
-      }
-      open.clear();
-    }
-    std::int32_t key = 0;
-    if (ContainsKeyword(line, "vtpstartcellid") && ReadStartCell(line, key)) {
-      // A data-mark line that ends a cell's records is not read as a start
-      // of that cell, and a start inside a cell's own records is copied.
-      const auto same = [key](const auto& o) { return o.first == key; };
-      if (std::find(closedHere.begin(), closedHere.end(), key) == closedHere.end() &&
-          std::find_if(open.begin(), open.end(), same) == open.end()) {
-        open.emplace_back(key, next);
-      }
-    }
-  }
-  for (const auto& [key, begin] : open) index[key].push_back({begin, temp.Offset()});
-  return index;
+void CellSectionIndexer::Line(std::string_view line, std::uint64_t begin, std::uint64_t next) {
+  // Both words hold an "a": most lines (the wide points) have none and need
+  // no further look.
+  if (ContainsLetter(line, 'a')) Examine(line, begin, next);
 }
 
-void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
-                        platform::LineWriter& out) {
-  const auto count = static_cast<std::size_t>(s.CellCount);
-  float minX = 800, maxX = 0, minY = 520, maxY = 0;
-  for (std::size_t i = 1; i <= count; ++i) {
-    minX = std::min<float>(minX, s.CellX[i]);
-    maxX = std::max<float>(maxX, s.CellX[i]);
-    minY = std::min<float>(minY, s.CellY[i]);
-    maxY = std::max<float>(maxY, s.CellY[i]);
+void CellSectionIndexer::Examine(std::string_view line, std::uint64_t begin, std::uint64_t next) {
+  closedHere_.clear();
+  if (ContainsKeyword(line, "datamark")) {
+    for (const auto& [key, start] : open_) {
+      index_[key].push_back({start, begin});
+      closedHere_.push_back(key);
+    }
+    open_.clear();
   }
+  std::int32_t key = 0;
+  if (ContainsKeyword(line, "vtpstartcellid") && ReadStartCell(line, key)) {
+    // A data-mark line that ends a cell's records is not read as a start of
+    // that cell, and a start inside a cell's own records is copied.
+    const auto same = [key](const auto& o) { return o.first == key; };
+    if (std::find(closedHere_.begin(), closedHere_.end(), key) == closedHere_.end() &&
+        std::find_if(open_.begin(), open_.end(), same) == open_.end()) {
+      open_.emplace_back(key, next);
+    }
+  }
+}
 
-  // Ascending row, then ascending column.
+CellSectionIndex CellSectionIndexer::Finish(std::uint64_t end) {
+  for (const auto& [key, start] : open_) index_[key].push_back({start, end});
+  open_.clear();
+  return std::move(index_);
+}
+
+CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
+  CellSectionIndexer indexer;
+  const std::uint64_t end = platform::FeedLines(temp, indexer);
+  return indexer.Finish(end);
+}
+
+void SortCellTable(ConversionState& s) {
+  const auto count = static_cast<std::size_t>(s.CellCount);
   std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), 1);
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -98,19 +94,12 @@ void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
   }
   std::copy(sortedX.begin(), sortedX.end(), s.CellX.begin());
   std::copy(sortedY.begin(), sortedY.end(), s.CellY.begin());
+}
 
-  // West edges of the outer columns and north edges of the outer rows.
-  const float westLon = minX * 360 / 768 - 180;
-  const float eastLon = maxX * 360 / 768 - 180;
-  const float northLat = 90 - minY * 180 / 512;
-  const float southLat = 90 - maxY * 180 / 512;
-  WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
-                std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
-  WriteDataAreaOpening(out);
-
-  platform::FileLineReader reader(tempPath);
-  const CellSectionIndex index = IndexCellSections(reader);
+void WriteCellRecords(const ConversionState& s, const CellSectionIndex& index,
+                      const std::string& tempPath, platform::LineWriter& out) {
   platform::FileRangeCopier copier(tempPath);
+  const auto count = static_cast<std::size_t>(s.CellCount);
   for (std::size_t i = 1; i <= count; ++i) {
     const auto found = index.find(CellKey(s.CellX[i], s.CellY[i]));
     if (found != index.end()) {
@@ -120,6 +109,35 @@ void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
     out.WriteLine(vtp::kSeparatorLine);
     out.WriteLine(vtp::CellEquLine(s.CellX[i], s.CellY[i]));
   }
+}
+
+void AssembleOutputFile(ConversionState& s, const CellSectionIndex& index,
+                        const std::string& tempPath, platform::LineWriter& out) {
+  const auto count = static_cast<std::size_t>(s.CellCount);
+  float minX = 800, maxX = 0, minY = 520, maxY = 0;
+  for (std::size_t i = 1; i <= count; ++i) {
+    minX = std::min<float>(minX, s.CellX[i]);
+    maxX = std::max<float>(maxX, s.CellX[i]);
+    minY = std::min<float>(minY, s.CellY[i]);
+    maxY = std::max<float>(maxY, s.CellY[i]);
+  }
+  SortCellTable(s);
+
+  // West edges of the outer columns and north edges of the outer rows.
+  const float westLon = minX * 360 / 768 - 180;
+  const float eastLon = maxX * 360 / 768 - 180;
+  const float northLat = 90 - minY * 180 / 512;
+  const float southLat = 90 - maxY * 180 / 512;
+  WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
+                std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
+  WriteDataAreaOpening(out);
+  WriteCellRecords(s, index, tempPath, out);
+}
+
+void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
+                        platform::LineWriter& out) {
+  platform::FileLineReader reader(tempPath);
+  AssembleOutputFile(s, IndexCellSections(reader), tempPath, out);
 }
 
 void WriteCellIndex(const ConversionState& s, platform::LineWriter& out) {

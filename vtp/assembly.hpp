@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -17,18 +19,46 @@ struct ByteRange {
   std::uint64_t end;
 };
 
-// Where the records of each cell lie in TEMP.TMP, found in one pass. A
-// section's records start after a line that contains "vtpstartcellid" (any
-// case) naming the cell by the numbers after its first and second comma,
-// and run up to the next line that contains "datamark" (any case). While a
-// cell's records are being gathered, a further start line of the same cell
-// is part of them. Key: row * 65536 + column.
+// Where the records of each cell lie in TEMP.TMP, found from its lines in
+// order. A section's records start after a line that contains
+// "vtpstartcellid" (any case) naming the cell by the numbers after its first
+// and second comma, and run up to the next line that contains "datamark"
+// (any case). While a cell's records are being gathered, a further start
+// line of the same cell is part of them. Key: row * 65536 + column.
 using CellSectionIndex = std::unordered_map<std::int32_t, std::vector<ByteRange>>;
+
+// Builds the index from the lines of TEMP.TMP as they are written (or read).
+class CellSectionIndexer : public platform::LineConsumer {
+ public:
+  void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) override;
+  // The index, once the last line, which ends at end, has been taken.
+  CellSectionIndex Finish(std::uint64_t end);
+
+ private:
+  void Examine(std::string_view line, std::uint64_t begin, std::uint64_t next);
+
+  CellSectionIndex index_;
+  // Cells whose records are being gathered, with where they began. All of
+  // them end at the next data-mark line.
+  std::vector<std::pair<std::int32_t, std::uint64_t>> open_;
+  std::vector<std::int32_t> closedHere_;
+};
+
+// The index of a closed TEMP.TMP, read from the file.
 CellSectionIndex IndexCellSections(platform::FileLineReader& temp);
 
-// Sorts the cell table by row and column, then writes the file head, the
-// data-area opening and the records of every cell, gathered from the closed
-// TEMP.TMP at tempPath, each cell closed by its data mark and equate.
+// Sorts the cell table by ascending row, then ascending column.
+void SortCellTable(ConversionState& s);
+// Writes the records of every cell of the sorted table, copied from the
+// closed TEMP.TMP at tempPath where index places them; cell i is closed by
+// data mark i, the separator and its equate.
+void WriteCellRecords(const ConversionState& s, const CellSectionIndex& index,
+                      const std::string& tempPath, platform::LineWriter& out);
+// Sorts the cell table, then writes the file head, the data-area opening
+// and the cell records.
+void AssembleOutputFile(ConversionState& s, const CellSectionIndex& index,
+                        const std::string& tempPath, platform::LineWriter& out);
+// The same with the index read from TEMP.TMP.
 void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
                         platform::LineWriter& out);
 // The cell index of the sorted cell table.

@@ -1,6 +1,11 @@
 #include "geo/cell_grid.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +59,33 @@ TEST(PositionInCell, UsesItsOwnUnitsAlsoOutsideTheCell) {
     EXPECT_EQ(p.x, c.x);
     EXPECT_EQ(p.y, c.y);
   }
+}
+
+// The floor used for cells and sub-grid lines against std::floor: values
+// just beside whole numbers, halves, both signs, the ends of the range it
+// handles itself, zeros with their sign, infinities and NaN.
+TEST(FloorExact, AgreesWithStdFloor) {
+  constexpr long double kInf = std::numeric_limits<long double>::infinity();
+  std::vector<long double> values = {0.0L, -0.0L, 0.5L, -0.5L, 4081.5L, -4081.5L,
+                                     4611686018427387903.0L, -4611686018427387903.0L,
+                                     4611686018427387904.5L * 2, -1e300L, 1e4000L,
+                                     kInf, -kInf};
+  std::mt19937_64 random(3);
+  for (int k = 0; k < 20000; ++k) {
+    const long double whole = static_cast<long double>(static_cast<std::int64_t>(random() >> (random() % 64)));
+    const long double sign = random() % 2 ? 1.0L : -1.0L;
+    values.push_back(sign * whole);
+    values.push_back(std::nextafter(sign * whole, kInf));
+    values.push_back(std::nextafter(sign * whole, -kInf));
+    values.push_back(sign * (whole + static_cast<long double>(random() % 1000) / 1000));
+  }
+  for (const long double v : values) {
+    SCOPED_TRACE(static_cast<double>(v));
+    const long double got = FloorExact(v), expected = std::floor(v);
+    ASSERT_EQ(got, expected);
+    ASSERT_EQ(std::signbit(got), std::signbit(expected));
+  }
+  EXPECT_TRUE(std::isnan(FloorExact(std::numeric_limits<long double>::quiet_NaN())));
 }
 
 TEST(InGrid, Bounds) {

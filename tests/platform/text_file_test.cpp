@@ -101,6 +101,51 @@ TEST(FileLineReader, OffsetsAddressTheRecordsForRangeCopy) {
   EXPECT_EQ(out.text(), "two\nthree\rone\r\n");
 }
 
+// What a consumer was handed: each line with its two offsets.
+struct TakenLines : LineConsumer {
+  void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) override {
+    taken.push_back(std::string(line) + "@" + std::to_string(begin) + "-" + std::to_string(next));
+  }
+  Lines taken;
+};
+
+// The tap hands over the lines, with their offsets, that a reader finds in
+// the bytes written, also where texts hold line ends of their own, a CR LF
+// is split between two writes or the last line lacks its line end.
+TEST(TappedLineWriter, HandsOverTheLinesAReaderFindsInWhatWasWritten) {
+  struct Write {
+    bool raw;
+    std::string bytes;
+  };
+  using Writes = std::vector<Write>;
+  const std::vector<Writes> cases = {
+      {},
+      {{false, ""}, {false, "VTPStartCellID 0, 1, 1"}, {false, "datamark"}},
+      {{false, "a\rb"}, {false, "c\nd\r"}, {false, "e"}},
+      {{true, "raw\r"}, {true, "\nnext\r"}, {false, "x"}, {true, "\r"}, {true, "y"}},
+      {{false, "one"}, {true, "two\r\n\rthree"}, {false, " more"}, {true, "last"}},
+      {{false, "x"}, {true, "ends in CR\r"}},
+  };
+  for (const Writes& writes : cases) {
+    ScratchDir dir;
+    TakenLines tapped;
+    std::uint64_t end = 0;
+    {
+      FileLineWriter file(dir.File("t"), FileLineWriter::Mode::kReplace);
+      TappedLineWriter tap(file, tapped);
+      for (const Write& w : writes) w.raw ? tap.WriteRaw(w.bytes) : tap.WriteLine(w.bytes);
+      end = tap.Finish();
+    }
+    const std::string text = dir.Read("t");
+    SCOPED_TRACE(text);
+    EXPECT_EQ(end, text.size());
+    TakenLines read;
+    FileLineReader reader(dir.File("t"));
+    EXPECT_EQ(FeedLines(reader, read), text.size());
+    EXPECT_EQ(tapped.taken, read.taken);
+  }
+}
+
 TEST(FileRangeCopier, CopiesRangesLongerThanItsBufferAndReportsAShortFile) {
   ScratchDir dir;
   std::string text;

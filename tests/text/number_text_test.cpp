@@ -1,5 +1,7 @@
 #include "text/number_text.hpp"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -231,6 +233,29 @@ TEST(ReadNumber, LongDigitStrings) {
   const std::string tail = ones + "e-2990";
   EXPECT_EQ(ReadNumber(tail), std::strtod(tail.c_str(), nullptr));
   EXPECT_EQ(ReadNumber(std::string(200000, '9') + "x"), std::numeric_limits<double>::infinity());
+}
+
+// Short numbers are read without strtod; every text must still give what
+// strtod gives for it, on both sides of the limits of that shortcut (15
+// digits, powers of ten up to 22).
+TEST(ReadNumber, AgreesWithStrtodAroundTheShortcut) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 100000; ++round) {
+    std::string text = random() % 3 == 0 ? "-" : "";
+    const unsigned whole = random() % 18, fraction = random() % 10;
+    for (unsigned k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+    if (fraction > 0) text += '.';
+    for (unsigned k = 1; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
+    if (whole + fraction < 2) text += '7';
+    if (random() % 2) {
+      text += 'e';
+      text += std::to_string(static_cast<int>(random() % 60) - 30);
+    }
+    SCOPED_TRACE(text);
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const double got = ReadNumber(text);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected));
+  }
 }
 
 TEST(Rounded, HalvesGoToEven) {

@@ -1,5 +1,9 @@
 #include "text/text_pieces.hpp"
 
+#include <iterator>
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -117,6 +121,53 @@ TEST(LowerCase, ContainsKeyword) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ContainsKeyword(c.text, c.keyword), c.contains);
+  }
+}
+
+// Up to 39 bytes from a set of letters and signs, holding the keyword (in a
+// random mix of cases, at a random place) half of the time.
+std::string RandomText(std::mt19937& random, std::string_view keyword) {
+  const std::string letters = "aAdDtTmMkK`@;xX[{ \x80\xC1";
+  std::string text(random() % 40, ' ');
+  for (char& c : text) c = letters[random() % letters.size()];
+  if (random() % 2 == 0 && keyword.size() <= text.size()) {
+    const std::size_t at = random() % (text.size() - keyword.size() + 1);
+    for (std::size_t k = 0; k < keyword.size(); ++k) {
+      const char c = keyword[k];
+      text[at + k] = c >= 'a' && c <= 'z' && random() % 2 ? static_cast<char>(c - 32) : c;
+    }
+  }
+  return text;
+}
+
+// The word search scans eight bytes at a time; it must find what a search
+// in the lower-case copy finds, wherever the word starts and the text ends.
+TEST(LowerCase, ContainsKeywordAgreesWithSearchInTheLowerCaseCopy) {
+  const std::string keywords[] = {"datamark", "vtpstartcellid", "a", "`", ";x"};
+  std::mt19937 random(5);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string& keyword = keywords[random() % std::size(keywords)];
+    const std::string text = RandomText(random, keyword);
+    SCOPED_TRACE(text + " / " + keyword);
+    ASSERT_EQ(ContainsKeyword(text, keyword), LowerCase(text).find(keyword) != std::string::npos);
+  }
+}
+
+// The same for the text made small once with its set of letters, and for
+// the search for one letter.
+TEST(LowerCase, KeywordTextAndContainsLetterAgreeWithContainsKeyword) {
+  const traxgen::Keyword keywords[] = {"datamark", "a", "k", "tax", "`", ";x", ""};
+  std::mt19937 random(7);
+  traxgen::KeywordText words;
+  for (int round = 0; round < 20000; ++round) {
+    const traxgen::Keyword& keyword = keywords[random() % std::size(keywords)];
+    const std::string text = RandomText(random, keyword.text);
+    SCOPED_TRACE(text + " / " + std::string(keyword.text));
+    words.Set(text);
+    ASSERT_EQ(words.Contains(keyword), ContainsKeyword(text, keyword.text));
+    for (char letter : {'a', 'k'}) {
+      ASSERT_EQ(traxgen::ContainsLetter(text, letter), ContainsKeyword(text, {&letter, 1}));
+    }
   }
 }
 

@@ -9,9 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_file.hpp"
+#include "reference/per_cell_assembly.hpp"
 #include "test_support.hpp"
-#include "text/number_text.hpp"
-#include "text/text_pieces.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {
@@ -60,32 +59,18 @@ std::string Assemble(const Cells& cells, const std::string& temp) {
 
 std::vector<std::string> Lines(const std::string& text) { return platform::SplitLines(text); }
 
-// The assembly as a reading of TEMP.TMP once per cell: every line that
-// contains "vtpstartcellid" (any case) and names the cell by the numbers after
-// its first and second comma starts a copy of the following lines, up to the
-// next line containing "datamark" (any case), which is not looked at again.
+// The cell records as the reading of TEMP.TMP once per cell gives them.
 std::string ReferenceCellRecords(const std::string& temp, const Cells& cells) {
   Cells sorted = cells;
   std::sort(sorted.begin(), sorted.end(),
             [](const auto& a, const auto& b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
-  const std::vector<std::string> lines = Lines(temp);
-  std::string out;
-  for (std::size_t cell = 0; cell < sorted.size(); ++cell) {
-    const auto [c, r] = sorted[cell];
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      if (!ContainsKeyword(line, "vtpstartcellid")) continue;
-      const long p1 = Position(line, ",");
-      const long p2 = Position(p1 + 1, line, ",");
-      if (ReadNumber(Mid(line, p1 + 1)) != c || ReadNumber(Mid(line, p2 + 1)) != r) continue;
-      for (++i; i < lines.size() && !ContainsKeyword(lines[i], "datamark"); ++i) {
-        out += lines[i] + "\r\n";
-      }
-    }
-    out += CrLf({vtp::DataMarkLine(static_cast<float>(cell + 1)), kSeparator,
-                 vtp::CellEquLine(static_cast<float>(c), static_cast<float>(r))});
-  }
-  return out;
+  ScratchDir dir;
+  dir.Write("TEMP.TMP", temp);
+  ConversionState s;
+  SetTable(s, sorted);
+  platform::StringLineWriter out;
+  reference::WriteCellRecordsPerCell(s, dir.File("TEMP.TMP"), out);
+  return out.text();
 }
 
 // The cell records of an assembled file: what follows the head, up to the
