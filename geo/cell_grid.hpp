@@ -4,18 +4,21 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace traxgen {
 
 // std::floor of an extended-precision value without the x87 control-word
-// switches that std::floor costs. Adding 2^63 (or -2^63 for a negative
-// value) and taking it away again rounds to the nearest whole number, since
-// the 64-bit significand keeps no fraction bits at that size; a result above
-// v is then one too high. Exact for |v| < 2^62; other values, zeros (which
-// keep their sign), infinities and NaN go to std::floor.
+// switches that std::floor costs. Where long double has a 64-bit significand
+// (x86), adding 2^63 (or -2^63 for a negative value) and taking it away
+// again rounds to the nearest whole number, since no fraction bits are left
+// at that size; a result above v is then one too high. Exact for |v| < 2^62;
+// other values, zeros (which keep their sign), infinities, NaN and other
+// long double formats go to std::floor.
 inline long double FloorExact(long double v) {
   constexpr long double kLimit = 4611686018427387904.0L;  // 2^62
   constexpr long double kShift = 9223372036854775808.0L;  // 2^63
+  if constexpr (std::numeric_limits<long double>::digits != 64) return std::floor(v);
   if (!(v > -kLimit && v < kLimit) || v == 0) return std::floor(v);
   const long double shift = v > 0 ? kShift : -kShift;
   long double r = (v + shift) - shift;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace traxgen::platform {
 
@@ -359,6 +360,15 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool SamePath(const std::string& a, const std::string& b) {
+  if (SameFile(a, b)) return true;
+  std::error_code errorA, errorB;
+  namespace fs = std::filesystem;
+  const fs::path pathA = fs::weakly_canonical(fs::absolute(a, errorA), errorA);
+  const fs::path pathB = fs::weakly_canonical(fs::absolute(b, errorB), errorB);
+  return !errorA && !errorB && pathA == pathB;
+}
+
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 
 void RenameFile(const std::string& from, const std::string& to) {
@@ -369,7 +379,10 @@ std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
   for (int n = 0;; ++n) {
     const std::string name = path + ".partial" + (n == 0 ? std::string() : std::to_string(n));
     try {
-      return std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew);
+      auto file = std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew);
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0) ::chmod(name.c_str(), info.st_mode & 07777);
+      return file;
     } catch (const FileError&) {
       // Another file has this name: try the next number, up to a point.
       if (!PathExists(name) || n >= 99) throw;

@@ -192,13 +192,16 @@ bool IsRegularFile(const std::string& path);
 std::uint64_t FileSize(const std::string& path);
 // True when both paths exist and name the same file.
 bool SameFile(const std::string& a, const std::string& b);
+// True when both paths name the same file, also one that does not exist yet
+// (the same name once links and ".." are resolved).
+bool SamePath(const std::string& a, const std::string& b);
 // Removes a file; errors are ignored (used for cleaning up after a failure).
 void RemoveFile(const std::string& path);
 // Renames from to to, replacing to; throws FileError.
 void RenameFile(const std::string& from, const std::string& to);
 // Creates a new file in the folder of path, named after it with a
-// ".partial" ending (and a number when that name is taken); the caller
-// renames it over path when it is complete.
+// ".partial" ending (and a number when that name is taken) and with the
+// permissions of path; the caller renames it over path when it is complete.
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path);
 
 // Reads a whole file into memory; throws FileError.

@@ -44,6 +44,7 @@ bool CanStart(float x, float y) {
 }  // namespace
 
 void CrossCellBorder(ConversionState& s) {
+  s.io.written.crossings += 1;
   auto n = static_cast<std::size_t>(s.PointCount);
   const CellPosition placedOld = PositionInCell(s.XPlace, s.YPlace, s.XCelOld, s.YCelOld);
   s.PolyX[n] = placedOld.x;

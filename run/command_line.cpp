@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "inspect/inspect.hpp"
 #include "run/conversion.hpp"
 #include "run/conversion_state.hpp"
+#include "run/dialogue.hpp"
 #include "run/run_report.hpp"
 
 namespace traxgen {
@@ -82,7 +84,7 @@ void PlaceOutput(ConversionState& s, RunFiles& files, const Options& o, const st
     files.outputKind = OutputKind::kStandardOutput;
     return;
   }
-  if (platform::SameFile(output, s.SourceFileName)) {
+  if (platform::SamePath(output, s.SourceFileName)) {
     throw platform::FileError(output, "this is the source itself");
   }
   if (!platform::PathExists(output)) {
@@ -92,9 +94,14 @@ void PlaceOutput(ConversionState& s, RunFiles& files, const Options& o, const st
                                       "replace it)");
   } else if (platform::IsDirectory(output)) {
     throw platform::FileError(output, "is a directory");
+  } else if (platform::IsRegularFile(output)) {
+    files.outputKind = OutputKind::kReplaceFile;
+    std::error_code error;
+    files.replacedPath =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(output, error), error).string();
+    if (error) files.replacedPath = output;
   } else {
-    files.outputKind =
-        platform::IsRegularFile(output) ? OutputKind::kReplaceFile : OutputKind::kDevice;
+    files.outputKind = OutputKind::kDevice;
   }
 }
 
@@ -104,13 +111,14 @@ int ReportFileError(platform::Console& console, const platform::FileError& e) {
 }
 
 // Pictures are files of the user's like the terrain file: an existing one is
-// replaced only when forced, and never when it is one of the run's own files.
+// replaced only when forced, and never when it is one of the run's own files
+// or the other picture.
 void CheckPictures(const inspect::PictureFiles& pictures, bool force,
-                   const std::vector<std::string>& runFiles) {
+                   std::vector<std::string> runFiles) {
   for (const std::string& picture : {pictures.svg, pictures.geojson}) {
     if (picture.empty()) continue;
     for (const std::string& file : runFiles) {
-      if (platform::SameFile(picture, file)) {
+      if (platform::SamePath(picture, file)) {
         throw platform::FileError(picture, "is also " + file + "; give the picture its own name");
       }
     }
@@ -118,6 +126,7 @@ void CheckPictures(const inspect::PictureFiles& pictures, bool force,
       throw platform::FileError(picture, "exists already; nothing was written (give --force to "
                                          "replace it)");
     }
+    runFiles.push_back(picture);
   }
 }
 
@@ -143,8 +152,12 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
     } else if (!output.empty() && !toStdout) {
       files.tempPath = Folder(output) + kTempFileName;
     }
-    CheckPictures(o.pictures, o.force, {source, output, files.tempPath});
-    if (!output.empty() && !toStdout && platform::SameFile(files.tempPath, output)) {
+    // The output name is settled first, so that no picture can take it.
+    if (output.empty()) ChooseOutputName(s);
+    std::vector<std::string> own = {s.SourceFileName, files.tempPath};
+    if (!toStdout) own.push_back(s.OutputFileName);
+    CheckPictures(o.pictures, o.force, own);
+    if (!output.empty() && !toStdout && platform::SamePath(files.tempPath, output)) {
       throw platform::FileError(files.tempPath, "the intermediate file and the terrain file "
                                                 "must differ");
     }
@@ -189,6 +202,14 @@ std::string Misuse(const Options& o) {
   }
   if (stdinSources > 0 && IsFolderName(o.output)) {
     return "standard input (-) has no name for a terrain file in a folder; give -o FILE or -o -";
+  }
+  if (IsFolderName(o.output)) {
+    std::set<std::string> names;
+    for (const std::string& source : o.sources) {
+      if (!names.insert(OutputInFolder(o.output, source)).second) {
+        return "two sources would both be written to " + OutputInFolder(o.output, source);
+      }
+    }
   }
   if (o.sources.size() > 1 && (!o.pictures.svg.empty() || !o.pictures.geojson.empty())) {
     return "--svg and --geojson take one source";

@@ -34,7 +34,7 @@ void OpenOutputFile(const ConversionState& s, RunFiles& files) {
           std::make_unique<FileLineWriter>(s.OutputFileName, FileLineWriter::Mode::kCreateNew);
       break;
     case OutputKind::kReplaceFile:
-      files.output = platform::CreatePartialFile(s.OutputFileName);
+      files.output = platform::CreatePartialFile(files.replacedPath);
       break;
     case OutputKind::kDevice:
       files.output =
@@ -46,10 +46,10 @@ void OpenOutputFile(const ConversionState& s, RunFiles& files) {
   }
 }
 
-void CommitOutputFile(const ConversionState& s, RunFiles& files) {
+void CommitOutputFile(RunFiles& files) {
   files.output->Close();
   if (files.outputKind == OutputKind::kReplaceFile) {
-    platform::RenameFile(files.output->path(), s.OutputFileName);
+    platform::RenameFile(files.output->path(), files.replacedPath);
   }
   files.outputComplete = true;
 }

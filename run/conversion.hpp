@@ -33,6 +33,9 @@ enum class OutputKind {
 struct RunFiles {
   std::string tempPath = kTempFileName;
   OutputKind outputKind = OutputKind::kNewFile;
+  // For kReplaceFile: the file replaced, with links resolved, so that a
+  // link keeps pointing at the new terrain file.
+  std::string replacedPath;
   std::unique_ptr<platform::FileLineWriter> temp;    // TEMP.TMP
   std::unique_ptr<platform::FileLineReader> source;  // the SCASM source
   // The terrain file as it is written; for kReplaceFile a partial file
@@ -45,7 +48,7 @@ struct RunFiles {
 void OpenOutputFile(const ConversionState& s, RunFiles& files);
 // Closes the complete terrain file; a replacement takes the place of the
 // old file only now.
-void CommitOutputFile(const ConversionState& s, RunFiles& files);
+void CommitOutputFile(RunFiles& files);
 
 // Runs one conversion whose files are prepared in files: the start-up, the
 // scan and the assembly. Errors are reported on the console's diagnostic

@@ -32,7 +32,7 @@ struct ConversionState;
 struct WrittenCounts {
   long records = 0;   // polyline records
   long points = 0;    // road points in them
-  long sections = 0;  // cell sections opened
+  long crossings = 0;  // cell borders crossed by roads
 };
 
 // Follows the scan as it goes: the progress display and the verbose account

@@ -109,9 +109,7 @@ void RunReporter::EndRoad(const ConversionState& s) {
   if (!road_.open) return;
   road_.open = false;
   if (verbose_) {
-    // The road's first cell was open when it started; each section opened
-    // since is a cell border it crossed.
-    const long crossings = s.io.written.sections - road_.start.sections;
+    const long crossings = s.io.written.crossings - road_.start.crossings;
     console_.Diagnostic(Place(road_.line) + "road " + std::to_string(road_.number) + ": " +
                         Written(road_.start, s.io.written) + ", " +
                         Counted(crossings, "cell border crossed", "cell borders crossed"));

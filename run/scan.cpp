@@ -63,7 +63,10 @@ void HandleCoastlineHint(ConversionState& s) {
   s.HintComment = s.StatementText;
 }
 
-// words holds StatementText made small; a handler may change the statement.
+namespace {
+
+// Runs the keyword tests on StatementText, in their fixed order. words holds
+// StatementText made small; a handler may change the statement.
 void DispatchStatement(ConversionState& s, KeywordText& words) {
   for (const KeywordTest& test : kKeywordTests) {
     if (!words.Contains(test.keyword)) continue;
@@ -74,11 +77,7 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
   }
 }
 
-void DispatchStatement(ConversionState& s) {
-  KeywordText words;
-  words.Set(s.StatementText);
-  DispatchStatement(s, words);
-}
+}  // namespace
 
 void ScanLines(ConversionState& s) {
   KeywordText words;  // the line made small, for the keyword tests
@@ -158,7 +157,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   AssembleOutputFile(s, index, files.tempPath, out);
   WriteCellIndex(s, out);
   WriteTextureList(out);
-  CommitOutputFile(s, files);
+  CommitOutputFile(files);
 
   ShowSummary(s);
   Pause(s);

@@ -13,8 +13,6 @@ void ScanSource(ConversionState& s, RunFiles& files);
 
 // Reads and dispatches every line of s.io.source.
 void ScanLines(ConversionState& s);
-// Runs the keyword tests on StatementText, in their fixed order.
-void DispatchStatement(ConversionState& s);
 
 void HandlePolygonHint(ConversionState& s);
 void HandleCoastlineHint(ConversionState& s);

@@ -6,7 +6,6 @@ namespace traxgen {
 
 void StartCellSection(ConversionState& s) {
   s.CellCount += 1;
-  s.io.written.sections += 1;
   s.io.temp->WriteLine("");
   s.io.temp->WriteLine(vtp::CellStartLine(s.XCell, s.YCell));
   const auto column = static_cast<std::int16_t>(s.XCell);

@@ -59,6 +59,7 @@ TEST(CommandLine, WrongUsageIsStatusTwoAndTouchesNoFile) {
       {"-", "-", "-o", "-"},
       {"-", "-o", "out/"},
       {"one_road.sca", "bad.sca", "--svg", "x.svg"},
+      {"one_road.sca", "sub/one_road.sca", "-o", "out/"},
       {"inspect"},
       {"-o", "x.asm"},
   };
@@ -100,9 +101,21 @@ TEST(CommandLine, OutputFileIsRefusedWhenItExistsUnlessForced) {
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos);
   }
-  const ExeRun itself = dir.Run({"one_road.sca", "--force", "-o", "one_road.sca"});
+  const ExeRun itself = dir.Run({"one_road.sca", "--force", "-o", "./one_road.sca"});
   EXPECT_EQ(itself.status, 3);
   EXPECT_EQ(dir.Read("one_road.sca"), Fixture("one_road.sca"));
+}
+
+TEST(CommandLine, ForcedReplacementKeepsPermissionsAndLinks) {
+  Sources dir;
+  dir.Write("x.asm", "mine");
+  fs::permissions(dir.path() / "x.asm", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("x.asm", dir.path() / "link.asm");
+  ASSERT_EQ(dir.Run({"one_road.sca", "-q", "-f", "-o", "link.asm"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.asm"));
+  EXPECT_EQ(dir.Read("x.asm"), Fixture("one_road.OUTPUT.ASM"));
+  EXPECT_EQ(fs::status(dir.path() / "x.asm").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(CommandLine, StandardInputAndOutput) {
@@ -193,6 +206,15 @@ TEST(CommandLine, QuietVerboseAndLanguage) {
             "traxgen: one_road.sca:3: road 1: 2 points in 1 record, 0 cell borders crossed\n"
             "traxgen: one_road.sca:2: block 1: 1 road, 2 points in 1 record\n"
             "traxgen: one_road.sca: 1 block, 1 road, 2 points in 1 record, 1 cell\n");
+  // Two roads, each in a cell of its own: neither crosses a border.
+  dir.Write("two.sca", Fixture("one_road.sca") +
+                           "RefPoint( rel :far 1 N40:00:00 E002:00:00 )\r\n"
+                           "RRStart( 4 5 0 0 0 )\r\nRoadCont( 100 0 0 )\r\n");
+  const ExeRun two = dir.Run({"-v", "two.sca", "-o", "two.asm"});
+  EXPECT_NE(two.err.find("two.sca:6: road 2: 2 points in 1 record, 0 cell borders crossed\n"),
+            std::string::npos) << two.err;
+  EXPECT_EQ(two.err.find("1 cell border crossed"), std::string::npos) << two.err;
+  EXPECT_NE(two.err.find(", 2 cells\n"), std::string::npos) << two.err;
   EXPECT_EQ(verbose.out, quiet.out + ".\n\n                        1  block found \n\n"
                          "                        Output is to: v.asm\n\n\n");
 
@@ -268,6 +290,22 @@ TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
     return json;
   };
   EXPECT_EQ(features("i.geojson"), features("r.geojson"));
+
+  // A picture never takes the place of the run's own files, nor of the other
+  // picture, also before they exist.
+  const std::vector<std::vector<std::string>> clashes = {
+      {"one_road.sca", "--svg", "OUTPUT.ASM"},
+      {"one_road.sca", "-o", "n.asm", "--geojson", "./n.asm"},
+      {"one_road.sca", "--temp", "t.tmp", "--svg", "t.tmp"},
+      {"one_road.sca", "--svg", "p", "--geojson", "p"},
+  };
+  for (const auto& args : clashes) {
+    Sources clean;
+    const ExeRun clash = clean.Run(args);
+    EXPECT_EQ(clash.status, 3) << args.back();
+    EXPECT_NE(clash.err.find("give the picture its own name"), std::string::npos) << clash.err;
+    EXPECT_FALSE(clean.Has("OUTPUT.ASM") || clean.Has("n.asm") || clean.Has("p"));
+  }
 
   // Existing pictures are kept unless forced.
   const ExeRun refused = dir.Run({"inspect", "one.asm", "--svg", "r.svg"});
