@@ -1,6 +1,7 @@
 #include "vtp/assembly.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "platform/text_file.hpp"
 #include "reference/per_cell_assembly.hpp"
+#include "run/conversion.hpp"
 #include "test_support.hpp"
 #include "vtp/line_templates.hpp"
 
@@ -17,7 +19,9 @@ namespace traxgen {
 namespace {
 
 using testing::CrLf;
+using testing::CurrentDir;
 using testing::ScratchDir;
+using testing::ScriptedConsole;
 
 using Cells = std::vector<std::pair<int, int>>;
 const std::string kSeparator(vtp::kSeparatorLine);
@@ -255,6 +259,59 @@ TEST(AssembleOutputFile, OnePassGivesWhatReadingOncePerCellGivesOnMixedFiles) {
   for (auto& line : lines) line = alphabet[pick(random)];
   const std::string temp = CrLf(lines);
   EXPECT_EQ(CellRecordsOf(Assemble(cells, temp)), ReferenceCellRecords(temp, cells));
+}
+
+// A source of a few blocks near 47 N 8.5 E whose roads wander across cell
+// borders, with hint comments that the records repeat and that hold the
+// words the assembly looks for: "datamark" and start lines of real cells.
+std::string GeneratedSource(std::mt19937& random) {
+  const std::vector<std::string> hints = {
+      "; road", "; lake DataMark here", "; road VTPStartCellID 0,  402,  121",
+      "; poly vtpstartcellid 0,402,120", "; island VTPStartCellID 0,  403,  121 datamark",
+      "; coastline road"};
+  std::uniform_int_distribution<std::size_t> hint(0, hints.size() - 1);
+  std::uniform_int_distribution<int> step(-30000, 30000), count(1, 6), minutes(0, 59);
+  std::string source;
+  for (int block = count(random); block > 0; --block) {
+    source += hints[hint(random)] + "\r\n";
+    source += "RefPoint( rel :b 1 N47:" + std::to_string(minutes(random)) + ":00 E008:" +
+              std::to_string(minutes(random)) + ":00 )\r\n";
+    for (int road = count(random); road > 0; --road) {
+      int x = 0, y = 0;
+      source += "RoadStart( 6 0 0 0 )\r\n";
+      for (int point = count(random) * 3; point > 0; --point) {
+        x += step(random), y += step(random);
+        source += "RoadCont( " + std::to_string(x) + " 0 " + std::to_string(y) + " )\r\n";
+      }
+    }
+  }
+  return source;
+}
+
+TEST(AssembleOutputFile, ConversionsGiveWhatReadingOncePerCellGives) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 40; ++round) {
+    const std::string source = GeneratedSource(random);
+    SCOPED_TRACE(source);
+    ScratchDir dir;
+    dir.Write("gen.sca", source);
+    ScriptedConsole console;
+    {
+      CurrentDir in(dir.path());
+      ASSERT_EQ(RunProgram(console, {"gen.sca"}), kExitConverted) << console.diagnostics;
+    }
+    // The sorted cell table, as the index of the terrain file names it.
+    const std::string terrain = dir.Read("OUTPUT.ASM");
+    Cells cells;
+    for (const std::string& line : Lines(terrain)) {
+      int column = 0, row = 0;
+      if (std::sscanf(line.c_str(), "    VTPIndexEntry Cellv_%d_%d", &column, &row) == 2) {
+        cells.emplace_back(column, row);
+      }
+    }
+    ASSERT_FALSE(cells.empty());
+    ASSERT_EQ(CellRecordsOf(terrain), ReferenceCellRecords(dir.Read("TEMP.TMP"), cells));
+  }
 }
 
 }  // namespace
