@@ -20,7 +20,7 @@ namespace {
 constexpr double kCellDegLon = 360.0 / 768;
 constexpr double kCellDegLat = 180.0 / 512;
 constexpr double kMetresPerDegLat = 111130.0;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSinglePrecisionPi = 3.14159265358979323846;
 
 class Random {
  public:
@@ -126,7 +126,7 @@ class Generator {
   void StartWalk() {
     x_ = random_.Between(-20000, 20000);
     y_ = random_.Between(-20000, 20000);
-    heading_ = random_.Between(0, 2 * kPi);
+    heading_ = random_.Between(0, 2 * kSinglePrecisionPi);
   }
 
   // The next point: a step of a few kilometres, turning a little, turned
@@ -137,11 +137,11 @@ class Generator {
     x_ += step * std::cos(heading_);
     y_ += step * std::sin(heading_);
     const double lat = refLat_ + y_ / kMetresPerDegLat;
-    const double lon = refLon_ + x_ / (kMetresPerDegLat * std::cos(refLat_ * kPi / 180));
+    const double lon = refLon_ + x_ / (kMetresPerDegLat * std::cos(refLat_ * kSinglePrecisionPi / 180));
     const double margin = 0.05;
     if (lat < region_.south + margin || lat > region_.north - margin ||
         lon < region_.west + margin || lon > region_.east - margin) {
-      heading_ += kPi;
+      heading_ += kSinglePrecisionPi;
     }
   }
 
@@ -221,7 +221,7 @@ class Generator {
     const int points = oneLine ? random_.Whole(3, 9) : 1 + (lines - 1) * 3;
     std::string text = "Points( 1";
     for (int i = 0; i < points; ++i) {
-      const double angle = 2 * kPi * i / points;
+      const double angle = 2 * kSinglePrecisionPi * i / points;
       const double r = radius * random_.Between(0.7, 1.0);
       x_ = cx + r * std::cos(angle);
       y_ = cy + r * std::sin(angle);

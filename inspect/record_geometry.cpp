@@ -36,9 +36,9 @@ double LengthInMetres(const std::vector<GeoPoint>& line) {
   double metres = 0;
   for (std::size_t i = 1; i < line.size(); ++i) {
     const double midLat = (line[i - 1].latitude + line[i].latitude) / 2;
-    const double dx = (line[i].longitude - line[i - 1].longitude) * kMetersPerDegLon *
+    const double dx = (line[i].longitude - line[i - 1].longitude) * kMetresPerDegreeLongitude *
                       std::cos(midLat * kDegreesToRadians);
-    const double dy = (line[i].latitude - line[i - 1].latitude) * kMetersPerDegLat;
+    const double dy = (line[i].latitude - line[i - 1].latitude) * kMetresPerDegreeLatitude;
     metres += std::hypot(dx, dy);
   }
   return metres;

@@ -86,7 +86,7 @@ SvgView::Pixel SvgView::Project(const GeoPoint& p) const {
           kTitleHeight + (extent_.north - p.latitude) * scale_};
 }
 
-double SvgView::PixelsPerMetre() const { return scale_ / kMetersPerDegLat; }
+double SvgView::PixelsPerMetre() const { return scale_ / kMetresPerDegreeLatitude; }
 
 void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& lines,
                       const std::vector<Cell>& cells) {

@@ -9,8 +9,6 @@ namespace {
 
 long Length(std::string_view a) { return static_cast<long>(a.size()); }
 
-constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 long Position(long start, std::string_view a, std::string_view b) {
@@ -48,7 +46,7 @@ std::string Mid(std::string_view a, long k) {
 
 std::string LowerCase(std::string_view a) {
   std::string out(a);
-  for (char& c : out) c = Lower(c);
+  for (char& c : out) c = LowerCaseLetter(c);
   return out;
 }
 
@@ -58,7 +56,7 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword) {
   const std::string_view rest = keyword.substr(1);
   const auto matchesAt = [&](std::size_t i) {
     std::size_t k = 0;
-    while (k < rest.size() && Lower(a[i + 1 + k]) == rest[k]) ++k;
+    while (k < rest.size() && LowerCaseLetter(a[i + 1 + k]) == rest[k]) ++k;
     return k == rest.size();
   };
   // Candidates are found by the first letter in either case, eight bytes at
@@ -109,7 +107,7 @@ void KeywordText::Set(std::string_view text) {
   static constexpr Tables kTables = [] {
     Tables t{};
     for (int b = 0; b < 256; ++b) {
-      t.lower[b] = Lower(static_cast<char>(b));
+      t.lower[b] = LowerCaseLetter(static_cast<char>(b));
       t.bit[b] = LetterBit(t.lower[b]);
     }
     return t;
@@ -122,6 +120,22 @@ void KeywordText::Set(std::string_view text) {
     letters |= kTables.bit[b];
   }
   letters_ = letters;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (LowerCaseLetter(text[i]) != LowerCaseLetter(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+std::string Counted(long long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 std::string WithoutLeadingBlanks(std::string_view a) {

@@ -25,7 +25,14 @@ std::string Mid(std::string_view a, long k, long n);
 std::string Mid(std::string_view a, long k);
 
 // Capital letters A to Z made small; every other byte unchanged.
+constexpr char LowerCaseLetter(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string LowerCase(std::string_view a);
+// True when text begins with prefix, or equals b, without regard to the
+// case of A to Z.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool EqualsNoCase(std::string_view a, std::string_view b);
 // True when the lower-case copy of a contains the (lower-case) keyword.
 bool ContainsKeyword(std::string_view a, std::string_view keyword);
 
@@ -81,6 +88,9 @@ class KeywordText {
   std::string lower_;
   std::uint32_t letters_ = 0;
 };
+
+// A count with its noun: "1 road", "2 roads", "0 roads".
+std::string Counted(long long n, std::string_view one, std::string_view many);
 
 // Leading blanks (code 32) removed; tabs stay.
 std::string WithoutLeadingBlanks(std::string_view a);

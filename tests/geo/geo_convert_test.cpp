@@ -9,9 +9,9 @@ namespace traxgen {
 namespace {
 
 TEST(EarthModel, Constants) {
-  EXPECT_EQ(kMetersPerDegLon, 20037500.0 / 180);
-  EXPECT_EQ(kMetersPerDegLat, 20003500.0 / 180);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(kPi), 0x40490FDBu);
+  EXPECT_EQ(kMetresPerDegreeLongitude, 20037500.0 / 180);
+  EXPECT_EQ(kMetresPerDegreeLatitude, 20003500.0 / 180);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(kSinglePrecisionPi), 0x40490FDBu);
 }
 
 TEST(LongitudeScale, UsesSinglePrecisionPi) {
@@ -33,7 +33,7 @@ TEST(LongitudeScale, UsesSinglePrecisionPi) {
   ConversionState s;
   s.Nwink = 0;
   ComputeLongitudeScale(s);
-  EXPECT_EQ(s.MetersPerDegLonRef, kMetersPerDegLon);
+  EXPECT_EQ(s.MetersPerDegLonRef, kMetresPerDegreeLongitude);
 }
 
 TEST(LocalToGeographic, StartPointOfTheBlock) {
@@ -71,11 +71,11 @@ TEST(LocalToGeographic, ContinuationRoundsTheScaledMetres) {
   const double unrounded = static_cast<double>(0.1f) * 3;
   const float rounded = 0.1f * 3.0f;
   ASSERT_NE(unrounded, static_cast<double>(rounded));
-  EXPECT_DOUBLE_EQ(LocalToGeographicStart(s, 3, 0).longitude, unrounded / kMetersPerDegLon);
+  EXPECT_DOUBLE_EQ(LocalToGeographicStart(s, 3, 0).longitude, unrounded / kMetresPerDegreeLongitude);
   float sx = 0, sy = 0;
   const GeoPoint p = LocalToGeographicContinuation(s, 3, 0, sx, sy);
   EXPECT_EQ(sx, rounded);
-  EXPECT_DOUBLE_EQ(p.longitude, static_cast<double>(rounded) / kMetersPerDegLon);
+  EXPECT_DOUBLE_EQ(p.longitude, static_cast<double>(rounded) / kMetresPerDegreeLongitude);
 }
 
 TEST(LocalToGeographic, BeforeAnyRefPointEverythingLiesAtTheOrigin) {

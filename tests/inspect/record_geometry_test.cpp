@@ -35,8 +35,8 @@ TEST(ToGeographic, UndoesMapToCell) {
 }
 
 TEST(LengthInMetres, UsesTheConvertersMetresPerDegree) {
-  EXPECT_NEAR(LengthInMetres({{8, 47}, {8, 48}}), kMetersPerDegLat, 1e-6);
-  EXPECT_NEAR(LengthInMetres({{8, 0}, {9, 0}, {9, 1}}), kMetersPerDegLon + kMetersPerDegLat, 1e-6);
+  EXPECT_NEAR(LengthInMetres({{8, 47}, {8, 48}}), kMetresPerDegreeLatitude, 1e-6);
+  EXPECT_NEAR(LengthInMetres({{8, 0}, {9, 0}, {9, 1}}), kMetresPerDegreeLongitude + kMetresPerDegreeLatitude, 1e-6);
   EXPECT_EQ(LengthInMetres({{8, 0}}), 0);
 }
 

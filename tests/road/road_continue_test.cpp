@@ -29,7 +29,7 @@ using testing::StateFixture;
 // Metres per degree of longitude that make 1000 m one sub-grid column.
 constexpr double kLonScale = 1000.0 * 98304 / 360;
 // Metres of one sub-grid row.
-const double kRowMetres = 45.0 / 16384 * kMetersPerDegLat;
+const double kRowMetres = 45.0 / 16384 * kMetresPerDegreeLatitude;
 
 // A road started at sub-grid position (gx, gy), which is also the
 // reference point of the block, at scale 1.

@@ -38,9 +38,9 @@ TEST(StartRoad, ReadsTheFields) {
     EXPECT_EQ(f.s.RoadCount, 1);
     EXPECT_EQ(f.s.rFaktor, 1);
     EXPECT_EQ(f.s.RoadWidth, 20);
-    EXPECT_EQ(f.s.MetersPerDegLonRef, kMetersPerDegLon);
-    EXPECT_DOUBLE_EQ(f.s.XStaPos1, 100 / kMetersPerDegLon);
-    EXPECT_DOUBLE_EQ(f.s.YStaPos1, 200 / kMetersPerDegLat);
+    EXPECT_EQ(f.s.MetersPerDegLonRef, kMetresPerDegreeLongitude);
+    EXPECT_DOUBLE_EQ(f.s.XStaPos1, 100 / kMetresPerDegreeLongitude);
+    EXPECT_DOUBLE_EQ(f.s.YStaPos1, 200 / kMetresPerDegreeLatitude);
     EXPECT_EQ(f.s.XPlace, f.s.XStaPos1);
     EXPECT_EQ(f.s.YPlace, f.s.YStaPos1);
     // Just east of 0 E and north of the equator.

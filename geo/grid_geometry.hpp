@@ -1,0 +1,36 @@
+// The geometry of the global terrain cell grid: 768 columns eastward from
+// 180 W and 512 rows southward from the North Pole, each cell 8160 position
+// units across with its west and north edges at position 4081.5.
+#pragma once
+
+namespace traxgen {
+
+inline constexpr int kGridColumns = 768;
+inline constexpr int kGridRows = 512;
+// Degrees of longitude and latitude a cell spans: 0.46875 and 0.3515625.
+inline constexpr int kLongitudeSpan = 360;
+inline constexpr int kLatitudeSpan = 180;
+inline constexpr double kCellWidthDegrees = static_cast<double>(kLongitudeSpan) / kGridColumns;
+inline constexpr double kCellHeightDegrees = static_cast<double>(kLatitudeSpan) / kGridRows;
+
+// Position units across a cell in its own frame, and in the frame of a
+// neighbouring cell that a point beyond the border is re-expressed in.
+inline constexpr int kUnitsPerCell = 8160;
+inline constexpr int kUnitsPerNeighbourCell = 8158;
+// The position of a cell's west and north edges in its frame.
+inline constexpr long double kCellEdgePosition = 4081.5L;
+// Positions that a cell's records may hold: up to a cell beyond either edge.
+inline constexpr int kHighestPosition = 2 * kUnitsPerCell;
+
+// A cell of the grid, also one outside it (a column of -1 names none).
+struct Cell {
+  int column = 0;
+  int row = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+inline constexpr bool InGrid(const Cell& c) {
+  return c.column >= 0 && c.column < kGridColumns && c.row >= 0 && c.row < kGridRows;
+}
+
+}  // namespace traxgen
