@@ -1,10 +1,11 @@
-// The global terrain cell grid: 768 columns eastward from 180 W and 512 rows
-// southward from the North Pole. A point is a cell and a position in it;
-// the cell's west and north edges lie at position 4081.5.
+// The mapping of longitude and latitude into the terrain cell grid of
+// geo/grid_geometry.hpp: the cell that holds a point and its position there.
 #pragma once
 
 #include <cmath>
 #include <limits>
+
+#include "geo/grid_geometry.hpp"
 
 namespace traxgen {
 
@@ -26,31 +27,29 @@ inline long double FloorExact(long double v) {
   return r;
 }
 
-inline constexpr int kGridColumns = 768;
-inline constexpr int kGridRows = 512;
-
-struct CellPoint {
+// A point as the grid sees it. Column and row are kept as reals: a point
+// far outside the grid has no whole-number cell.
+struct GridPoint {
   float column;
   float row;
-  float x;  // 8160 units per cell, growing eastward
+  float x;  // position, growing eastward
   float y;  // growing southward
 };
 
 // The cell that holds the point (a border point belongs to the cell east and
 // south of it) and the point's position there, 8160 units per cell.
 // Longitude 8.5, latitude 47.5 -> cell 402, 120 at 5169, 11334.
-CellPoint MapToCell(double longitude, double latitude);
+GridPoint MapToCell(double longitude, double latitude);
 
-struct CellPosition {
-  float x;
-  float y;
-};
+// True when the point's cell lies in the grid.
+bool InGrid(const GridPoint& p);
+// The point's cell; only for a point InGrid.
+inline Cell CellOf(const GridPoint& p) {
+  return {static_cast<int>(p.column), static_cast<int>(p.row)};
+}
 
 // The position of the point in the frame of the given cell, 8158 units per
 // cell (not 8160), also for points outside that cell.
-CellPosition PositionInCell(double longitude, double latitude, float column, float row);
-
-// True when the cell lies in the grid.
-bool InGrid(float column, float row);
+CellPosition PositionInCell(double longitude, double latitude, const Cell& cell);
 
 }  // namespace traxgen

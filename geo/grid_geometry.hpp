@@ -3,6 +3,8 @@
 // units across with its west and north edges at position 4081.5.
 #pragma once
 
+#include <cstdint>
+
 namespace traxgen {
 
 inline constexpr int kGridColumns = 768;
@@ -29,8 +31,22 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// A position in a cell's frame.
+struct CellPosition {
+  float x;  // growing eastward
+  float y;  // growing southward
+};
+
 inline constexpr bool InGrid(const Cell& c) {
   return c.column >= 0 && c.column < kGridColumns && c.row >= 0 && c.row < kGridRows;
+}
+
+// One number for a cell whose column and row are 16-bit values: row * 65536
+// + column, computed without signed overflow, since a start line in a block
+// comment may name any such cell, also far outside the grid.
+constexpr std::int32_t CellKey(const Cell& c) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(c.row) * 65536u +
+                                   static_cast<std::uint32_t>(c.column));
 }
 
 }  // namespace traxgen

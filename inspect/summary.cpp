@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "vtp/line_templates.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect {
 
@@ -129,7 +130,7 @@ std::vector<std::string> Summary::Report(const std::string& file, FileForm form,
     if (texture >= 0 && static_cast<std::size_t>(texture) < names.size()) {
       name = names[static_cast<std::size_t>(texture)];
     } else if (form == FileForm::kTemp && texture >= 0 && texture < 5) {
-      name = vtp::kTextureNames[texture];
+      name = vtp::kTextures[texture].name;
     }
     lines.push_back("  texture " + std::to_string(texture) + " \"" + name + "\" (" +
                     (texture == 4 ? std::string("outline or coastline")

@@ -7,6 +7,7 @@
 
 #include "platform/text_file.hpp"
 #include "vtp/line_templates.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect {
 
@@ -332,7 +333,7 @@ class Reader {
           return Abort(n, kind, "VTPTextureId");
         }
         record_.texture = static_cast<int>(a);
-        if (a < 0 || a >= static_cast<long>(std::size(vtp::kTextureNames))) {
+        if (a < 0 || a >= static_cast<long>(vtp::kTextureCount)) {
           AddFault(n, "texture " + std::to_string(a) + " is not one of the textures 0 to 4");
         } else if (LayerOfTexture(a) != record_.layer) {
           AddFault(n, "texture " + std::to_string(a) + " belongs in layer " +

@@ -1,24 +1,23 @@
 #include "road/cell_border.hpp"
 
 #include "geo/cell_grid.hpp"
-#include "road/road_start.hpp"
-#include "vtp/cell_section.hpp"
-#include "vtp/polyline_record.hpp"
+#include "geo/grid_geometry.hpp"
+#include "output/cell_section.hpp"
 
 namespace traxgen {
 
 namespace {
 
-// Position units of one cell; a buffered position moves by this into the
-// frame of the neighbouring cell.
-constexpr float kCellShift = 8160;
+// A buffered position moves by one cell's units into the frame of the
+// neighbouring cell.
+constexpr float kCellShift = kUnitsPerCell;
 // Positions that may start the new polyline lie strictly between these.
 constexpr float kStartLow = 0;
-constexpr float kStartHigh = 16320;
+constexpr float kStartHigh = kHighestPosition;
 
 bool Between(float low, float v, float high) { return low < v && v < high; }
 
-float Shift(float p, float newCell, float oldCell) {
+float Shift(float p, int newCell, int oldCell) {
   if (newCell > oldCell) return p - kCellShift;
   if (newCell < oldCell) return p + kCellShift;
   return p;
@@ -43,53 +42,49 @@ bool CanStart(float x, float y) {
 
 }  // namespace
 
-void CrossCellBorder(ConversionState& s) {
+void CrossCellBorder(ConversionState& s, const RoadPoint& placed, const GeoPoint& next) {
   s.io.written.crossings += 1;
-  auto n = static_cast<std::size_t>(s.PointCount);
-  const CellPosition placedOld = PositionInCell(s.XPlace, s.YPlace, s.XCelOld, s.YCelOld);
-  s.PolyX[n] = placedOld.x;
-  s.PolyY[n] = placedOld.y;
+  PointBuffer& points = s.road.points;
+  const Cell oldCell = *s.road.currentCell;
+  const Cell newCell = placed.placed.cell;
+  const std::size_t n = points.size();
+  const CellPosition placedOld =
+      PositionInCell(placed.point.longitude, placed.point.latitude, oldCell);
+  points.back() = placedOld;
 
+  // The point before it, and when that lies on a border of the new cell the
+  // one before that, in the new cell's frame.
   float prevX = 0, prevY = 0;
   if (n > 1) {
-    prevX = Shift(s.PolyX[n - 1], s.XCell, s.XCelOld);
-    prevY = Shift(s.PolyY[n - 1], s.YCell, s.YCelOld);
+    prevX = Shift(points[n - 2].x, newCell.column, oldCell.column);
+    prevY = Shift(points[n - 2].y, newCell.row, oldCell.row);
   }
   float prev2X = 0, prev2Y = 0;
   if (n > 2 && (OnNewBorder(prevX) || OnNewBorder(prevY))) {
-    prev2X = Shift(s.PolyX[n - 2], s.XCell, s.XCelOld);
-    prev2Y = Shift(s.PolyY[n - 2], s.YCell, s.YCelOld);
+    prev2X = Shift(points[n - 3].x, newCell.column, oldCell.column);
+    prev2Y = Shift(points[n - 3].y, newCell.row, oldCell.row);
   }
 
   if (JustBeyondOldBorder(placedOld.x) || JustBeyondOldBorder(placedOld.y)) {
     // One more point towards the next point of the road, kept near the border.
-    const auto next = static_cast<std::size_t>(s.PunktNr) + 1;
-    if (next <= static_cast<std::size_t>(s.jj)) {
-      s.XPlace = s.XPunkt[next];
-      s.YPlace = s.YPunkt[next];
-    } else {
-      s.XPlace = s.XContPos;
-      s.YPlace = s.YContPos;
-    }
-    const CellPosition nextOld = PositionInCell(s.XPlace, s.YPlace, s.XCelOld, s.YCelOld);
-    AppendPoint(s, AdjustAdded(placedOld.x, nextOld.x, 12248),
-                AdjustAdded(placedOld.y, nextOld.y, 12249));
+    const CellPosition nextOld = PositionInCell(next.longitude, next.latitude, oldCell);
+    points.Append({AdjustAdded(placedOld.x, nextOld.x, 12248),
+                   AdjustAdded(placedOld.y, nextOld.y, 12249)});
   }
 
-  while (s.PointCount > 1) WritePolylineRecord(s);
-  EndCellSection(s);
-  StartCellSection(s);
-  s.XCelOld = s.XCell;
-  s.YCelOld = s.YCell;
+  while (points.size() > 1) WriteRecord(s);
+  EndCellSection(*s.io.temp, s.cells, s.road.currentCell);
+  StartCellSection(*s.io.temp, s.cells, newCell);
+  s.road.currentCell = newCell;
 
-  s.PointCount = 0;
-  if (CanStart(prev2X, prev2Y)) AppendPoint(s, prev2X, prev2Y);
+  points.Clear();
+  // A start point that does not lie in the new cell's reach drops the
+  // point before it too: the placed point then begins the polyline alone.
   if (CanStart(prevX, prevY)) {
-    AppendPoint(s, prevX, prevY);
-  } else {
-    s.PointCount = 0;  // the placed point alone
+    if (CanStart(prev2X, prev2Y)) points.Append({prev2X, prev2Y});
+    points.Append({prevX, prevY});
   }
-  AppendPoint(s, s.XCellP, s.YCellP);
+  points.Append(placed.placed.position);
 }
 
 }  // namespace traxgen

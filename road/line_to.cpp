@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "road/road_continue.hpp"
-#include "run/statement_reader.hpp"
+#include "state/source_diagnostics.hpp"
+#include "statement/statement_reader.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
@@ -20,7 +21,7 @@ std::string CutComment(std::string line) {
 // The east and north texts of each point, each with its ending blank. A
 // group counts when its three fields end before the ")".
 std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) {
-  const std::string text = s.StatementText;
+  const std::string text = s.statement;
   const long close = Position(text, ")");
   long b1 = Position(Position(text, "(") + 1, text, " ");
   std::vector<std::pair<std::string, std::string>> points;
@@ -30,7 +31,7 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
     const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
     if (b4 == 0 || b4 >= close) {
       if (b2 > 0 && b2 < close) {
-        WarnStatement(s, "an incomplete point at the end of the RoadLineTo list is ignored");
+        WarnStatement(s.io, "an incomplete point at the end of the RoadLineTo list is ignored");
       }
       break;
     }
@@ -38,7 +39,7 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
     b1 = b4;
   }
   if (points.empty()) {
-    FailStatement(s, "a RoadLineTo statement needs at least one point of east, altitude and "
+    FailStatement(s.io, "a RoadLineTo statement needs at least one point of east, altitude and "
                      "north coordinates: " + WithoutLeadingBlanks(text));
   }
   return points;
@@ -47,42 +48,45 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
 }  // namespace
 
 void ConvertLineTo(ConversionState& s) {
-  if (Position(s.StatementText, ")") == 0) {
+  std::string& statement = s.statement;
+  if (Position(statement, ")") == 0) {
     for (;;) {
-      const std::string line = CutComment(ReadSourceLine(s, "a point list that has no \")\""));
-      s.StatementText += line;
+      const std::string line =
+          CutComment(ReadSourceLine(s.io, "a point list that has no \")\""));
+      statement += line;
       if (Position(line, ")") > 0) break;
     }
-    ReadStatement(s);
-    s.StatementText.resize(static_cast<std::size_t>(Position(s.StatementText, ")")) - 1);
-    s.StatementText += s.ClosingCoords + " ) ";
-    s.ClosingCoords.clear();
+    ReadStatement(s.io, statement);
+    statement.resize(static_cast<std::size_t>(Position(statement, ")")) - 1);
+    statement += s.hints.outlineClosingPoint + " ) ";
+    s.hints.outlineClosingPoint.clear();
   }
-  ReadStatement(s);
-  if (s.RoadCount == 0) {
-    WarnStatement(s, "a RoadLineTo before the first road start is skipped");
-    s.InvertHint = 0;
+  ReadStatement(s.io, statement);
+  if (s.road.count == 0) {
+    WarnStatement(s.io, "a RoadLineTo before the first road start is skipped");
+    s.hints.invert = false;
     return;
   }
   const auto points = ReadPoints(s);
+  const bool invert = s.hints.invert;
   const auto hand = [&](std::size_t k) {
     // Built in the statement's own storage, without a new string per point.
-    s.StatementText.assign("RoadCont( ").append(points[k].first).append(" 0 ");
-    s.StatementText.append(points[k].second).append(" ) ");
-    if (s.InvertHint == 1) {
-      s.io.console->Print(s.StatementText);
-      Pause(s);
+    statement.assign("RoadCont( ").append(points[k].first).append(" 0 ");
+    statement.append(points[k].second).append(" ) ");
+    if (invert) {
+      s.io.console->Print(statement);
+      Pause(s.io);
     }
-    ReadStatement(s);
+    ReadStatement(s.io, statement);
     ContinueRoad(s);
   };
-  if (s.InvertHint == 1) {
+  if (invert) {
     for (std::size_t k = points.size() - 1; k >= 1; --k) hand(k - 1);
     hand(points.size() - 1);
   } else {
     for (std::size_t k = 0; k < points.size(); ++k) hand(k);
   }
-  s.InvertHint = 0;
+  s.hints.invert = false;
 }
 
 }  // namespace traxgen

@@ -2,7 +2,7 @@
 // road continuation one point at a time.
 #pragma once
 
-#include "run/conversion_state.hpp"
+#include "state/conversion_state.hpp"
 
 namespace traxgen {
 

@@ -6,21 +6,40 @@
 #include <functional>
 #include <vector>
 
-#include "run/conversion_state.hpp"
+#include "geo/earth.hpp"
+#include "state/conversion_state.hpp"
 
 namespace traxgen {
 
 void ContinueRoad(ConversionState& s);
 
-// True when keys[1..n] are strictly ascending (or descending).
-bool StrictlyOrdered(const std::vector<double>& keys, int n, bool ascending);
+// One segment of a road: from the road's last point to the statement's
+// point, with the points where it crosses the sub-grid lines in between,
+// in the order of travel.
+struct Segment {
+  GeoPoint start;
+  GeoPoint end;
+  std::vector<double> longitudes;  // of the intermediate points
+  std::vector<double> latitudes;
+  // The point after intermediate point i: the next one, or the end.
+  GeoPoint After(std::size_t i) const {
+    return i + 1 < longitudes.size() ? GeoPoint{longitudes[i + 1], latitudes[i + 1]} : end;
+  }
+};
 
-// The ordering pass over keys[1..n]: for i = 1..n it selects, among the
-// entries i..n, the last one with the smallest key (ascending) or the
-// largest key (descending) and has swap(i, m) exchange entries i and m.
-// Equivalent to the plain quadratic selection, in O(n log n), or O(n) when
-// the keys are already strictly in order.
-void SelectionPass(std::vector<double>& keys, int n, bool ascending,
-                   const std::function<void(int, int)>& swap);
+// Cuts the segment from start to end by the sub-grid lines of the axis that
+// crosses more of them, and puts the points in the order of travel.
+Segment Densify(const GeoPoint& start, const GeoPoint& end);
+
+// True when keys are strictly ascending (or descending).
+bool StrictlyOrdered(const std::vector<double>& keys, bool ascending);
+
+// The ordering pass over keys: for i = 0..n-1 it selects, among the entries
+// i..n-1, the last one with the smallest key (ascending) or the largest key
+// (descending) and has swap(i, m) exchange entries i and m. Equivalent to
+// the plain quadratic selection, in O(n log n), or O(n) when the keys are
+// already strictly in order.
+void SelectionPass(std::vector<double>& keys, bool ascending,
+                   const std::function<void(std::size_t, std::size_t)>& swap);
 
 }  // namespace traxgen

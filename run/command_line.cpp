@@ -11,7 +11,7 @@
 
 #include "inspect/inspect.hpp"
 #include "run/conversion.hpp"
-#include "run/conversion_state.hpp"
+#include "state/conversion_state.hpp"
 #include "run/dialogue.hpp"
 #include "run/run_report.hpp"
 
@@ -78,13 +78,13 @@ std::string OutputInFolder(const std::string& folder, const std::string& source)
 // FileError when it may not be written there.
 void PlaceOutput(ConversionState& s, RunFiles& files, const Options& o, const std::string& output) {
   if (output.empty()) return;  // the first free OUTPUT*.ASM, chosen at start-up
-  s.OutputFileName = output;
+  s.names.outputFile = output;
   if (output == kStandardStream) {
-    s.OutputFileName = kStdoutLabel;
+    s.names.outputFile = kStdoutLabel;
     files.outputKind = OutputKind::kStandardOutput;
     return;
   }
-  if (platform::SamePath(output, s.SourceFileName)) {
+  if (platform::SamePath(output, s.names.sourceFile)) {
     throw platform::FileError(output, "this is the source itself");
   }
   if (!platform::PathExists(output)) {
@@ -139,12 +139,12 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   ConversionState s;
   s.io.console = &console;
   s.io.interactive = false;
-  if (o.lang == "en") s.DialogueLanguage = Language::kEnglish;
-  if (o.lang == "de") s.DialogueLanguage = Language::kGerman;
+  if (o.lang == "en") s.names.language = Language::kEnglish;
+  if (o.lang == "de") s.names.language = Language::kGerman;
 
   RunFiles files;
   const bool fromStdin = source == kStandardStream;
-  s.SourceFileName = fromStdin ? kStdinLabel : source;
+  s.names.sourceFile = fromStdin ? kStdinLabel : source;
   try {
     PlaceOutput(s, files, o, output);
     if (!o.temp.empty()) {
@@ -153,9 +153,9 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
       files.tempPath = Folder(output) + kTempFileName;
     }
     // The output name is settled first, so that no picture can take it.
-    if (output.empty()) ChooseOutputName(s);
-    std::vector<std::string> own = {s.SourceFileName, files.tempPath};
-    if (!toStdout) own.push_back(s.OutputFileName);
+    if (output.empty()) ChooseOutputName(s.names);
+    std::vector<std::string> own = {s.names.sourceFile, files.tempPath};
+    if (!toStdout) own.push_back(s.names.outputFile);
     CheckPictures(o.pictures, o.force, own);
     if (!output.empty() && !toStdout && platform::SamePath(files.tempPath, output)) {
       throw platform::FileError(files.tempPath, "the intermediate file and the terrain file "
@@ -177,14 +177,14 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   s.io.observer = &reporter;
   s.io.progressDots = !progress && !o.quiet;
 
-  int status = RunConversion(s, files, s.SourceFileName);
+  int status = RunConversion(s, files, s.names.sourceFile);
   console.ClearStatus();
   if (status != kExitConverted) return status;
   if (!o.pictures.svg.empty() || !o.pictures.geojson.empty()) {
     // TEMP.TMP holds the same records as the terrain file, which may have
     // gone to standard output.
     try {
-      inspect::WritePictures(files.tempPath, true, s.SourceFileName, o.pictures);
+      inspect::WritePictures(files.tempPath, true, s.names.sourceFile, o.pictures);
     } catch (const platform::FileError& e) {
       status = ReportFileError(console, e);
     }
@@ -291,7 +291,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
     if (!o.lang.empty() && app.count_all() == app.count() + lang->count()) {
       ConversionState s;
       s.io.console = &console;
-      s.DialogueLanguage = o.lang == "de" ? Language::kGerman : Language::kEnglish;
+      s.names.language = o.lang == "de" ? Language::kGerman : Language::kEnglish;
       RunFiles files;
       return RunConversion(s, files, std::string());
     }

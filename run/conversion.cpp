@@ -5,7 +5,8 @@
 #include <exception>
 
 #include "run/command_line.hpp"
-#include "run/conversion_state.hpp"
+#include "state/conversion_state.hpp"
+#include "state/source_diagnostics.hpp"
 #include "run/dialogue.hpp"
 #include "run/scan.hpp"
 
@@ -26,22 +27,22 @@ void RemoveIncompleteOutput(RunFiles& files) {
 
 }  // namespace
 
-void OpenOutputFile(const ConversionState& s, RunFiles& files) {
+void OpenOutputFile(const RunNames& names, RunFiles& files) {
   using platform::FileLineWriter;
   switch (files.outputKind) {
     case OutputKind::kNewFile:
       files.output =
-          std::make_unique<FileLineWriter>(s.OutputFileName, FileLineWriter::Mode::kCreateNew);
+          std::make_unique<FileLineWriter>(names.outputFile, FileLineWriter::Mode::kCreateNew);
       break;
     case OutputKind::kReplaceFile:
       files.output = platform::CreatePartialFile(files.replacedPath);
       break;
     case OutputKind::kDevice:
       files.output =
-          std::make_unique<FileLineWriter>(s.OutputFileName, FileLineWriter::Mode::kReplace);
+          std::make_unique<FileLineWriter>(names.outputFile, FileLineWriter::Mode::kReplace);
       break;
     case OutputKind::kStandardOutput:
-      files.output = std::make_unique<FileLineWriter>(STDOUT_FILENO, s.OutputFileName);
+      files.output = std::make_unique<FileLineWriter>(STDOUT_FILENO, names.outputFile);
       break;
   }
 }

@@ -12,6 +12,7 @@
 namespace traxgen {
 
 struct ConversionState;
+struct RunNames;
 
 // Exit statuses.
 inline constexpr int kExitConverted = 0;
@@ -44,8 +45,8 @@ struct RunFiles {
   bool outputComplete = false;
 };
 
-// Opens the terrain file s.OutputFileName the way files.outputKind says.
-void OpenOutputFile(const ConversionState& s, RunFiles& files);
+// Opens the terrain file of the run's names the way files.outputKind says.
+void OpenOutputFile(const RunNames& names, RunFiles& files);
 // Closes the complete terrain file; a replacement takes the place of the
 // old file only now.
 void CommitOutputFile(RunFiles& files);

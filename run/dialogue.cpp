@@ -52,20 +52,18 @@ constexpr int kMaxOutputNumber = 98;
 
 }  // namespace
 
-void ChooseOutputName(ConversionState& s) {
+void ChooseOutputName(RunNames& names) {
   std::string numberPart;
-  s.OutputNumber = 0;
-  for (;;) {
+  for (int number = 1;; ++number) {
     const std::string name = "OUTPUT" + numberPart + ".ASM";
     // A name is free only when nothing of that name exists, so that no file
     // of the user's is ever emptied, even one that cannot be read.
     if (!platform::PathExists(name)) {
-      s.OutputFileName = name;
+      names.outputFile = name;
       return;
     }
-    s.OutputNumber += 1;
-    numberPart = TrimmedNumberText(s.OutputNumber);
-    if (s.OutputNumber > kMaxOutputNumber) {
+    numberPart = std::to_string(number);
+    if (number > kMaxOutputNumber) {
       throw platform::FileError("OUTPUT.ASM", "this name and OUTPUT1.ASM to OUTPUT98.ASM are "
                                               "all taken; nothing was overwritten");
     }
@@ -74,24 +72,25 @@ void ChooseOutputName(ConversionState& s) {
 
 bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName) {
   platform::Console& console = *s.io.console;
-  const bool english = s.DialogueLanguage == Language::kEnglish;
+  const bool english = s.names.language == Language::kEnglish;
   if (s.io.interactive) {
     console.ClearScreen();
     for (std::string_view line : english ? kBannerEnglish : kBannerGerman) console.Print(line);
-    s.Answer = platform::Prompt(console, "Continue ");
+    const std::string answer = platform::Prompt(console, "Continue ");
     // "n" (no, nein) ends the program before any file is touched.
-    if (LowerCase(Left(s.Answer, 1)) == "n") return false;
+    if (LowerCase(Left(answer, 1)) == "n") return false;
     console.ClearScreen();
-    s.SourceFileName =
+    s.names.sourceFile =
         platform::Prompt(console, english ? "Name the SCASM-File " : "Welche Datei bearbeiten");
   } else {
-    s.SourceFileName = sourceName;
+    s.names.sourceFile = sourceName;
   }
-  s.io.sourceLabel = s.SourceFileName;
+  const std::string& source = s.names.sourceFile;
+  s.io.sourceLabel = source;
   // TEMP.TMP is emptied before the source is read: a source of that name
   // would be lost.
-  if (platform::SameFile(s.SourceFileName, files.tempPath)) {
-    throw platform::FileError(s.SourceFileName, "the source is the intermediate file " +
+  if (platform::SameFile(source, files.tempPath)) {
+    throw platform::FileError(source, "the source is the intermediate file " +
                                                     files.tempPath +
                                                     ", which the conversion overwrites; "
                                                     "rename the source");
@@ -100,11 +99,11 @@ bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName)
   files.temp = std::make_unique<platform::FileLineWriter>(
       files.tempPath, platform::FileLineWriter::Mode::kReplace);
   s.io.temp = files.temp.get();
-  if (s.SourceFileName.empty()) throw platform::FileError("", "no source file name was given");
-  if (!files.source) files.source = std::make_unique<platform::FileLineReader>(s.SourceFileName);
+  if (source.empty()) throw platform::FileError("", "no source file name was given");
+  if (!files.source) files.source = std::make_unique<platform::FileLineReader>(source);
   s.io.source = files.source.get();
   if (s.io.interactive) console.Print("");
-  if (s.OutputFileName.empty()) ChooseOutputName(s);
+  if (s.names.outputFile.empty()) ChooseOutputName(s.names);
   return true;
 }
 

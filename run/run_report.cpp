@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "text/text_pieces.hpp"
+
 namespace traxgen {
 
 namespace {
@@ -15,10 +17,6 @@ std::string Megabytes(std::uint64_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e6);
   return text;
-}
-
-std::string Counted(long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string Written(const WrittenCounts& from, const WrittenCounts& to) {
@@ -101,7 +99,7 @@ void RunReporter::ShowProgress(const ConversionState& s) {
   std::string text = "traxgen: " + source_.path() + ": " + Megabytes(source_.Offset());
   if (sourceSize_ > 0) text += " of " + Megabytes(sourceSize_);
   text += " MB read, " + Counted(roads_, "road", "roads") + ", " +
-          Counted(static_cast<long>(s.CellCount), "cell", "cells") + ", " + elapsed;
+          Counted(static_cast<long long>(s.cells.size()), "cell", "cells") + ", " + elapsed;
   console_.ShowStatus(text);
 }
 
@@ -148,7 +146,7 @@ void RunReporter::ScanFinished(const ConversionState& s) {
                         Counted(blocks_, "block", "blocks") + ", " +
                         Counted(roads_, "road", "roads") + ", " +
                         Written(WrittenCounts{}, s.io.written) + ", " +
-                        Counted(static_cast<long>(s.CellCount), "cell", "cells"));
+                        Counted(static_cast<long long>(s.cells.size()), "cell", "cells"));
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "platform/console.hpp"
 #include "platform/text_file.hpp"
-#include "run/conversion_state.hpp"
+#include "state/conversion_state.hpp"
 
 namespace traxgen {
 

@@ -2,16 +2,18 @@
 
 #include <string_view>
 
-#include "geo/ref_point.hpp"
+#include "output/assembly.hpp"
+#include "output/cell_section.hpp"
 #include "road/line_to.hpp"
+#include "road/reference_block.hpp"
+#include "road/rewrite.hpp"
 #include "road/road_continue.hpp"
 #include "road/road_start.hpp"
-#include "run/rewrite.hpp"
+#include "road/tracing.hpp"
+#include "state/source_diagnostics.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
-#include "vtp/assembly.hpp"
-#include "vtp/cell_section.hpp"
-#include "vtp/polyline_record.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen {
 
@@ -31,7 +33,7 @@ struct KeywordTest {
 // A point list is converted only after a polygon hint, and never when the
 // line is a RefPoint statement.
 bool IsPolygonPointList(const ConversionState& s) {
-  return s.PolyHint == 1 && !ContainsKeyword(s.StatementText, "refpoint");
+  return s.hints.polygon && !ContainsKeyword(s.statement, "refpoint");
 }
 
 constexpr Keyword kCoastline("coastline"), kPoly("poly"), kLake("lake"), kIsland("island"),
@@ -53,27 +55,29 @@ constexpr KeywordTest kKeywordTests[] = {
 }  // namespace
 
 void HandlePolygonHint(ConversionState& s) {
-  s.HintComment = s.StatementText;
-  s.PolyHint = 1;
-  s.InvertHint = ContainsKeyword(s.StatementText, "invert") ? 1 : 0;
+  s.hints.comment = s.statement;
+  s.hints.polygon = true;
+  s.hints.invert = ContainsKeyword(s.statement, "invert");
 }
 
 void HandleCoastlineHint(ConversionState& s) {
-  if (ContainsKeyword(s.StatementText, "coastline")) s.rFaktor2 = 4;
-  s.HintComment = s.StatementText;
+  if (ContainsKeyword(s.statement, "coastline")) {
+    s.hints.pendingCoastlineTexture = vtp::kCoastlineTexture;
+  }
+  s.hints.comment = s.statement;
 }
 
 namespace {
 
-// Runs the keyword tests on StatementText, in their fixed order. words holds
-// StatementText made small; a handler may change the statement.
+// Runs the keyword tests on the statement, in their fixed order. words holds
+// the statement made small; a handler may change the statement.
 void DispatchStatement(ConversionState& s, KeywordText& words) {
   for (const KeywordTest& test : kKeywordTests) {
     if (!words.Contains(test.keyword)) continue;
     if (test.applies && !test.applies(s)) continue;
     if (!test.handler) return;
     test.handler(s);
-    words.Set(s.StatementText);
+    words.Set(s.statement);
   }
 }
 
@@ -81,13 +85,13 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
 
 void ScanLines(ConversionState& s) {
   KeywordText words;  // the line made small, for the keyword tests
-  while (s.io.source->ReadLine(s.StatementText)) {
+  while (s.io.source->ReadLine(s.statement)) {
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
-    s.CommentPos = static_cast<float>(Position(s.StatementText, ";"));
-    words.Set(s.StatementText);
+    const long comment = Position(s.statement, ";");
+    words.Set(s.statement);
     if (words.Contains(kCoastline)) HandleCoastlineHint(s);
-    if (s.CommentPos == 1) {
+    if (comment == 1) {
       // A whole-line comment only sets hints; it is never dispatched.
       if (words.Contains(kPoly) || words.Contains(kLake) || words.Contains(kIsland)) {
         HandlePolygonHint(s);
@@ -98,9 +102,9 @@ void ScanLines(ConversionState& s) {
       if (s.io.observer) s.io.observer->LineScanned(s);
       continue;
     }
-    if (s.CommentPos > 1) {
-      s.StatementText.resize(static_cast<std::size_t>(s.CommentPos) - 1);
-      words.Set(s.StatementText);
+    if (comment > 1) {
+      s.statement.resize(static_cast<std::size_t>(comment) - 1);
+      words.Set(s.statement);
     }
     DispatchStatement(s, words);
     if (s.io.observer) s.io.observer->LineScanned(s);
@@ -108,14 +112,14 @@ void ScanLines(ConversionState& s) {
 }
 
 void FinishTempFile(ConversionState& s) {
-  while (s.PointCount >= 2) WritePolylineRecord(s);
-  EndCellSection(s);
+  while (s.road.points.size() >= 2) WriteRecord(s);
+  EndCellSection(*s.io.temp, s.cells, s.road.currentCell);
 }
 
 void ShowSummary(ConversionState& s) {
   platform::Console& console = *s.io.console;
-  const bool english = s.DialogueLanguage == Language::kEnglish;
-  const bool singular = s.BlockCount < 2;
+  const bool english = s.names.language == Language::kEnglish;
+  const bool singular = s.block.count < 2;
   std::string_view words;
   if (english) {
     words = singular ? " block found " : " blocks found ";
@@ -124,17 +128,17 @@ void ShowSummary(ConversionState& s) {
   }
   console.Print("");
   console.Print("");
-  console.Print("                       " + PrintedNumber(s.BlockCount) + std::string(words));
+  console.Print("                       " + PrintedNumber(static_cast<float>(s.block.count)) + std::string(words));
   console.Print("");
   console.Print((english ? "                        Output is to: "
                          : "                        Ausgabedatei: ") +
-                s.OutputFileName);
+                s.names.outputFile);
   console.Print("");
   console.Print("");
 }
 
 void ScanSource(ConversionState& s, RunFiles& files) {
-  OpenOutputFile(s, files);
+  OpenOutputFile(s.names, files);
   // The index of the cell sections is built from the lines of TEMP.TMP as
   // they are written.
   CellSectionIndexer indexer;
@@ -154,13 +158,13 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   const CellSectionIndex index = indexer.Finish(temp.Finish());
 
   platform::LineWriter& out = *files.output;
-  AssembleOutputFile(s, index, files.tempPath, out);
-  WriteCellIndex(s, out);
+  AssembleOutputFile(s.cells, index, files.tempPath, out);
+  WriteCellIndex(s.cells, out);
   WriteTextureList(out);
   CommitOutputFile(files);
 
   ShowSummary(s);
-  Pause(s);
+  Pause(s.io);
 }
 
 }  // namespace traxgen

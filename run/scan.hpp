@@ -3,7 +3,7 @@
 #pragma once
 
 #include "run/conversion.hpp"
-#include "run/conversion_state.hpp"
+#include "state/conversion_state.hpp"
 
 namespace traxgen {
 
@@ -11,7 +11,7 @@ namespace traxgen {
 // shows the summary.
 void ScanSource(ConversionState& s, RunFiles& files);
 
-// Reads and dispatches every line of s.io.source.
+// Reads and dispatches every line of the source.
 void ScanLines(ConversionState& s);
 
 void HandlePolygonHint(ConversionState& s);

@@ -1,6 +1,7 @@
 #include "vtp/line_templates.hpp"
 
 #include "text/number_text.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen::vtp {
 
@@ -14,7 +15,7 @@ std::string TextureMarkLine(int k) {
 }
 
 std::string TextureNameLine(int k) {
-  return "        VTPTextureName \"" + std::string(kTextureNames[k]) + "\"";
+  return "        VTPTextureName \"" + std::string(kTextures[k].name) + "\"";
 }
 
 std::string TitleLine(float titleLat, float titleLon) {
@@ -27,38 +28,52 @@ std::string BglHeaderLine(float north, float south, float east, float west) {
          ", " + NumberText(west) + ", TerrainHeaderStart, VTPHeader";
 }
 
-std::string CellStartLine(float column, float row) {
-  return "VTPStartCellID 0, " + NumberText(column) + ", " + NumberText(row);
+namespace {
+
+// Column and row as the number texts of the file write them.
+float ColumnNumber(const Cell& cell) { return static_cast<float>(cell.column); }
+float RowNumber(const Cell& cell) { return static_cast<float>(cell.row); }
+// Counts below 2^24 are exact in single precision.
+float CountNumber(std::size_t n) { return static_cast<float>(n); }
+
+}  // namespace
+
+std::string CellStartLine(const Cell& cell) {
+  return "VTPStartCellID 0, " + NumberText(ColumnNumber(cell)) + ", " + NumberText(RowNumber(cell));
 }
 
-std::string DataMarkLine(float number) {
-  return "    datamark_v" + TrimmedNumberText(number) + "  label word";
+std::string DataMarkLine(std::size_t number) {
+  return "    datamark_v" + TrimmedNumberText(CountNumber(number)) + "  label word";
 }
 
-std::string CellEquLine(float column, float row) {
-  return "Cellv_" + TrimmedNumberText(column) + "_" + TrimmedNumberText(row) +
-         "    EQU  VTPCellID 0, " + NumberText(column) + ", " + NumberText(row);
+std::string CellEquLine(const Cell& cell) {
+  return "Cellv_" + TrimmedNumberText(ColumnNumber(cell)) + "_" +
+         TrimmedNumberText(RowNumber(cell)) + "    EQU  VTPCellID 0, " +
+         NumberText(ColumnNumber(cell)) + ", " + NumberText(RowNumber(cell));
 }
 
-std::string_view LayerLine(float texture) {
-  if (texture == 0) return "        VTPLayer 32, 0";
-  if (texture == 2) return "        VTPLayer 33, 0";
-  if (texture == 3) return "        VTPLayer 16, 0";
-  if (texture == 4) return "        VTPLayer  8, 0";
-  return "        VTPLayer 31, 0";
+std::string LayerLine(float texture) {
+  // The layer right-aligned in two places: «VTPLayer  8, 0».
+  const int layer = LayerOfTexture(texture);
+  return std::string("        VTPLayer ") + (layer < 10 ? " " : "") + std::to_string(layer) +
+         ", 0";
 }
 
 std::string TextureIdLine(float texture) {
   return "        VTPTextureId " + TrimmedNumberText(texture) + ", 0";
 }
 
-std::string MethodLine(float count) {
-  return "         VTPPolyMethod2 " + NumberText(count) + ", 1, 0";
+std::string MethodLine(int count) {
+  return "         VTPPolyMethod2 " + NumberText(static_cast<float>(count)) + ", 1, 0";
 }
 
-std::string MethodExLine(float extra) { return "         VTPPolyMethod2Ex " + NumberText(extra); }
+std::string MethodExLine(int extra) {
+  return "         VTPPolyMethod2Ex " + NumberText(static_cast<float>(extra));
+}
 
-static void AppendPointLine(std::string& out, float x, std::string_view kind, float y) {
+namespace {
+
+void AppendPointLine(std::string& out, float x, std::string_view kind, float y) {
   out += "      VTPWidePoint ";
   AppendNumberText(out, x);
   out += kind;
@@ -66,19 +81,22 @@ static void AppendPointLine(std::string& out, float x, std::string_view kind, fl
   out += ", 0";
 }
 
+}  // namespace
+
 void AppendGuidePointLine(std::string& out, float x, float y) { AppendPointLine(out, x, ", 1, ", y); }
 void AppendRoadPointLine(std::string& out, float x, float y) { AppendPointLine(out, x, ", 0, ", y); }
 
 std::string WidthLine(float width) { return "      VTPWidePointWidth " + NumberText(width); }
 
-std::string IndexHeaderLine(float cells) {
-  return "  VTPIndexHeader " + NumberText(cells) + ", VTPIndexData, VTPStart";
+std::string IndexHeaderLine(std::size_t cells) {
+  return "  VTPIndexHeader " + NumberText(CountNumber(cells)) + ", VTPIndexData, VTPStart";
 }
 
-std::string IndexEntryLine(float column, float row, float entry) {
-  return "    VTPIndexEntry Cellv_" + TrimmedNumberText(column) + "_" + TrimmedNumberText(row) +
-         ", VTPStart, datamark_v" + TrimmedNumberText(entry - 1) + ", datamark_v" +
-         TrimmedNumberText(entry);
+std::string IndexEntryLine(const Cell& cell, std::size_t entry) {
+  const float number = CountNumber(entry);
+  return "    VTPIndexEntry Cellv_" + TrimmedNumberText(ColumnNumber(cell)) + "_" +
+         TrimmedNumberText(RowNumber(cell)) + ", VTPStart, datamark_v" +
+         TrimmedNumberText(number - 1) + ", datamark_v" + TrimmedNumberText(number);
 }
 
 }  // namespace traxgen::vtp

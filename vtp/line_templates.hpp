@@ -3,8 +3,11 @@
 // each with an example of the line it gives.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "geo/grid_geometry.hpp"
 
 namespace traxgen::vtp {
 
@@ -36,9 +39,6 @@ inline constexpr std::string_view kMethodFullLine = "         VTPPolyMethod2 31,
 inline constexpr std::string_view kWidthOneLine = "      VTPWidePointWidth 1 ";
 inline constexpr std::string_view kWidthZeroLine = "      VTPWidePointWidth 0 ";
 
-// Texture names by texture number 0..4.
-inline constexpr std::string_view kTextureNames[5] = {"1162", "1158", "1160", "1025", "1059"};
-
 // «    VTPTextureListEntry TextureDataStart, texturemark_0, texturemark_1»
 std::string TextureListEntryLine(int k);
 // «    texturemark_0   label   word»
@@ -51,19 +51,19 @@ std::string TitleLine(float titleLat, float titleLon);
 // «BGLHeader  18,  15, -168, -170, TerrainHeaderStart, VTPHeader»
 std::string BglHeaderLine(float north, float south, float east, float west);
 // «VTPStartCellID 0,  24,  208»
-std::string CellStartLine(float column, float row);
+std::string CellStartLine(const Cell& cell);
 // «    datamark_v1  label word»
-std::string DataMarkLine(float number);
+std::string DataMarkLine(std::size_t number);
 // «Cellv_24_208    EQU  VTPCellID 0,  24,  208»
-std::string CellEquLine(float column, float row);
+std::string CellEquLine(const Cell& cell);
 // «        VTPLayer 31, 0»; texture number 4 gives «        VTPLayer  8, 0»
-std::string_view LayerLine(float texture);
+std::string LayerLine(float texture);
 // «        VTPTextureId 1, 0»
 std::string TextureIdLine(float texture);
 // «         VTPPolyMethod2  5, 1, 0»
-std::string MethodLine(float count);
+std::string MethodLine(int count);
 // «         VTPPolyMethod2Ex  0»
-std::string MethodExLine(float extra);
+std::string MethodExLine(int extra);
 // «      VTPWidePoint  4998, 1,  6000, 0» (GuidePointLine) and
 // «      VTPWidePoint  5000, 0,  6000, 0» (RoadPointLine), appended to out.
 void AppendGuidePointLine(std::string& out, float x, float y);
@@ -71,8 +71,9 @@ void AppendRoadPointLine(std::string& out, float x, float y);
 // «      VTPWidePointWidth  20»
 std::string WidthLine(float width);
 // «  VTPIndexHeader  3, VTPIndexData, VTPStart»
-std::string IndexHeaderLine(float cells);
-// «    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1»
-std::string IndexEntryLine(float column, float row, float entry);
+std::string IndexHeaderLine(std::size_t cells);
+// «    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1» for
+// entry 1 of the index.
+std::string IndexEntryLine(const Cell& cell, std::size_t entry);
 
 }  // namespace traxgen::vtp

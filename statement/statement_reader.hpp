@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "run/conversion_state.hpp"
+#include "state/conversion_state.hpp"
 
 namespace traxgen {
 
 // Most source lines a statement may be continued on.
 inline constexpr int kMaxJoinedLines = 5;
 
-// Makes StatementText hold a complete statement (a ")" at position 2 or
-// later), appending up to five following source lines without a separator,
+// Makes statement a complete statement (a ")" at position 2 or later),
+// appending up to five following source lines of io without a separator,
 // then normalises it. A statement still without ")" is reported on the
 // console and stops the run with a SourceError, as does a source that ends
 // while the statement is being completed.
-void ReadStatement(ConversionState& s);
+void ReadStatement(RunIo& io, std::string& statement);
 
 // One blank after the first "(" and before the first ")", tabs after the
 // "(" turned into blanks and runs of blanks there cut to one. The text

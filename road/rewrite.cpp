@@ -1,11 +1,12 @@
-#include "run/rewrite.hpp"
+#include "road/rewrite.hpp"
 
 #include <string>
 #include <vector>
 
 #include "road/line_to.hpp"
 #include "road/road_start.hpp"
-#include "run/statement_reader.hpp"
+#include "state/source_diagnostics.hpp"
+#include "statement/statement_reader.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
@@ -35,70 +36,71 @@ std::vector<std::string> Tokens(std::string_view text) {
 // point and runs through the others and back to the first, and no further
 // source line is taken as points.
 void ConvertCompleteList(ConversionState& s) {
-  const long close = Position(s.StatementText, ")");
+  const long close = Position(s.statement, ")");
   const std::vector<std::string> t =
-      Tokens(Mid(s.StatementText, kOutlinePrefix.size() + 1,
+      Tokens(Mid(s.statement, kOutlinePrefix.size() + 1,
                  close - static_cast<long>(kOutlinePrefix.size()) - 1));
   if (t.size() < 3) {
-    FailStatement(s, "a polygon point list needs at least one point of east, altitude and "
+    FailStatement(s.io, "a polygon point list needs at least one point of east, altitude and "
                      "north coordinates");
   }
   const std::string first = t[0] + " " + t[1] + " " + t[2];
-  s.StatementText = std::string(kOutlinePrefix) + first + " )";
-  ReadStatement(s);
+  s.statement = std::string(kOutlinePrefix) + first + " )";
+  ReadStatement(s.io, s.statement);
   StartRoad(s);
   // Whole points only: an incomplete last group would shift the way back to
   // the first point out of its group.
   const std::size_t whole = t.size() - t.size() % 3;
   if (whole < t.size()) {
-    WarnStatement(s, "an incomplete point at the end of the polygon point list is ignored");
+    WarnStatement(s.io, "an incomplete point at the end of the polygon point list is ignored");
   }
   std::string lineTo(kLineToPrefix);
   for (std::size_t i = 3; i < whole; ++i) lineTo += t[i] + " ";
-  s.StatementText = lineTo + first + " )";
+  s.statement = lineTo + first + " )";
   ConvertLineTo(s);
 }
 
 }  // namespace
 
 void ConvertRoadStatement(ConversionState& s) {
-  ReadStatement(s);
-  const long p = Position(s.StatementText, "(");
-  if (p == 0) FailStatement(s, "a road statement needs \"(\": " + WithoutLeadingBlanks(s.StatementText));
-  const bool river = ContainsKeyword(s.StatementText, "riverstart");
-  s.StatementText = std::string(river ? kRiverPrefix : kRoadPrefix) + Mid(s.StatementText, p + 1);
+  ReadStatement(s.io, s.statement);
+  const long p = Position(s.statement, "(");
+  if (p == 0) FailStatement(s.io, "a road statement needs \"(\": " + WithoutLeadingBlanks(s.statement));
+  const bool river = ContainsKeyword(s.statement, "riverstart");
+  s.statement = std::string(river ? kRiverPrefix : kRoadPrefix) + Mid(s.statement, p + 1);
   StartRoad(s);
 }
 
 void ConvertPointStatement(ConversionState& s) {
-  s.StatementText += "  ";
-  const long p = Position(s.StatementText, "(");
+  s.statement += "  ";
+  const long p = Position(s.statement, "(");
   if (p == 0) {
-    FailStatement(s, "a polygon point list needs \"(\": " + WithoutLeadingBlanks(s.StatementText));
+    FailStatement(s.io, "a polygon point list needs \"(\": " + WithoutLeadingBlanks(s.statement));
   }
   // b ends the list index, which is not used.
-  const long b = Position(p + 2, s.StatementText, " ");
-  if (static_cast<long>(s.StatementText.size()) - b < 6 && Position(s.StatementText, ")") == 0) {
+  const long b = Position(p + 2, s.statement, " ");
+  if (static_cast<long>(s.statement.size()) - b < 6 && Position(s.statement, ")") == 0) {
     // The first point stands on the next line.
-    std::string line = ReadSourceLine(s, "a polygon point list");
-    s.CommentPos = static_cast<float>(Position(line, ";"));
-    if (s.CommentPos > 0) line.resize(static_cast<std::size_t>(s.CommentPos) - 1);
-    s.StatementText += line;
+    std::string line = ReadSourceLine(s.io, "a polygon point list");
+    if (const long comment = Position(line, ";"); comment > 0) {
+      line.resize(static_cast<std::size_t>(comment) - 1);
+    }
+    s.statement += line;
   }
-  s.StatementText = std::string(kOutlinePrefix) + Mid(s.StatementText, b + 1);
+  s.statement = std::string(kOutlinePrefix) + Mid(s.statement, b + 1);
   const long coordsStart = static_cast<long>(kOutlinePrefix.size()) + 1;
-  if (Position(s.StatementText, ")") > 0) {
+  if (Position(s.statement, ")") > 0) {
     ConvertCompleteList(s);
   } else {
-    s.ClosingCoords = Mid(s.StatementText, coordsStart);
-    s.StatementText += " )";
-    ReadStatement(s);
+    s.hints.outlineClosingPoint = Mid(s.statement, coordsStart);
+    s.statement += " )";
+    ReadStatement(s.io, s.statement);
     StartRoad(s);
-    s.StatementText = std::string(kLineToPrefix);
+    s.statement = std::string(kLineToPrefix);
     ConvertLineTo(s);
   }
-  s.StatementText.clear();
-  s.PolyHint = 0;
+  s.statement.clear();
+  s.hints.polygon = false;
 }
 
 }  // namespace traxgen

@@ -2,7 +2,7 @@
 // tracer reads: a road start in the RRStart form, and RoadLineTo.
 #pragma once
 
-#include "run/conversion_state.hpp"
+#include "state/conversion_state.hpp"
 
 namespace traxgen {
 

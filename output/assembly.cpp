@@ -1,13 +1,13 @@
-#include "vtp/assembly.hpp"
+#include "output/assembly.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
-#include "vtp/cell_section.hpp"
+#include "output/cell_section.hpp"
 #include "vtp/line_templates.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen {
 
@@ -23,7 +23,7 @@ bool ReadStartCell(std::string_view line, std::int32_t& key) {
   const double column = ReadNumber(line.substr(std::min<std::size_t>(p1, line.size())));
   const double row = ReadNumber(line.substr(std::min<std::size_t>(p2, line.size())));
   if (!IsCellNumber(column) || !IsCellNumber(row)) return false;  // names no cell of the table
-  key = CellKey(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row));
+  key = CellKey({static_cast<int>(column), static_cast<int>(row)});
   return true;
 }
 
@@ -80,75 +80,58 @@ CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
   return indexer.Finish(end);
 }
 
-void SortCellTable(ConversionState& s) {
-  const auto count = static_cast<std::size_t>(s.CellCount);
-  std::vector<std::size_t> order(count);
-  std::iota(order.begin(), order.end(), 1);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return s.CellY[a] != s.CellY[b] ? s.CellY[a] < s.CellY[b] : s.CellX[a] < s.CellX[b];
-  });
-  std::vector<std::int16_t> sortedX(1, 0), sortedY(1, 0);
-  for (std::size_t i : order) {
-    sortedX.push_back(s.CellX[i]);
-    sortedY.push_back(s.CellY[i]);
-  }
-  std::copy(sortedX.begin(), sortedX.end(), s.CellX.begin());
-  std::copy(sortedY.begin(), sortedY.end(), s.CellY.begin());
-}
-
-void WriteCellRecords(const ConversionState& s, const CellSectionIndex& index,
+void WriteCellRecords(const CellTable& cells, const CellSectionIndex& index,
                       const std::string& tempPath, platform::LineWriter& out) {
   platform::FileRangeCopier copier(tempPath);
-  const auto count = static_cast<std::size_t>(s.CellCount);
-  for (std::size_t i = 1; i <= count; ++i) {
-    const auto found = index.find(CellKey(s.CellX[i], s.CellY[i]));
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const auto found = index.find(CellKey(cells[i]));
     if (found != index.end()) {
       for (const ByteRange& r : found->second) copier.Copy(r.begin, r.end - r.begin, out);
     }
-    out.WriteLine(vtp::DataMarkLine(static_cast<float>(i)));
+    out.WriteLine(vtp::DataMarkLine(i + 1));
     out.WriteLine(vtp::kSeparatorLine);
-    out.WriteLine(vtp::CellEquLine(s.CellX[i], s.CellY[i]));
+    out.WriteLine(vtp::CellEquLine(cells[i]));
   }
 }
 
-void AssembleOutputFile(ConversionState& s, const CellSectionIndex& index,
+void AssembleOutputFile(CellTable& cells, const CellSectionIndex& index,
                         const std::string& tempPath, platform::LineWriter& out) {
-  const auto count = static_cast<std::size_t>(s.CellCount);
+  // Without cells the bounds start from a column and row beyond the grid.
   float minX = 800, maxX = 0, minY = 520, maxY = 0;
-  for (std::size_t i = 1; i <= count; ++i) {
-    minX = std::min<float>(minX, s.CellX[i]);
-    maxX = std::max<float>(maxX, s.CellX[i]);
-    minY = std::min<float>(minY, s.CellY[i]);
-    maxY = std::max<float>(maxY, s.CellY[i]);
+  for (const Cell& c : cells.cells()) {
+    minX = std::min(minX, static_cast<float>(c.column));
+    maxX = std::max(maxX, static_cast<float>(c.column));
+    minY = std::min(minY, static_cast<float>(c.row));
+    maxY = std::max(maxY, static_cast<float>(c.row));
   }
-  SortCellTable(s);
+  cells.SortByRowAndColumn();
 
-  // West edges of the outer columns and north edges of the outer rows.
-  const float westLon = minX * 360 / 768 - 180;
-  const float eastLon = maxX * 360 / 768 - 180;
-  const float northLat = 90 - minY * 180 / 512;
-  const float southLat = 90 - maxY * 180 / 512;
+  // West edges of the outer columns and north edges of the outer rows, in
+  // single precision.
+  const float westLon = minX * kLongitudeSpan / kGridColumns - 180;
+  const float eastLon = maxX * kLongitudeSpan / kGridColumns - 180;
+  const float northLat = 90 - minY * kLatitudeSpan / kGridRows;
+  const float southLat = 90 - maxY * kLatitudeSpan / kGridRows;
   WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
                 std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
   WriteDataAreaOpening(out);
-  WriteCellRecords(s, index, tempPath, out);
+  WriteCellRecords(cells, index, tempPath, out);
 }
 
-void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
+void AssembleOutputFile(CellTable& cells, const std::string& tempPath,
                         platform::LineWriter& out) {
   platform::FileLineReader reader(tempPath);
-  AssembleOutputFile(s, IndexCellSections(reader), tempPath, out);
+  AssembleOutputFile(cells, IndexCellSections(reader), tempPath, out);
 }
 
-void WriteCellIndex(const ConversionState& s, platform::LineWriter& out) {
+void WriteCellIndex(const CellTable& cells, platform::LineWriter& out) {
   out.WriteLine("");
   out.WriteLine(vtp::kSeparatorLine);
   out.WriteLine(vtp::kIndexStartLine);
-  out.WriteLine(vtp::IndexHeaderLine(s.CellCount));
+  out.WriteLine(vtp::IndexHeaderLine(cells.size()));
   out.WriteLine(vtp::kIndexDataLine);
-  const auto count = static_cast<std::size_t>(s.CellCount);
-  for (std::size_t i = 1; i <= count; ++i) {
-    out.WriteLine(vtp::IndexEntryLine(s.CellX[i], s.CellY[i], static_cast<float>(i)));
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    out.WriteLine(vtp::IndexEntryLine(cells[i], i + 1));
   }
   out.WriteLine("");
   out.WriteLine(vtp::kSeparatorLine);
@@ -161,15 +144,15 @@ void WriteTextureList(platform::LineWriter& out) {
   out.WriteLine(vtp::kTextureListHeaderLine);
   out.WriteLine("");
   out.WriteLine(vtp::kTextureIndexStartLine);
-  for (int k = 0; k < 5; ++k) out.WriteLine(vtp::TextureListEntryLine(k));
+  for (int k = 0; k < vtp::kTextureCount; ++k) out.WriteLine(vtp::TextureListEntryLine(k));
   out.WriteLine("");
   out.WriteLine(vtp::kTextureDataStartLine);
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < vtp::kTextureCount; ++k) {
     out.WriteLine(vtp::TextureMarkLine(k));
     out.WriteLine(vtp::TextureNameLine(k));
     out.WriteLine(vtp::kTextureTypeLine);
   }
-  out.WriteLine(vtp::TextureMarkLine(5));
+  out.WriteLine(vtp::TextureMarkLine(vtp::kTextureCount));
   out.WriteLine("");
   out.WriteLine(vtp::kTextureDataEndLine);
   out.WriteLine(vtp::kSeparatorLine);

@@ -1,4 +1,6 @@
-#include "run/statement_reader.hpp"
+#include "statement/statement_reader.hpp"
+
+#include "state/source_diagnostics.hpp"
 
 #include "text/text_pieces.hpp"
 
@@ -26,25 +28,21 @@ void NormalizeStatement(std::string& text) {
   text.resize(kept);
 }
 
-void ReadStatement(ConversionState& s) {
-  long p = Position(s.StatementText, ")");
-  while (p < 2 && s.JoinCount < kMaxJoinedLines) {
-    s.JoinLine = ReadSourceLine(s, "a statement without \")\"");
-    s.StatementText += s.JoinLine;
-    s.JoinCount += 1;
-    p = Position(s.StatementText, ")");
+void ReadStatement(RunIo& io, std::string& statement) {
+  long p = Position(statement, ")");
+  for (int joined = 0; p < 2 && joined < kMaxJoinedLines; ++joined) {
+    statement += ReadSourceLine(io, "a statement without \")\"");
+    p = Position(statement, ")");
   }
-  s.JoinCount = 0;
-  s.JoinLine.clear();
   if (p < 2) {
-    platform::Console& console = *s.io.console;
+    platform::Console& console = *io.console;
     console.Print("Error in SCASM-Code! no \")\" found in line");
     console.Print(" Check your code and unwrap the lines!!");
-    Pause(s);
-    FailStatement(s, "no \")\" found in this statement or the five lines after it; "
-                     "unwrap the lines of the statement");
+    Pause(io);
+    FailStatement(io, "no \")\" found in this statement or the five lines after it; "
+                        "unwrap the lines of the statement");
   }
-  NormalizeStatement(s.StatementText);
+  NormalizeStatement(statement);
 }
 
 }  // namespace traxgen

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/text_file.hpp"
-#include "run/conversion_state.hpp"
+#include "state/cell_table.hpp"
 
 namespace traxgen {
 
@@ -47,22 +47,20 @@ class CellSectionIndexer : public platform::LineConsumer {
 // The index of a closed TEMP.TMP, read from the file.
 CellSectionIndex IndexCellSections(platform::FileLineReader& temp);
 
-// Sorts the cell table by ascending row, then ascending column.
-void SortCellTable(ConversionState& s);
 // Writes the records of every cell of the sorted table, copied from the
 // closed TEMP.TMP at tempPath where index places them; cell i is closed by
 // data mark i, the separator and its equate.
-void WriteCellRecords(const ConversionState& s, const CellSectionIndex& index,
+void WriteCellRecords(const CellTable& cells, const CellSectionIndex& index,
                       const std::string& tempPath, platform::LineWriter& out);
 // Sorts the cell table, then writes the file head, the data-area opening
 // and the cell records.
-void AssembleOutputFile(ConversionState& s, const CellSectionIndex& index,
+void AssembleOutputFile(CellTable& cells, const CellSectionIndex& index,
                         const std::string& tempPath, platform::LineWriter& out);
 // The same with the index read from TEMP.TMP.
-void AssembleOutputFile(ConversionState& s, const std::string& tempPath,
+void AssembleOutputFile(CellTable& cells, const std::string& tempPath,
                         platform::LineWriter& out);
 // The cell index of the sorted cell table.
-void WriteCellIndex(const ConversionState& s, platform::LineWriter& out);
+void WriteCellIndex(const CellTable& cells, platform::LineWriter& out);
 // The fixed texture list and the end of the file.
 void WriteTextureList(platform::LineWriter& out);
 

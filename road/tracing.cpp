@@ -1,0 +1,51 @@
+#include "road/tracing.hpp"
+
+#include "output/cell_section.hpp"
+#include "state/source_diagnostics.hpp"
+#include "text/number_text.hpp"
+#include "text/text_pieces.hpp"
+
+namespace traxgen {
+
+PlacedPoint PlacePoint(const RunIo& io, const GeoPoint& point) {
+  const GridPoint p = MapToCell(point.longitude, point.latitude);
+  if (!InGrid(p)) {
+    FailStatement(io, "the point at longitude " +
+                          WithoutLeadingBlanks(NumberTextD(point.longitude)) + ", latitude " +
+                          WithoutLeadingBlanks(NumberTextD(point.latitude)) +
+                          " lies outside the terrain grid; check the RefPoint and the coordinates");
+  }
+  return {CellOf(p), {p.x, p.y}};
+}
+
+void OpenFirstCell(ConversionState& s, const Cell& cell) {
+  if (s.road.currentCell) return;
+  s.road.currentCell = cell;
+  StartCellSection(*s.io.temp, s.cells, cell);
+}
+
+RecordStyle StyleFor(const ConversionState& s, FlushReason reason) {
+  const RoadTrace& road = s.road;
+  const ReferenceBlock& block = s.block;
+  switch (reason) {
+    case FlushReason::kBlockEnded:
+      return {&block.previousComment, road.texture, block.previousScale, road.width};
+    case FlushReason::kRoadEnded:
+      return {&block.comment, road.previousTexture, block.scale, road.previousWidth};
+    case FlushReason::kNone:
+      break;
+  }
+  return {&block.comment, road.texture, block.scale, road.width};
+}
+
+void WriteRecord(ConversionState& s, FlushReason reason) {
+  WritePolylineRecord(*s.io.temp, StyleFor(s, reason), s.road.points, s.io.written);
+}
+
+void FlushPendingRoad(ConversionState& s, FlushReason reason) {
+  if (s.road.points.size() <= 1) return;
+  while (s.road.points.size() > 1) WriteRecord(s, reason);
+  s.road.points.Clear();
+}
+
+}  // namespace traxgen

@@ -1,0 +1,131 @@
+// The record of one conversion run: every value that lives from one
+// statement to the next, grouped by what it describes. The run owns it and
+// hands it to each statement handler; lower functions take only the group
+// they need.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "geo/earth.hpp"
+#include "geo/grid_geometry.hpp"
+#include "geo/local_frame.hpp"
+#include "platform/console.hpp"
+#include "platform/text_file.hpp"
+#include "state/cell_table.hpp"
+#include "state/point_buffer.hpp"
+
+namespace traxgen {
+
+enum class Language { kEnglish, kGerman };
+
+#ifdef TRAXGEN_GERMAN
+inline constexpr Language kBuildLanguage = Language::kGerman;
+#else
+inline constexpr Language kBuildLanguage = Language::kEnglish;
+#endif
+
+struct ConversionState;
+
+// What the run has written to TEMP.TMP so far.
+struct WrittenCounts {
+  long records = 0;    // polyline records
+  long points = 0;     // road points in them
+  long crossings = 0;  // cell borders crossed by roads
+};
+
+// Follows the scan as it goes: the progress display and the verbose account
+// of the command line. Each call comes after the step it names is complete.
+class ScanObserver {
+ public:
+  virtual ~ScanObserver() = default;
+  virtual void LineScanned(const ConversionState&) {}
+  // After a RefPoint statement, once the previous road has been written.
+  virtual void BlockStarted(const ConversionState&) {}
+  // After a road start, once the previous road has been written and the
+  // new road's first point is placed in its cell.
+  virtual void RoadStarted(const ConversionState&) {}
+  // After the last record and the last cell section have been written.
+  virtual void ScanFinished(const ConversionState&) {}
+};
+
+// The run's console and files, and where in the source it is.
+struct RunIo {
+  platform::Console* console = nullptr;
+  platform::LineReader* source = nullptr;  // the SCASM source
+  platform::LineWriter* temp = nullptr;    // TEMP.TMP
+  // Asks questions and pauses; off when converting from the command line.
+  bool interactive = true;
+  // A dot on the screen for each RefPoint; off while a progress display
+  // shows the same.
+  bool progressDots = true;
+  // How the source is named in messages.
+  std::string sourceLabel;
+  // Number of source lines read so far, and the line where the statement
+  // being handled began.
+  long sourceLine = 0;
+  long statementLine = 0;
+  WrittenCounts written;
+  ScanObserver* observer = nullptr;  // none in the dialogue
+};
+
+// The names of the run: the text set of the dialogue, the source and the
+// terrain file.
+struct RunNames {
+  Language language = kBuildLanguage;
+  std::string sourceFile;
+  std::string outputFile;
+};
+
+// What hint comments have said about the statements that follow.
+struct Hints {
+  // A polygon hint waits for its point list; "invert" traces it backwards.
+  bool polygon = false;
+  bool invert = false;
+  // The latest hint comment line, taken over by the next RefPoint block.
+  std::string comment;
+  // The texture a "coastline" hint gives the next road start; 0 for none.
+  float pendingCoastlineTexture = 0;
+  // The first point of an outline whose point list goes on over the
+  // following lines: the outline closes with it.
+  std::string outlineClosingPoint;
+};
+
+// The current RefPoint block: its reference point and scale (the frame
+// that local metres are converted in), the previous block's scale, both
+// blocks' comments, and how many blocks the source has had.
+struct ReferenceBlock : LocalFrame {
+  float previousScale = 0;
+  std::string comment;
+  std::string previousComment;
+  int count = 0;
+};
+
+// The road being traced: its style and the previous road's, its last
+// point, the cell it is in, and its points not yet written.
+struct RoadTrace {
+  long count = 0;  // roads started so far
+  float texture = 0;
+  float previousTexture = 1;
+  // Local units, twice the written width.
+  float width = 10;
+  float previousWidth = 0;
+  GeoPoint lastPoint{0, 0};
+  // None before the first point of the run.
+  std::optional<Cell> currentCell;
+  PointBuffer points;
+};
+
+struct ConversionState {
+  RunIo io;
+  RunNames names;
+  // The statement being handled; the handlers complete it, read it and
+  // may rewrite it for the keyword tests that follow.
+  std::string statement;
+  Hints hints;
+  ReferenceBlock block;
+  RoadTrace road;
+  CellTable cells;
+};
+
+}  // namespace traxgen

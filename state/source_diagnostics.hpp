@@ -1,0 +1,34 @@
+// Messages about the source, in the form of a compiler diagnostic
+// ("traxgen: FILE:LINE: message"), and the reading of further source lines
+// while a statement is completed.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "state/conversion_state.hpp"
+
+namespace traxgen {
+
+// A fault in the source that stops the run.
+class SourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "traxgen: FILE:LINE: " for the line where the current statement began.
+std::string SourcePlace(const RunIo& io);
+// Throws SourceError for the current statement.
+[[noreturn]] void FailStatement(const RunIo& io, const std::string& message);
+// Shows a warning for the current statement on the diagnostic stream.
+void WarnStatement(const RunIo& io, const std::string& message);
+
+// Reads the next source line, counting it; throws SourceError when the
+// source ends here ("what" says what was being read).
+std::string ReadSourceLine(RunIo& io, const char* what);
+
+// Waits for Enter (the prompt "? "). Nothing happens when the run does not
+// ask questions.
+void Pause(RunIo& io);
+
+}  // namespace traxgen
