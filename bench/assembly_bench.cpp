@@ -22,7 +22,7 @@
 #include "reference/per_cell_assembly.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
-#include "vtp/assembly.hpp"
+#include "output/assembly.hpp"
 
 namespace traxgen {
 namespace {
@@ -30,27 +30,18 @@ namespace {
 // The cell table as the tracer built it: every cell named by a start line
 // that the tracer wrote ("VTPStartCellID 0, " at the start of the line), in
 // the order first met.
-void ReadCellTable(const std::string& tempPath, ConversionState& s) {
-  s.CellCount = 0;
-  s.CellX.assign(1, 0);
-  s.CellY.assign(1, 0);
+CellTable ReadCellTable(const std::string& tempPath) {
+  CellTable cells;
   platform::FileLineReader temp(tempPath);
   while (!temp.AtEnd()) {
     const std::string line = temp.ReadLine();
     if (line.rfind("VTPStartCellID 0, ", 0) != 0) continue;
     const long p1 = Position(line, ",");
     const long p2 = Position(p1 + 1, line, ",");
-    const auto column = static_cast<std::int16_t>(ReadNumber(Mid(line, p1 + 1)));
-    const auto row = static_cast<std::int16_t>(ReadNumber(Mid(line, p2 + 1)));
-    bool known = false;
-    for (std::size_t i = 1; i < s.CellX.size() && !known; ++i) {
-      known = s.CellX[i] == column && s.CellY[i] == row;
-    }
-    if (known) continue;
-    s.CellX.push_back(column);
-    s.CellY.push_back(row);
-    s.CellCount += 1;
+    cells.Add({static_cast<int>(ReadNumber(Mid(line, p1 + 1))),
+               static_cast<int>(ReadNumber(Mid(line, p2 + 1)))});
   }
+  return cells;
 }
 
 // The time to write a new file at path, as the conversion writes its
@@ -80,31 +71,30 @@ int main(int argc, char** argv) {
   const std::string onePassPath = std::string(argv[2]) + "/records.one-pass";
   const std::string referencePath = std::string(argv[2]) + "/records.reference";
   try {
-    ConversionState s;
-    ReadCellTable(temp, s);
-    SortCellTable(s);
+    CellTable cells = ReadCellTable(temp);
+    cells.SortByRowAndColumn();
     double onePass = 1e300, copy = 1e300;  // the best of three runs
     for (int run = 0; run < 3; ++run) {
       onePass = std::min(onePass, SecondsWriting(onePassPath, [&](platform::LineWriter& out) {
                            platform::FileLineReader reader(temp);
-                           WriteCellRecords(s, IndexCellSections(reader), temp, out);
+                           WriteCellRecords(cells, IndexCellSections(reader), temp, out);
                          }));
     }
     platform::FileLineReader reader(temp);
     const CellSectionIndex index = IndexCellSections(reader);
     for (int run = 0; run < 3; ++run) {
       copy = std::min(copy, SecondsWriting(onePassPath, [&](platform::LineWriter& out) {
-                        WriteCellRecords(s, index, temp, out);
+                        WriteCellRecords(cells, index, temp, out);
                       }));
     }
     std::remove(onePassPath.c_str());
-    std::cout << s.CellCount << ' ' << onePass << ' ' << copy;
+    std::cout << cells.size() << ' ' << onePass << ' ' << copy;
     if (mode == "one-pass") {
       std::cout << " -\n";
       return 0;
     }
     const double perCell = SecondsWriting(referencePath, [&](platform::LineWriter& out) {
-      reference::WriteCellRecordsPerCell(s, temp, out);
+      reference::WriteCellRecordsPerCell(cells.cells(), temp, out);
     });
     std::cout << ' ' << perCell << '\n';
     return 0;

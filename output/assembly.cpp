@@ -118,12 +118,6 @@ void AssembleOutputFile(CellTable& cells, const CellSectionIndex& index,
   WriteCellRecords(cells, index, tempPath, out);
 }
 
-void AssembleOutputFile(CellTable& cells, const std::string& tempPath,
-                        platform::LineWriter& out) {
-  platform::FileLineReader reader(tempPath);
-  AssembleOutputFile(cells, IndexCellSections(reader), tempPath, out);
-}
-
 void WriteCellIndex(const CellTable& cells, platform::LineWriter& out) {
   out.WriteLine("");
   out.WriteLine(vtp::kSeparatorLine);

@@ -56,9 +56,6 @@ void WriteCellRecords(const CellTable& cells, const CellSectionIndex& index,
 // and the cell records.
 void AssembleOutputFile(CellTable& cells, const CellSectionIndex& index,
                         const std::string& tempPath, platform::LineWriter& out);
-// The same with the index read from TEMP.TMP.
-void AssembleOutputFile(CellTable& cells, const std::string& tempPath,
-                        platform::LineWriter& out);
 // The cell index of the sorted cell table.
 void WriteCellIndex(const CellTable& cells, platform::LineWriter& out);
 // The fixed texture list and the end of the file.

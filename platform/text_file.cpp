@@ -249,28 +249,6 @@ void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWrite
 
 // ---------------------------------------------------------------------------
 
-StringLineReader::StringLineReader(std::string_view text) : text_(text) {}
-
-bool StringLineReader::AtEnd() { return pos_ >= text_.size(); }
-
-bool StringLineReader::ReadLine(std::string& line) {
-  if (AtEnd()) return false;
-  const std::string_view rest = std::string_view(text_).substr(pos_);
-  const std::size_t length = LineEndPosition(rest, 0);
-  pos_ += length + LineEndLength(rest, length);
-  line.assign(rest.data(), length);
-  return true;
-}
-
-void StringLineWriter::WriteLine(std::string_view text) {
-  text_ += text;
-  text_ += "\r\n";
-}
-
-void StringLineWriter::WriteRaw(std::string_view bytes) { text_ += bytes; }
-
-// ---------------------------------------------------------------------------
-
 void TappedLineWriter::WriteLine(std::string_view text) {
   out_.WriteLine(text);
   if (pending_.empty() && !HoldsLineEnd(text)) {
@@ -313,14 +291,6 @@ std::uint64_t TappedLineWriter::Finish() {
     pending_.clear();
   }
   return offset_;
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  StringLineReader reader(text);
-  std::string line;
-  while (reader.ReadLine(line)) lines.push_back(line);
-  return lines;
 }
 
 std::uint64_t FeedLines(FileLineReader& reader, LineConsumer& consumer) {
@@ -388,19 +358,6 @@ std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
       if (!PathExists(name) || n >= 99) throw;
     }
   }
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::FILE* file = OpenForReading(path);
-  std::string text;
-  std::vector<char> chunk(kReadChunk);
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) text.append(chunk.data(), got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) throw FileError(path, SystemReason(error));
-  return text;
 }
 
 }  // namespace traxgen::platform

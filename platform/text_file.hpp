@@ -155,31 +155,6 @@ class FileRangeCopier {
   std::vector<char> buffer_;
 };
 
-// Lines held in memory, for tests.
-class StringLineReader : public LineReader {
- public:
-  explicit StringLineReader(std::string_view text);
-  bool AtEnd() override;
-  using LineReader::ReadLine;
-  bool ReadLine(std::string& line) override;
-
- private:
-  std::string text_;
-  std::size_t pos_ = 0;
-};
-
-class StringLineWriter : public LineWriter {
- public:
-  void WriteLine(std::string_view text) override;
-  void WriteRaw(std::string_view bytes) override;
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-// Splits text at CR LF, LF or CR into lines, the way the readers do.
-std::vector<std::string> SplitLines(std::string_view text);
 // Hands every line of reader to consumer; returns the offset of the end.
 std::uint64_t FeedLines(FileLineReader& reader, LineConsumer& consumer);
 
@@ -203,8 +178,5 @@ void RenameFile(const std::string& from, const std::string& to);
 // ".partial" ending (and a number when that name is taken) and with the
 // permissions of path; the caller renames it over path when it is complete.
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path);
-
-// Reads a whole file into memory; throws FileError.
-std::string ReadWholeFile(const std::string& path);
 
 }  // namespace traxgen::platform

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_file.hpp"
-#include "run/conversion_state.hpp"
+#include "state/conversion_state.hpp"
+#include "state/source_diagnostics.hpp"
+#include "string_lines.hpp"
 #include "test_support.hpp"
 
 namespace traxgen::testing {
@@ -32,29 +34,29 @@ struct StateFixture {
   StateFixture& operator=(const StateFixture&) = delete;
 
   // What has been written to TEMP.TMP, split into lines.
-  std::vector<std::string> TempLines() const { return platform::SplitLines(temp.text()); }
+  std::vector<std::string> TempLines() const { return testing::SplitLines(temp.text()); }
 
-  // The buffered positions of the current road, entries 1..PointCount.
+  // The buffered positions of the current road.
   std::vector<std::pair<float, float>> Buffered() const {
     std::vector<std::pair<float, float>> points;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(s.PointCount); ++i) {
-      points.emplace_back(s.PolyX[i], s.PolyY[i]);
+    for (std::size_t i = 0; i < s.road.points.size(); ++i) {
+      points.emplace_back(s.road.points[i].x, s.road.points[i].y);
     }
     return points;
   }
 
   ScriptedConsole console;
-  platform::StringLineReader source;
-  platform::StringLineWriter temp;
+  testing::StringLineReader source;
+  testing::StringLineWriter temp;
   ConversionState s;
 };
 
 // A block at 47.5 N, 8.5 E, scale 1: its reference point lies in cell
 // 402, 120 at 5169, 11334.
 inline void SwissBlock(ConversionState& s) {
-  s.Nwink = 47.5;
-  s.Owink = 8.5;
-  s.SFaktor = 1;
+  s.block.referenceLatitude = 47.5;
+  s.block.referenceLongitude = 8.5;
+  s.block.scale = 1;
 }
 
 // What a road has become: its buffered positions, its records, its end,
@@ -67,7 +69,9 @@ struct RoadSnapshot {
 };
 
 inline RoadSnapshot Snapshot(const StateFixture& f) {
-  return {f.Buffered(), f.temp.text(), f.s.XStaPos1, f.s.YStaPos1, f.s.rFaktor, f.s.RoadWidth};
+  const RoadTrace& road = f.s.road;
+  return {f.Buffered(), f.temp.text(), road.lastPoint.longitude, road.lastPoint.latitude,
+          road.texture, road.width};
 }
 
 inline void ExpectSameRoad(const RoadSnapshot& actual, const RoadSnapshot& expected) {

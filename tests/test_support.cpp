@@ -41,6 +41,12 @@ std::string ScratchDir::Read(std::string_view name) const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 ExeRun RunTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   std::string_view input) {
   const ScratchDir streams;

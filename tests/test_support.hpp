@@ -84,6 +84,9 @@ struct ExeRun {
 ExeRun RunTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   std::string_view input = {});
 
+// The bytes of a file; throws std::runtime_error when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 // Joins lines with CR LF after each, the way the program writes files.
 std::string CrLf(const std::vector<std::string>& lines);
 

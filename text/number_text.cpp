@@ -161,12 +161,6 @@ std::string NumberTextD(double x) {
   return out;
 }
 
-std::string NumberText16(std::int16_t x) {
-  std::string out(1, x < 0 ? '-' : ' ');
-  AppendWhole(out, static_cast<unsigned long long>(std::abs(static_cast<int>(x))));
-  return out;
-}
-
 std::string TrimmedNumberText(float x) {
   std::string text = NumberText(x);
   if (text[0] == ' ') text.erase(0, 1);
@@ -256,7 +250,5 @@ double ReadNumber(std::string_view text) {
   clean += std::to_string(power);
   return std::strtod(clean.c_str(), nullptr);
 }
-
-double Rounded(double x) { return std::nearbyint(x); }
 
 }  // namespace traxgen

@@ -14,8 +14,6 @@ namespace traxgen {
 std::string NumberText(float x);
 // The same with 15 significant digits and "D" as the exponent letter.
 std::string NumberTextD(double x);
-// Sign position followed by the decimal digits: 7 -> " 7", -3 -> "-3".
-std::string NumberText16(std::int16_t x);
 
 // The number text without its leading blank: 12 -> "12", -3 -> "-3".
 std::string TrimmedNumberText(float x);
@@ -32,8 +30,5 @@ void AppendNumberText(std::string& out, float x);
 // case. Reading stops at the first character that does not fit; text without
 // a number gives 0. «1 2» reads as 12, «2d3» as 2000, «N47» as 0.
 double ReadNumber(std::string_view text);
-
-// Nearest whole number, an exact half to the even neighbour (2.5 -> 2).
-double Rounded(double x);
 
 }  // namespace traxgen

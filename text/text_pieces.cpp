@@ -25,12 +25,6 @@ std::string Left(std::string_view a, long n) {
   return std::string(a.substr(0, static_cast<std::size_t>(std::min(n, Length(a)))));
 }
 
-std::string Right(std::string_view a, long n) {
-  if (n <= 0) return {};
-  const long count = std::min(n, Length(a));
-  return std::string(a.substr(a.size() - static_cast<std::size_t>(count)));
-}
-
 std::string Mid(std::string_view a, long k, long n) {
   k = std::max(k, 1L);
   if (n <= 0 || k > Length(a)) return {};

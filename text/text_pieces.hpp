@@ -16,8 +16,6 @@ inline long Position(std::string_view a, std::string_view b) { return Position(1
 
 // The first n characters (all when n >= length, none when n <= 0).
 std::string Left(std::string_view a, long n);
-// The last n characters.
-std::string Right(std::string_view a, long n);
 // n characters from position k: fewer when the text ends earlier, none when
 // k is past the end. k below 1 counts as 1; negative n gives none.
 std::string Mid(std::string_view a, long k, long n);

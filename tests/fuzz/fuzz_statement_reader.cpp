@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "string_lines.hpp"
 #include "platform/text_file.hpp"
-#include "run/conversion_state.hpp"
-#include "run/statement_reader.hpp"
+#include "state/conversion_state.hpp"
+#include "statement/statement_reader.hpp"
 #include "text/text_pieces.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace traxgen;
   using fuzz::Check;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  platform::StringLineReader source(input);
-  platform::StringLineWriter temp;
+  testing::StringLineReader source(input);
+  testing::StringLineWriter temp;
   fuzz::SilentConsole console;
   ConversionState s;
   s.io.console = &console;
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.io.interactive = false;
   s.io.sourceLabel = "fuzz.sca";
   if (source.AtEnd()) return 0;
-  s.StatementText = source.ReadLine();
+  s.statement = source.ReadLine();
   s.io.sourceLine = s.io.statementLine = 1;
   try {
     ReadStatement(s);
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // At most five lines were joined; the statement is closed, with a blank
   // before its ")" and, from its "(" on, single blanks and no tabs.
   Check(s.io.sourceLine <= 1 + kMaxJoinedLines);
-  const std::string& text = s.StatementText;
+  const std::string& text = s.statement;
   const long close = Position(text, ")");
   Check(close >= 2 && text[static_cast<std::size_t>(close) - 2] == ' ');
   const long open = Position(text, "(");

@@ -26,7 +26,7 @@ TEST(MapToCell, CellsAndPositions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.longitude) + ", " + std::to_string(c.latitude));
-    const CellPoint p = MapToCell(c.longitude, c.latitude);
+    const GridPoint p = MapToCell(c.longitude, c.latitude);
     EXPECT_EQ(p.column, c.column);
     EXPECT_EQ(p.row, c.row);
     EXPECT_EQ(p.x, c.x);
@@ -35,7 +35,7 @@ TEST(MapToCell, CellsAndPositions) {
 }
 
 TEST(MapToCell, CellOnly) {
-  const CellPoint p = MapToCell(-169.2, 16.875);
+  const GridPoint p = MapToCell(-169.2, 16.875);
   EXPECT_EQ(p.column, 23);
   EXPECT_EQ(p.row, 208);
 }
@@ -43,7 +43,8 @@ TEST(MapToCell, CellOnly) {
 TEST(PositionInCell, UsesItsOwnUnitsAlsoOutsideTheCell) {
   struct Case {
     double longitude, latitude;
-    float column, row, x, y;
+    int column, row;
+    float x, y;
   };
   const Case cases[] = {
       {8.5, 47.5, 402, 120, 5169, 11333},           // 8158 units: one less than MapToCell
@@ -55,7 +56,7 @@ TEST(PositionInCell, UsesItsOwnUnitsAlsoOutsideTheCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.longitude) + ", " + std::to_string(c.latitude));
-    const CellPosition p = PositionInCell(c.longitude, c.latitude, c.column, c.row);
+    const CellPosition p = PositionInCell(c.longitude, c.latitude, {c.column, c.row});
     EXPECT_EQ(p.x, c.x);
     EXPECT_EQ(p.y, c.y);
   }
@@ -89,16 +90,19 @@ TEST(FloorExact, AgreesWithStdFloor) {
 }
 
 TEST(InGrid, Bounds) {
-  EXPECT_TRUE(InGrid(0, 0));
-  EXPECT_TRUE(InGrid(767, 511));
-  EXPECT_FALSE(InGrid(-1, 0));
-  EXPECT_FALSE(InGrid(768, 0));
-  EXPECT_FALSE(InGrid(0, -1));
-  EXPECT_FALSE(InGrid(0, 512));
-  // Beyond the poles and the date line the mapping leaves the grid.
-  EXPECT_FALSE(InGrid(MapToCell(0, 90.1).column, MapToCell(0, 90.1).row));
-  EXPECT_FALSE(InGrid(MapToCell(0, -90).column, MapToCell(0, -90).row));
-  EXPECT_FALSE(InGrid(MapToCell(180, 0).column, MapToCell(180, 0).row));
+  EXPECT_TRUE(InGrid(Cell{0, 0}));
+  EXPECT_TRUE(InGrid(Cell{767, 511}));
+  EXPECT_FALSE(InGrid(Cell{-1, 0}));
+  EXPECT_FALSE(InGrid(Cell{768, 0}));
+  EXPECT_FALSE(InGrid(Cell{0, -1}));
+  EXPECT_FALSE(InGrid(Cell{0, 512}));
+  EXPECT_TRUE(InGrid(MapToCell(8.5, 47.5)));
+  // Beyond the poles and the date line the mapping leaves the grid, also
+  // for a point that has no cell at all.
+  EXPECT_FALSE(InGrid(MapToCell(0, 90.1)));
+  EXPECT_FALSE(InGrid(MapToCell(0, -90)));
+  EXPECT_FALSE(InGrid(MapToCell(180, 0)));
+  EXPECT_FALSE(InGrid(MapToCell(std::numeric_limits<double>::quiet_NaN(), 0)));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "geo/geo_convert.hpp"
+#include "geo/local_frame.hpp"
 
 #include <bit>
 #include <cstdint>
@@ -25,39 +25,30 @@ TEST(LongitudeScale, UsesSinglePrecisionPi) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.latitude);
-    ConversionState s;
-    s.Nwink = c.latitude;
-    ComputeLongitudeScale(s);
-    EXPECT_NEAR(s.MetersPerDegLonRef, c.scale, 5e-5);
+    EXPECT_NEAR(MetresPerDegreeLongitude(c.latitude), c.scale, 5e-5);
   }
-  ConversionState s;
-  s.Nwink = 0;
-  ComputeLongitudeScale(s);
-  EXPECT_EQ(s.MetersPerDegLonRef, kMetresPerDegreeLongitude);
+  EXPECT_EQ(MetresPerDegreeLongitude(0), kMetresPerDegreeLongitude);
 }
 
 TEST(LocalToGeographic, StartPointOfTheBlock) {
-  ConversionState s;
-  s.Nwink = 47.5;
-  s.Owink = 8.5;
-  s.SFaktor = 0.5;
-  ComputeLongitudeScale(s);
+  LocalFrame s;
+  s.referenceLatitude = 47.5;
+  s.referenceLongitude = 8.5;
+  s.scale = 0.5;
+  s.metresPerDegreeLongitude = MetresPerDegreeLongitude(s.referenceLatitude);
   const GeoPoint p = LocalToGeographicStart(s, 1000, 2000);
   EXPECT_NEAR(p.longitude, 8.5066484, 5e-8);
   EXPECT_NEAR(p.latitude, 47.5089984, 5e-8);
 }
 
 TEST(LocalToGeographic, ScaleMultipliesBeforeTheDivision) {
-  ConversionState s;
-  s.SFaktor = 0.25;
-  ComputeLongitudeScale(s);
+  LocalFrame s;
+  s.scale = 0.25;
+  s.metresPerDegreeLongitude = MetresPerDegreeLongitude(0);
   const GeoPoint start = LocalToGeographicStart(s, 400, 0);
   EXPECT_EQ(start.longitude, 100 / 111319.44444444444);
   EXPECT_EQ(start.latitude, 0);
-  float sx = 0, sy = 0;
-  const GeoPoint next = LocalToGeographicContinuation(s, 400, -800, sx, sy);
-  EXPECT_EQ(sx, 100);
-  EXPECT_EQ(sy, -200);
+  const GeoPoint next = LocalToGeographicContinuation(s, 400, -800);
   EXPECT_EQ(next.longitude, 100 / 111319.44444444444);
   EXPECT_EQ(next.latitude, -200 / 111130.55555555556);
 }
@@ -65,22 +56,20 @@ TEST(LocalToGeographic, ScaleMultipliesBeforeTheDivision) {
 TEST(LocalToGeographic, ContinuationRoundsTheScaledMetres) {
   // 0.1 (single) x 3 is 0.3000000045 exactly, 0.3000000119 once rounded to
   // single precision; the start keeps the unrounded product.
-  ConversionState s;
-  s.SFaktor = 0.1f;
-  ComputeLongitudeScale(s);
+  LocalFrame s;
+  s.scale = 0.1f;
+  s.metresPerDegreeLongitude = MetresPerDegreeLongitude(0);
   const double unrounded = static_cast<double>(0.1f) * 3;
   const float rounded = 0.1f * 3.0f;
   ASSERT_NE(unrounded, static_cast<double>(rounded));
   EXPECT_DOUBLE_EQ(LocalToGeographicStart(s, 3, 0).longitude, unrounded / kMetresPerDegreeLongitude);
-  float sx = 0, sy = 0;
-  const GeoPoint p = LocalToGeographicContinuation(s, 3, 0, sx, sy);
-  EXPECT_EQ(sx, rounded);
+  const GeoPoint p = LocalToGeographicContinuation(s, 3, 0);
   EXPECT_DOUBLE_EQ(p.longitude, static_cast<double>(rounded) / kMetresPerDegreeLongitude);
 }
 
 TEST(LocalToGeographic, BeforeAnyRefPointEverythingLiesAtTheOrigin) {
-  ConversionState s;  // scale 0 until the first RefPoint
-  ComputeLongitudeScale(s);
+  LocalFrame s;  // scale 0 until the first RefPoint
+  s.metresPerDegreeLongitude = MetresPerDegreeLongitude(0);
   const GeoPoint p = LocalToGeographicStart(s, 12345, -678);
   EXPECT_EQ(p.longitude, 0);
   EXPECT_EQ(p.latitude, 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "string_lines.hpp"
 #include "inspect/inspect_test_support.hpp"
 
 namespace traxgen {
@@ -196,7 +197,7 @@ TEST(Inspect, RejectsBrokenCopiesNamingTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string original = c.temp ? "TEMP.TMP" : "OUTPUT.ASM";
-    Lines lines = platform::SplitLines(dir.Read(original));
+    Lines lines = testing::SplitLines(dir.Read(original));
     const long line = c.breakIt(lines);
     const std::string name = c.temp ? "BROKEN.TMP" : "BROKEN.ASM";
     dir.Write(name, CrLf(lines));
@@ -225,7 +226,7 @@ TEST(Inspect, FindsTheRecordThatABlockCommentNamingADataMarkCutShort) {
   EXPECT_EQ(temp.status, 0) << temp.console.diagnostics;
   InspectFile(dir.File("OUTPUT.ASM"), false, terrain);
   EXPECT_EQ(terrain.status, 1);
-  const long line = LineOf(platform::SplitLines(dir.Read("OUTPUT.ASM")), "VTPDataArea");
+  const long line = LineOf(testing::SplitLines(dir.Read("OUTPUT.ASM")), "VTPDataArea");
   EXPECT_NE(terrain.console.diagnostics.find(":" + std::to_string(line) +
                                              ": the record ends right after its VTPDataArea line"),
             std::string::npos)

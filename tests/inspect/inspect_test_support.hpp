@@ -15,7 +15,7 @@
 namespace traxgen::testing {
 
 inline std::string ReadFixture(const std::string& name) {
-  return platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
+  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
 }
 
 // Converts source (saved as name) in dir; OUTPUT.ASM and TEMP.TMP are there

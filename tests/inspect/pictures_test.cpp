@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "geo/geo_convert.hpp"
+#include "string_lines.hpp"
+#include "geo/local_frame.hpp"
 #include "inspect/inspect_test_support.hpp"
 #include "inspect/summary.hpp"
 #include "inspect/svg_writer.hpp"
@@ -46,9 +47,9 @@ const char* const kSource =
 // The source's points in degrees, converted the way the road tracer does.
 std::vector<GeoPoint> SourceLine(const std::vector<std::pair<float, float>>& metres) {
   ConversionState s;
-  s.Nwink = 47.5;
-  s.Owink = 8.5;
-  s.SFaktor = 1;
+  s.block.referenceLatitude = 47.5;
+  s.block.referenceLongitude = 8.5;
+  s.block.scale = 1;
   ComputeLongitudeScale(s);
   std::vector<GeoPoint> line{LocalToGeographicStart(s, metres[0].first, metres[0].second)};
   for (std::size_t i = 1; i < metres.size(); ++i) {
@@ -107,7 +108,7 @@ TEST(GeoJson, RoundTripsWithTheSourcesPointsWithinAUnit) {
   EXPECT_EQ(collection.at("type"), "FeatureCollection");
   const auto& features = collection.at("features");
   ASSERT_EQ(features.size(), 2u);
-  const auto lines = platform::SplitLines(dir.Read("OUTPUT.ASM"));
+  const auto lines = testing::SplitLines(dir.Read("OUTPUT.ASM"));
   struct Expected {
     int texture, layer, width;
     std::string comment;

@@ -1,4 +1,4 @@
-#include "vtp/assembly.hpp"
+#include "output/assembly.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "platform/text_file.hpp"
 #include "reference/per_cell_assembly.hpp"
 #include "run/conversion.hpp"
+#include "string_lines.hpp"
 #include "test_support.hpp"
 #include "vtp/line_templates.hpp"
 
@@ -28,23 +29,19 @@ const std::string kSeparator(vtp::kSeparatorLine);
 // Lines of the file head and the data-area opening before the first record.
 constexpr std::size_t kHeadLines = 15;
 
-void SetTable(ConversionState& s, const Cells& cells) {
-  s.CellCount = static_cast<float>(cells.size());
-  s.CellX.assign(cells.size() + 1, 0);
-  s.CellY.assign(cells.size() + 1, 0);
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    s.CellX[i + 1] = static_cast<std::int16_t>(cells[i].first);
-    s.CellY[i + 1] = static_cast<std::int16_t>(cells[i].second);
-  }
+CellTable Table(const Cells& cells) {
+  CellTable table;
+  for (const auto& [column, row] : cells) table.Add({column, row});
+  return table;
 }
 
 // A cell section of TEMP.TMP as the tracer writes it.
 std::string Section(int column, int row, const std::vector<std::string>& records, int mark) {
-  std::vector<std::string> lines = {"", vtp::CellStartLine(column, row)};
+  std::vector<std::string> lines = {"", vtp::CellStartLine({column, row})};
   lines.insert(lines.end(), records.begin(), records.end());
-  lines.push_back(vtp::DataMarkLine(mark));
+  lines.push_back(vtp::DataMarkLine(static_cast<std::size_t>(mark)));
   lines.push_back(kSeparator);
-  lines.push_back(vtp::CellEquLine(column, row));
+  lines.push_back(vtp::CellEquLine({column, row}));
   return CrLf(lines);
 }
 
@@ -52,16 +49,16 @@ std::string Section(int column, int row, const std::vector<std::string>& records
 std::string Assemble(const Cells& cells, const std::string& temp) {
   ScratchDir dir;
   dir.Write("TEMP.TMP", temp);
-  ConversionState s;
-  SetTable(s, cells);
-  platform::StringLineWriter out;
-  AssembleOutputFile(s, dir.File("TEMP.TMP"), out);
-  WriteCellIndex(s, out);
+  CellTable table = Table(cells);
+  testing::StringLineWriter out;
+  platform::FileLineReader reader(dir.File("TEMP.TMP"));
+  AssembleOutputFile(table, IndexCellSections(reader), dir.File("TEMP.TMP"), out);
+  WriteCellIndex(table, out);
   WriteTextureList(out);
   return out.text();
 }
 
-std::vector<std::string> Lines(const std::string& text) { return platform::SplitLines(text); }
+std::vector<std::string> Lines(const std::string& text) { return testing::SplitLines(text); }
 
 // The cell records as the reading of TEMP.TMP once per cell gives them.
 std::string ReferenceCellRecords(const std::string& temp, const Cells& cells) {
@@ -70,10 +67,8 @@ std::string ReferenceCellRecords(const std::string& temp, const Cells& cells) {
             [](const auto& a, const auto& b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
   ScratchDir dir;
   dir.Write("TEMP.TMP", temp);
-  ConversionState s;
-  SetTable(s, sorted);
-  platform::StringLineWriter out;
-  reference::WriteCellRecordsPerCell(s, dir.File("TEMP.TMP"), out);
+  testing::StringLineWriter out;
+  reference::WriteCellRecordsPerCell(Table(sorted).cells(), dir.File("TEMP.TMP"), out);
   return out.text();
 }
 
@@ -137,9 +132,9 @@ TEST(AssembleOutputFile, TitleAndBoundsFromTheCellTable) {
 
 TEST(AssembleOutputFile, RunWithoutCellsGivesTheEmptyTerrainFile) {
   const std::string expected =
-      platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/no_cells.OUTPUT.ASM");
+      testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/no_cells.OUTPUT.ASM");
   const std::string temp =
-      platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/no_cells.TEMP.TMP");
+      testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/no_cells.TEMP.TMP");
   EXPECT_EQ(Assemble({}, temp), expected);
 }
 

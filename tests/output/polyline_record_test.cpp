@@ -1,4 +1,4 @@
-#include "vtp/polyline_record.hpp"
+#include "output/polyline_record.hpp"
 
 #include <string>
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "road/tracing.hpp"
 #include "state_fixture.hpp"
 #include "test_support.hpp"
 
@@ -19,14 +20,12 @@ using testing::StateFixture;
 // A state with the worked example's record values: texture 1, scale 1,
 // width 20, comment «; road».
 void SetRoad(StateFixture& f, const std::vector<std::pair<float, float>>& points) {
-  f.s.BlockComment = "; road";
-  f.s.rFaktor = 1;
-  f.s.SFaktor = 1;
-  f.s.RoadWidth = 20;
-  f.s.PointCount = static_cast<float>(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    SetPolyPoint(f.s, static_cast<float>(i + 1), points[i].first, points[i].second);
-  }
+  f.s.block.comment = "; road";
+  f.s.road.texture = 1;
+  f.s.block.scale = 1;
+  f.s.road.width = 20;
+  f.s.road.points.Clear();
+  for (const auto& [x, y] : points) f.s.road.points.Append({x, y});
 }
 
 std::vector<std::pair<float, float>> Line(int n) {
@@ -47,7 +46,7 @@ std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines
 TEST(WritePolylineRecord, WorkedRecord) {
   StateFixture f;
   SetRoad(f, {{5000, 6000}, {5100, 6000}});
-  WritePolylineRecord(f.s);
+  WriteRecord(f.s);
   EXPECT_EQ(f.temp.text(), CrLf({
                                "",
                                "        VTPDataArea 1, 1, 0, 0",
@@ -69,7 +68,7 @@ TEST(WritePolylineRecord, WorkedRecord) {
                                "      VTPWidePointWidth 0 ",
                                "",
                            }));
-  EXPECT_EQ(f.s.PointCount, 0);
+  EXPECT_EQ(f.s.road.points.size(), 0);
 }
 
 TEST(WritePolylineRecord, MethodFormsByPointCount) {
@@ -77,7 +76,7 @@ TEST(WritePolylineRecord, MethodFormsByPointCount) {
     int points;
     std::vector<std::string> methodLines;
     bool twoEmptyLinesAtEnd;
-    float pending;
+    std::size_t pending;
   };
   const Case cases[] = {
       {2, {"         VTPPolyMethod2  5, 1, 0", ""}, false, 0},
@@ -90,7 +89,7 @@ TEST(WritePolylineRecord, MethodFormsByPointCount) {
     SCOPED_TRACE(c.points);
     StateFixture f;
     SetRoad(f, Line(c.points));
-    WritePolylineRecord(f.s);
+    WriteRecord(f.s);
     const auto lines = f.TempLines();
     ASSERT_GE(lines.size(), 12u);
     EXPECT_EQ(lines[8], c.methodLines[0]);
@@ -100,25 +99,25 @@ TEST(WritePolylineRecord, MethodFormsByPointCount) {
               static_cast<std::size_t>(written + 3));
     EXPECT_EQ(lines[lines.size() - 2], c.twoEmptyLinesAtEnd ? "" : "      VTPWidePointWidth 0 ");
     EXPECT_EQ(lines.back(), "");
-    EXPECT_EQ(f.s.PointCount, c.pending);
+    EXPECT_EQ(f.s.road.points.size(), c.pending);
   }
 }
 
 TEST(WritePolylineRecord, CarryOverStartsTheNextRecordAtTheLastPointWritten) {
   StateFixture f;
   SetRoad(f, Line(156));
-  WritePolylineRecord(f.s);
+  WriteRecord(f.s);
   const auto first = LinesStartingWith(f.TempLines(), "      VTPWidePoint ");
   // The last road point of the first record is the old point 155.
   EXPECT_EQ(first[first.size() - 2], "      VTPWidePoint  6550, 0,  6155, 0");
-  ASSERT_EQ(f.s.PointCount, 2);
-  EXPECT_EQ(f.s.PolyX[1], 6550);
-  EXPECT_EQ(f.s.PolyY[1], 6155);
-  EXPECT_EQ(f.s.PolyX[2], 6560);
-  EXPECT_EQ(f.s.PolyY[2], 6156);
+  ASSERT_EQ(f.s.road.points.size(), 2);
+  EXPECT_EQ(f.s.road.points[0].x, 6550);
+  EXPECT_EQ(f.s.road.points[0].y, 6155);
+  EXPECT_EQ(f.s.road.points[1].x, 6560);
+  EXPECT_EQ(f.s.road.points[1].y, 6156);
 
   const std::size_t before = f.TempLines().size();
-  WritePolylineRecord(f.s);
+  WriteRecord(f.s);
   const auto all = f.TempLines();
   const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
   ASSERT_EQ(lines.size(), 19u);
@@ -131,7 +130,7 @@ TEST(WritePolylineRecord, CarryOverStartsTheNextRecordAtTheLastPointWritten) {
                 "      VTPWidePoint  6560, 0,  6156, 0",
                 "      VTPWidePoint  6561, 1,  6156, 0",
             }));
-  EXPECT_EQ(f.s.PointCount, 0);
+  EXPECT_EQ(f.s.road.points.size(), 0);
 }
 
 TEST(WritePolylineRecord, GuidePoints) {
@@ -167,7 +166,7 @@ TEST(WritePolylineRecord, GuidePoints) {
     SCOPED_TRACE(c.name);
     StateFixture f;
     SetRoad(f, c.points);
-    WritePolylineRecord(f.s);
+    WriteRecord(f.s);
     const auto guides = LinesStartingWith(f.TempLines(), "      VTPWidePoint ");
     ASSERT_EQ(guides.size(), c.points.size() + 3);
     EXPECT_EQ(guides[0], c.guides[0]);
@@ -198,16 +197,15 @@ TEST(WritePolylineRecord, RecordValuesFollowTheReasonForTheWriteOut) {
     SCOPED_TRACE(static_cast<int>(c.reason));
     StateFixture f;
     SetRoad(f, {{5000, 6000}, {5100, 6000}});
-    f.s.BlockComment = "; new";
-    f.s.BlockCommentOld = "; old";
-    f.s.SFaktor = 2;
-    f.s.SFaktorOld = 0.5f;
-    f.s.rFaktor = 3;
-    f.s.rFaktorA = 0;
-    f.s.RoadWidth = 20;
-    f.s.RoadWidthOld = 30;
-    f.s.FlushOld = c.reason;
-    WritePolylineRecord(f.s);
+    f.s.block.comment = "; new";
+    f.s.block.previousComment = "; old";
+    f.s.block.scale = 2;
+    f.s.block.previousScale = 0.5f;
+    f.s.road.texture = 3;
+    f.s.road.previousTexture = 0;
+    f.s.road.width = 20;
+    f.s.road.previousWidth = 30;
+    WriteRecord(f.s, c.reason);
     const auto lines = f.TempLines();
     EXPECT_EQ(lines[2], c.comment);
     EXPECT_EQ(lines[3], c.layer);
@@ -248,11 +246,11 @@ TEST(WritePolylineRecord, LayerTextureCommentAndWidthLines) {
     SCOPED_TRACE(c.comment);
     StateFixture f;
     SetRoad(f, {{5000, 6000}, {5100, 6000}});
-    f.s.rFaktor = c.texture;
-    f.s.BlockComment = c.comment;
-    f.s.SFaktor = c.scale;
-    f.s.RoadWidth = c.width;
-    WritePolylineRecord(f.s);
+    f.s.road.texture = c.texture;
+    f.s.block.comment = c.comment;
+    f.s.block.scale = c.scale;
+    f.s.road.width = c.width;
+    WriteRecord(f.s);
     const auto lines = f.TempLines();
     ASSERT_EQ(lines.size(), 19u);
     EXPECT_EQ(lines[2], c.expected[0]);

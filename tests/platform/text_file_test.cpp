@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "string_lines.hpp"
 #include "test_support.hpp"
 
 namespace traxgen::platform {
@@ -14,6 +15,8 @@ namespace {
 using namespace std::string_literals;
 using traxgen::testing::CrLf;
 using traxgen::testing::ScratchDir;
+using traxgen::testing::SplitLines;
+using traxgen::testing::StringLineWriter;
 
 // The reader's first read from the file takes this many bytes.
 constexpr std::size_t kFirstChunk = 64 * 1024;
@@ -243,14 +246,11 @@ TEST(FileErrors, MissingFilesAndFolders) {
     const char* reason;
   };
   auto reader = [](const std::string& p) { FileLineReader r(p); };
-  auto whole = [](const std::string& p) { ReadWholeFile(p); };
   auto copier = [](const std::string& p) { FileRangeCopier c(p); };
   auto writer = [](const std::string& p) { FileLineWriter w(p, FileLineWriter::Mode::kReplace); };
   const Case cases[] = {
       {"reader, missing", missing, reader, "No such file or directory"},
       {"reader, folder", folder, reader, "is a directory"},
-      {"whole file, missing", missing, whole, "No such file or directory"},
-      {"whole file, folder", folder, whole, "is a directory"},
       {"copier, missing", missing, copier, "No such file or directory"},
       {"writer, no such folder", dir.File("no/such"), writer, "No such file or directory"},
       {"writer, folder", folder, writer, "Is a directory"},
@@ -269,11 +269,9 @@ TEST(FileErrors, MissingFilesAndFolders) {
   EXPECT_FALSE(PathExists(missing));
 }
 
-TEST(Files, ReadWholeFileAndRemoveFile) {
+TEST(Files, RemoveFile) {
   ScratchDir dir;
-  const std::string bytes = "a\r\nb\0c\rd"s;
-  dir.Write("f", bytes);
-  EXPECT_EQ(ReadWholeFile(dir.File("f")), bytes);
+  dir.Write("f", "a\r\nb");
   RemoveFile(dir.File("f"));
   EXPECT_FALSE(PathExists(dir.File("f")));
   RemoveFile(dir.File("f"));

@@ -6,11 +6,11 @@
 
 namespace traxgen::reference {
 
-void WriteCellRecordsPerCell(const ConversionState& s, const std::string& tempPath,
+void WriteCellRecordsPerCell(const std::vector<Cell>& sortedCells, const std::string& tempPath,
                              platform::LineWriter& out) {
-  const auto count = static_cast<std::size_t>(s.CellCount);
-  for (std::size_t cell = 1; cell <= count; ++cell) {
-    const double c = s.CellX[cell], r = s.CellY[cell];
+  for (std::size_t i = 0; i < sortedCells.size(); ++i) {
+    const Cell& cell = sortedCells[i];
+    const double c = cell.column, r = cell.row;
     platform::FileLineReader temp(tempPath);
     while (!temp.AtEnd()) {
       const std::string line = temp.ReadLine();
@@ -24,9 +24,9 @@ void WriteCellRecordsPerCell(const ConversionState& s, const std::string& tempPa
         out.WriteLine(record);
       }
     }
-    out.WriteLine(vtp::DataMarkLine(static_cast<float>(cell)));
+    out.WriteLine(vtp::DataMarkLine(i + 1));
     out.WriteLine(vtp::kSeparatorLine);
-    out.WriteLine(vtp::CellEquLine(s.CellX[cell], s.CellY[cell]));
+    out.WriteLine(vtp::CellEquLine(cell));
   }
 }
 

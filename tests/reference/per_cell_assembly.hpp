@@ -5,9 +5,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/text_file.hpp"
-#include "run/conversion_state.hpp"
+#include "geo/grid_geometry.hpp"
 
 namespace traxgen::reference {
 
@@ -17,7 +18,7 @@ namespace traxgen::reference {
 // follow, up to the next line containing "datamark" (any case), which is
 // not looked at again. Then data mark i, the separator and the equate of
 // the cell.
-void WriteCellRecordsPerCell(const ConversionState& s, const std::string& tempPath,
+void WriteCellRecordsPerCell(const std::vector<Cell>& sortedCells, const std::string& tempPath,
                              platform::LineWriter& out);
 
 }  // namespace traxgen::reference

@@ -21,8 +21,8 @@ using testing::RecordPoints;
 using testing::StateFixture;
 
 // The cell the road is in before the crossing.
-constexpr float kOldColumn = 384;
-constexpr float kOldRow = 155;
+constexpr int kOldColumn = 384;
+constexpr int kOldRow = 155;
 
 // Which point of the road comes after the placed one.
 enum class NextKind {
@@ -39,59 +39,42 @@ struct Crossing {
   StateFixture f;
   ConversionState& s = f.s;
   std::size_t setUpLines = 0;
-  Pt placedOwn{};  // the placed point in its own cell's frame
+  RoadPoint placed{};  // the point handed to the crossing
+  GeoPoint next{};     // the point of the road after it
 
   Crossing() {
-    s.RoadCount = 1;
-    s.SFaktor = 1;
-    s.XPlace = LonAt(kOldColumn, 8000);
-    s.YPlace = LatAt(kOldRow, 8000);
-    PlacePoint(s);
-    OpenFirstCell(s);
-    s.PointCount = 0;
-    // Entry 0 is not part of the buffer.
-    s.PolyX[0] = 12000, s.PolyY[0] = 8000;
+    s.road.count = 1;
+    s.block.scale = 1;
+    const PlacedPoint start = PlacePoint(s.io, {LonAt(kOldColumn, 8000), LatAt(kOldRow, 8000)});
+    OpenFirstCell(s, start.cell);
     setUpLines = f.TempLines().size();
   }
-  static double LonAt(float column, float x) { return LonAtFramePosition(column, x + 0.75); }
-  static double LatAt(float row, float y) { return LatAtFramePosition(row, y + 0.75); }
+  static double LonAt(int column, float x) { return LonAtFramePosition(column, x + 0.75); }
+  static double LatAt(int row, float y) { return LatAtFramePosition(row, y + 0.75); }
 
   void Buffer(const Pts& points) {
-    for (const Pt& p : points) AppendPoint(s, p.x, p.y);
+    for (const Pt& p : points) s.road.points.Append({p.x, p.y});
   }
   // Appends the placed point as the road tracer does: mapped into its own
   // cell and buffered in that cell's frame.
-  void Place(Pt oldFrame, NextKind kind, Pt next) {
-    s.XPlace = LonAt(s.XCelOld, oldFrame.x);
-    s.YPlace = LatAt(s.YCelOld, oldFrame.y);
-    PlacePoint(s);
-    placedOwn = {s.XCellP, s.YCellP};
-    AppendPoint(s, s.XCellP, s.YCellP);
-    // Points that must not be taken as the next one lie well inside the old
-    // cell, where they would be visible in the added point.
-    const double decoyLon = LonAt(s.XCelOld, 9000), decoyLat = LatAt(s.YCelOld, 9000);
-    s.jj = 3;
-    for (std::size_t i = 1; i <= 4; ++i) s.XPunkt[i] = decoyLon, s.YPunkt[i] = decoyLat;
-    s.XContPos = decoyLon, s.YContPos = decoyLat;
-    const double nextLon = LonAt(s.XCelOld, next.x), nextLat = LatAt(s.YCelOld, next.y);
-    switch (kind) {
-      case NextKind::kIntermediate:  // the last intermediate point follows
-        s.PunktNr = 2;
-        s.XPunkt[3] = nextLon, s.YPunkt[3] = nextLat;
-        break;
-      case NextKind::kFinal:
-        s.PunktNr = 3;
-        s.XContPos = nextLon, s.YContPos = nextLat;
-        break;
-      case NextKind::kItself:
-        s.PunktNr = 4;
-        s.XContPos = s.XPlace, s.YContPos = s.YPlace;
-        break;
-    }
+  void Place(Pt oldFrame, NextKind kind, Pt nextAt) {
+    const Cell old = *s.road.currentCell;
+    const GeoPoint point{LonAt(old.column, oldFrame.x), LatAt(old.row, oldFrame.y)};
+    placed = {point, PlacePoint(s.io, point)};
+    s.road.points.Append(placed.placed.position);
+    // The next intermediate point and the final point are looked ahead to
+    // alike; the final point itself has only itself after it.
+    next = kind == NextKind::kItself
+               ? point
+               : GeoPoint{LonAt(old.column, nextAt.x), LatAt(old.row, nextAt.y)};
   }
+  void Cross() { CrossCellBorder(s, placed, next); }
+  Pt PlacedOwn() const { return {placed.placed.position.x, placed.placed.position.y}; }
   Pts BufferPoints() const {
     Pts out;
-    for (int i = 1; i <= static_cast<int>(s.PointCount); ++i) out.push_back({s.PolyX[i], s.PolyY[i]});
+    for (std::size_t i = 0; i < s.road.points.size(); ++i) {
+      out.push_back({s.road.points[i].x, s.road.points[i].y});
+    }
     return out;
   }
   std::vector<std::string> NewLines() const {
@@ -111,7 +94,7 @@ struct BorderCase {
   Pt nextAt;   // old frame (not used for kItself)
   Pts oldEnd;  // the old cell's record; empty: none written
   Pts newStart;  // the new polyline before the placed point, new frame
-  float column, row;  // the new cell
+  int column, row;  // the new cell
 };
 
 constexpr NextKind kInter = NextKind::kIntermediate;
@@ -249,10 +232,9 @@ TEST(CrossCellBorder, Situations) {
     Crossing x;
     x.Buffer(c.before);
     x.Place(c.placed, c.next, c.nextAt);
-    ASSERT_EQ(x.s.XCell, c.column);
-    ASSERT_EQ(x.s.YCell, c.row);
+    ASSERT_EQ(x.placed.placed.cell, (Cell{c.column, c.row}));
 
-    CrossCellBorder(x.s);
+    x.Cross();
 
     const auto lines = x.NewLines();
     const auto records = RecordPoints(lines);
@@ -263,10 +245,9 @@ TEST(CrossCellBorder, Situations) {
       EXPECT_EQ(records[0], c.oldEnd);
     }
     Pts expected = c.newStart;
-    expected.push_back(x.placedOwn);
+    expected.push_back(x.PlacedOwn());
     EXPECT_EQ(x.BufferPoints(), expected);
-    EXPECT_EQ(x.s.XCelOld, c.column);
-    EXPECT_EQ(x.s.YCelOld, c.row);
+    EXPECT_EQ(x.s.road.currentCell, (Cell{c.column, c.row}));
 
     // The old section is closed after its record and the new one opened.
     ASSERT_GE(lines.size(), 5u);
@@ -274,12 +255,9 @@ TEST(CrossCellBorder, Situations) {
     const std::vector<std::string> tail(lines.end() - 5, lines.end());
     const std::vector<std::string> expectedTail = {
         "    datamark_v1  label word", kSeparator, equ, "",
-        "VTPStartCellID 0,  " + std::to_string(static_cast<int>(c.column)) + ",  " +
-            std::to_string(static_cast<int>(c.row))};
+        "VTPStartCellID 0,  " + std::to_string(c.column) + ",  " + std::to_string(c.row)};
     EXPECT_EQ(tail, expectedTail);
-    EXPECT_EQ(x.s.CellCount, 2);
-    EXPECT_EQ(x.s.CellX[2], c.column);
-    EXPECT_EQ(x.s.CellY[2], c.row);
+    EXPECT_EQ(x.s.cells.cells(), (std::vector<Cell>{{kOldColumn, kOldRow}, {c.column, c.row}}));
   }
 }
 
@@ -287,7 +265,7 @@ TEST(CrossCellBorder, WritesTheRecordIntoTheOldSectionBeforeSwitching) {
   Crossing x;
   x.Buffer({{12100, 8000}});
   x.Place({12300, 8000}, kInter, kAny);
-  CrossCellBorder(x.s);
+  x.Cross();
   const std::vector<std::string> expected = {
       "",
       "VTPStartCellID 0,  384,  155",
@@ -323,16 +301,14 @@ TEST(CrossCellBorder, ReturningToAKnownCellKeepsTheTable) {
   Crossing x;
   x.Buffer({{12100, 8000}});
   x.Place({12300, 8000}, kInter, kAny);
-  CrossCellBorder(x.s);
+  x.Cross();
   // Back west into the first cell, from the new cell's frame.
   x.Place({4000, 8000}, kInter, kAny);
-  ASSERT_EQ(x.s.XCell, kOldColumn);
-  CrossCellBorder(x.s);
+  ASSERT_EQ(x.placed.placed.cell.column, kOldColumn);
+  x.Cross();
 
-  EXPECT_EQ(x.s.CellCount, 2);
-  EXPECT_EQ(x.s.CellX[1], 384);
-  EXPECT_EQ(x.s.CellX[2], 385);
-  EXPECT_EQ(x.s.XCelOld, 384);
+  EXPECT_EQ(x.s.cells.cells(), (std::vector<Cell>{{384, 155}, {385, 155}}));
+  EXPECT_EQ(x.s.road.currentCell, (Cell{384, 155}));
   const auto lines = x.NewLines();
   const std::vector<std::string> tail(lines.end() - 5, lines.end());
   const std::vector<std::string> expectedTail = {

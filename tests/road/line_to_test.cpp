@@ -23,7 +23,7 @@ using Point = std::pair<std::string, std::string>;  // east and north as written
 // A road started at the reference point of a block at 47.5 N, 8.5 E.
 void StartReferenceRoad(ConversionState& s) {
   SwissBlock(s);
-  s.StatementText = "RRStart( 3 10 0 0 0 )";
+  s.statement = "RRStart( 3 10 0 0 0 )";
   StartRoad(s);
 }
 
@@ -32,10 +32,10 @@ RoadSnapshot ContinuedPointByPoint(const std::vector<Point>& points) {
   StateFixture f;
   StartReferenceRoad(f.s);
   for (const auto& [x, y] : points) {
-    f.s.StatementText = "RoadCont( " + x + " 0 " + y + " )";
+    f.s.statement = "RoadCont( " + x + " 0 " + y + " )";
     ContinueRoad(f.s);
   }
-  EXPECT_GE(f.s.PointCount, static_cast<float>(points.size() + 1));
+  EXPECT_GE(f.s.road.points.size(), static_cast<float>(points.size() + 1));
   return Snapshot(f);
 }
 
@@ -71,8 +71,8 @@ TEST(ConvertLineTo, HandsEachPointToTheContinuation) {
     StateFixture f("", std::vector<std::string>(c.order.size(), ""));
     StartReferenceRoad(f.s);
     f.s.io.statementLine = 4;
-    f.s.InvertHint = c.invert ? 1 : 0;
-    f.s.StatementText = c.statement;
+    f.s.hints.invert = c.invert;
+    f.s.statement = c.statement;
     ConvertLineTo(f.s);
 
     ExpectSameRoad(Snapshot(f), ContinuedPointByPoint(c.order));
@@ -81,7 +81,7 @@ TEST(ConvertLineTo, HandsEachPointToTheContinuation) {
       for (const Point& p : c.order) shown += ShownWithPause(p);
     }
     EXPECT_EQ(f.console.screen, shown);
-    EXPECT_EQ(f.s.InvertHint, 0);
+    EXPECT_FALSE(f.s.hints.invert);
     EXPECT_EQ(f.console.diagnostics.find("test.scm:4: warning") != std::string::npos, c.warned)
         << f.console.diagnostics;
   }
@@ -90,11 +90,11 @@ TEST(ConvertLineTo, HandsEachPointToTheContinuation) {
 TEST(ConvertLineTo, InvertReversesOneStatementOnly) {
   StateFixture f("", {"", "", ""});
   StartReferenceRoad(f.s);
-  f.s.InvertHint = 1;
-  f.s.StatementText = "RoadLineTo( 100 0 0 200 0 50 300 0 -50 )";
+  f.s.hints.invert = true;
+  f.s.statement = "RoadLineTo( 100 0 0 200 0 50 300 0 -50 )";
   ConvertLineTo(f.s);
   const std::string shown = f.console.screen;
-  f.s.StatementText = "RoadLineTo( 350 0 0 400 0 50 )";
+  f.s.statement = "RoadLineTo( 350 0 0 400 0 50 )";
   ConvertLineTo(f.s);
   EXPECT_EQ(f.console.screen, shown);  // no more lines shown, no pauses
   ExpectSameRoad(Snapshot(f), ContinuedPointByPoint({{"200", "50"},
@@ -108,7 +108,7 @@ TEST(ConvertLineTo, JoinsLinesAndCutsTheirComments) {
   // The scan has already cut the comment of the statement's own line.
   StateFixture f("  200 0 50 ; second point\n\t300 0 -50 ; ) not yet\n  400 0 0 ) ; last\nnext");
   StartReferenceRoad(f.s);
-  f.s.StatementText = "RoadLineTo( 100 0 0 ";
+  f.s.statement = "RoadLineTo( 100 0 0 ";
   ConvertLineTo(f.s);
   ExpectSameRoad(Snapshot(f), ContinuedPointByPoint(
                                   {{"100", "0"}, {"200", "50"}, {"300", "-50"}, {"400", "0"}}));
@@ -120,12 +120,12 @@ TEST(ConvertLineTo, ClosingCoordinatesAreAddedOnce) {
   StateFixture f("  150 0 250 ; second\n  175 0 275 ) ; third\nRoadLineTo( 10 0 20\n  30 0 40 )");
   StartReferenceRoad(f.s);
   // As an outline conversion leaves it: the first point's coordinates.
-  f.s.ClosingCoords = "   0 0 0";
-  f.s.StatementText = " RoadLineTo( ";
+  f.s.hints.outlineClosingPoint = "   0 0 0";
+  f.s.statement = " RoadLineTo( ";
   ConvertLineTo(f.s);
-  EXPECT_EQ(f.s.ClosingCoords, "");
+  EXPECT_EQ(f.s.hints.outlineClosingPoint, "");
   // A later RoadLineTo joined from the source gets nothing added.
-  f.s.StatementText = f.source.ReadLine();
+  f.s.statement = f.source.ReadLine();
   ConvertLineTo(f.s);
   ExpectSameRoad(Snapshot(f), ContinuedPointByPoint({{"150", "250"},
                                                      {"175", "275"},
@@ -136,18 +136,18 @@ TEST(ConvertLineTo, ClosingCoordinatesAreAddedOnce) {
 
 TEST(ConvertLineTo, BeforeAnyRoadStartIsWarnedAndSkipped) {
   StateFixture f("  200 0 50 )\nnext");
-  f.s.SFaktor = 1;
+  f.s.block.scale = 1;
   f.s.io.statementLine = 3;
-  f.s.InvertHint = 1;
-  f.s.StatementText = "RoadLineTo( 100 0 0";
+  f.s.hints.invert = true;
+  f.s.statement = "RoadLineTo( 100 0 0";
   ConvertLineTo(f.s);
   EXPECT_NE(f.console.diagnostics.find("test.scm:3: warning"), std::string::npos)
       << f.console.diagnostics;
-  EXPECT_EQ(f.s.PointCount, 0);
-  EXPECT_EQ(f.s.XStaPos1, 0);
+  EXPECT_EQ(f.s.road.points.size(), 0);
+  EXPECT_EQ(f.s.road.lastPoint.longitude, 0);
   EXPECT_EQ(f.temp.text(), "");
   EXPECT_EQ(f.console.screen, "");
-  EXPECT_EQ(f.s.InvertHint, 0);
+  EXPECT_FALSE(f.s.hints.invert);
   EXPECT_EQ(f.source.ReadLine(), "next");  // the statement's own lines are used up
 }
 
@@ -157,21 +157,21 @@ TEST(ConvertLineTo, StatementWithoutAPointIsAnError) {
     StateFixture f;
     StartReferenceRoad(f.s);
     f.s.io.statementLine = 6;
-    f.s.StatementText = statement;
+    f.s.statement = statement;
     try {
       ConvertLineTo(f.s);
       ADD_FAILURE() << "no error";
     } catch (const SourceError& e) {
       EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:6: ", 0), 0u) << e.what();
     }
-    EXPECT_EQ(f.s.PointCount, 1);
+    EXPECT_EQ(f.s.road.points.size(), 1);
   }
 }
 
 TEST(ConvertLineTo, SourceEndingInsideTheListIsAnError) {
   StateFixture f("  200 0 50");
   StartReferenceRoad(f.s);
-  f.s.StatementText = "RoadLineTo( 100 0 0";
+  f.s.statement = "RoadLineTo( 100 0 0";
   EXPECT_THROW(ConvertLineTo(f.s), SourceError);
 }
 

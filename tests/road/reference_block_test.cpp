@@ -1,4 +1,4 @@
-#include "geo/ref_point.hpp"
+#include "road/reference_block.hpp"
 
 #include <algorithm>
 #include <string>
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geo/coordinate_text.hpp"
 #include "road/road_start.hpp"
 #include "state_fixture.hpp"
 
@@ -66,13 +67,13 @@ TEST(HandleRefPoint, ReadsScaleAndPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
     StateFixture f;
-    f.s.StatementText = c.statement;
+    f.s.statement = c.statement;
     HandleRefPoint(f.s);
-    EXPECT_EQ(f.s.SFaktor, c.scale);
-    EXPECT_EQ(f.s.Nwink, c.latitude);
-    EXPECT_EQ(f.s.Owink, c.longitude);
-    EXPECT_EQ(f.s.StatementText.back(), ' ');
-    EXPECT_EQ(f.s.BlockCount, 1);
+    EXPECT_EQ(f.s.block.scale, c.scale);
+    EXPECT_EQ(f.s.block.referenceLatitude, c.latitude);
+    EXPECT_EQ(f.s.block.referenceLongitude, c.longitude);
+    EXPECT_EQ(f.s.statement.back(), ' ');
+    EXPECT_EQ(f.s.block.count, 1);
     EXPECT_EQ(f.console.screen, ".");
     EXPECT_EQ(f.temp.text(), "");
   }
@@ -80,87 +81,86 @@ TEST(HandleRefPoint, ReadsScaleAndPosition) {
 
 TEST(HandleRefPoint, ScaleAppliesToTheRoadsOfTheBlock) {
   StateFixture f;
-  f.s.StatementText = "RefPoint( rel :A 0.25 N0 E0 )";
+  f.s.statement = "RefPoint( rel :A 0.25 N0 E0 )";
   HandleRefPoint(f.s);
-  f.s.StatementText = "RRStart( 3 10 400 0 0 )";
+  f.s.statement = "RRStart( 3 10 400 0 0 )";
   StartRoad(f.s);
-  EXPECT_EQ(f.s.XStaPos1, 100 / 111319.44444444444);
-  EXPECT_EQ(f.s.YStaPos1, 0);
+  EXPECT_EQ(f.s.road.lastPoint.longitude, 100 / 111319.44444444444);
+  EXPECT_EQ(f.s.road.lastPoint.latitude, 0);
 }
 
 TEST(HandleRefPoint, WithoutLabelScaleStaysOneAndIsWarned) {
   StateFixture f;
   f.s.io.statementLine = 12;
-  f.s.StatementText = "RefPoint( rel 0.25 N47 E8 )";
+  f.s.statement = "RefPoint( rel 0.25 N47 E8 )";
   HandleRefPoint(f.s);
-  EXPECT_EQ(f.s.SFaktor, 1);
+  EXPECT_EQ(f.s.block.scale, 1);
   EXPECT_NE(f.console.diagnostics.find("test.scm:12: warning"), std::string::npos)
       << f.console.diagnostics;
 }
 
 TEST(HandleRefPoint, StatementsAreIndependent) {
   StateFixture f;
-  f.s.StatementText = "RefPoint( rel :A 1 S47:30:15.6 W008:30 )";
+  f.s.statement = "RefPoint( rel :A 1 S47:30:15.6 W008:30 )";
   HandleRefPoint(f.s);
-  EXPECT_EQ(f.s.Nwink, -47.504333333333335);
-  EXPECT_EQ(f.s.Owink, -8.5);
+  EXPECT_EQ(f.s.block.referenceLatitude, -47.504333333333335);
+  EXPECT_EQ(f.s.block.referenceLongitude, -8.5);
   // Neither the colons, the sign nor the parts of the first carry over.
-  f.s.StatementText = "RefPoint( rel :B 1 47.25 8 )";
+  f.s.statement = "RefPoint( rel :B 1 47.25 8 )";
   HandleRefPoint(f.s);
-  EXPECT_EQ(f.s.Nwink, 47.25);
-  EXPECT_EQ(f.s.Owink, 8);
+  EXPECT_EQ(f.s.block.referenceLatitude, 47.25);
+  EXPECT_EQ(f.s.block.referenceLongitude, 8);
 }
 
 TEST(HandleRefPoint, CountsBlocksAndMovesComments) {
   StateFixture f;
-  f.s.BlockComment = "; block A";
-  f.s.HintComment = "; lake B";
-  f.s.StatementText = "RefPoint( rel :A 0.25 N47 E8 )";
+  f.s.block.comment = "; block A";
+  f.s.hints.comment = "; lake B";
+  f.s.statement = "RefPoint( rel :A 0.25 N47 E8 )";
   HandleRefPoint(f.s);
-  EXPECT_EQ(f.s.BlockCommentOld, "; block A");
-  EXPECT_EQ(f.s.BlockComment, "; lake B");
-  EXPECT_EQ(f.s.HintComment, "");
+  EXPECT_EQ(f.s.block.previousComment, "; block A");
+  EXPECT_EQ(f.s.block.comment, "; lake B");
+  EXPECT_EQ(f.s.hints.comment, "");
 
-  f.s.StatementText = "RefPoint( rel :B 2 N48 E9 )";
+  f.s.statement = "RefPoint( rel :B 2 N48 E9 )";
   HandleRefPoint(f.s);
-  EXPECT_EQ(f.s.BlockCommentOld, "; lake B");
-  EXPECT_EQ(f.s.BlockComment, "");
-  EXPECT_EQ(f.s.SFaktorOld, 0.25f);
-  EXPECT_EQ(f.s.SFaktor, 2);
-  EXPECT_EQ(f.s.BlockCount, 2);
+  EXPECT_EQ(f.s.block.previousComment, "; lake B");
+  EXPECT_EQ(f.s.block.comment, "");
+  EXPECT_EQ(f.s.block.previousScale, 0.25f);
+  EXPECT_EQ(f.s.block.scale, 2);
+  EXPECT_EQ(f.s.block.count, 2);
   EXPECT_EQ(f.console.screen, "..");
   EXPECT_EQ(f.temp.text(), "");  // nothing was pending
 }
 
 void BufferPoints(ConversionState& s, int count) {
-  s.PointCount = 0;
-  for (int i = 1; i <= count; ++i) SetPolyPoint(s, static_cast<float>(i), 5000.0f + i, 6000);
-  s.PointCount = static_cast<float>(count);
+  s.road.points.Clear();
+  for (int i = 1; i <= count; ++i) s.road.points.Append({5000.0f + static_cast<float>(i), 6000});
 }
 
 TEST(HandleRefPoint, SinglePendingPointSurvives) {
   StateFixture f;
   BufferPoints(f.s, 1);
-  f.s.StatementText = "RefPoint( rel :A 1 N47 E8 )";
+  f.s.statement = "RefPoint( rel :A 1 N47 E8 )";
   HandleRefPoint(f.s);
-  EXPECT_EQ(f.s.PointCount, 1);
-  EXPECT_EQ(f.s.PolyX[1], 5001);
+  EXPECT_EQ(f.s.road.points.size(), 1);
+  EXPECT_EQ(f.s.road.points[0].x, 5001);
   EXPECT_EQ(f.temp.text(), "");
 }
 
 TEST(HandleRefPoint, PendingRoadIsWrittenWithTheEndedBlocksValues) {
   StateFixture f;
-  f.s.HintComment = "; block A";
-  f.s.StatementText = "RefPoint( rel :A 0.5 N47 E8 )";
+  f.s.hints.comment = "; block A";
+  f.s.statement = "RefPoint( rel :A 0.5 N47 E8 )";
   HandleRefPoint(f.s);
-  f.s.rFaktor = 3;  // a river of 30 local units, 15 m in block A
-  f.s.RoadWidth = 30;
-  f.s.rFaktorA = 0;
-  f.s.RoadWidthOld = 99;
+  f.s.road.texture = 3;  // a river of 30 local units, 15 m in block A
+  f.s.road.width = 30;
+  f.s.road.previousTexture = 0;
+  f.s.road.previousWidth = 99;
   BufferPoints(f.s, 3);
 
-  f.s.HintComment = "; block B";
-  f.s.StatementText = "RefPoint( rel :B 2 N48 E9 )";
+  f.s.hints.comment = "; block B";
+  f.s.statement = "RefPoint( rel :B 2 N48 E9 )";
   HandleRefPoint(f.s);
   const std::vector<std::string> lines = f.TempLines();
   const auto area = std::find(lines.begin(), lines.end(), "        VTPDataArea 1, 1, 0, 0");
@@ -170,20 +170,19 @@ TEST(HandleRefPoint, PendingRoadIsWrittenWithTheEndedBlocksValues) {
   EXPECT_EQ(area[4], "        VTPTextureId 3, 0");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "      VTPWidePointWidth  15"), lines.end());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "      VTPWidePoint  5003, 0,  6000, 0"), 1);
-  EXPECT_EQ(f.s.PointCount, 0);
-  EXPECT_EQ(f.s.FlushOld, FlushReason::kNone);
+  EXPECT_EQ(f.s.road.points.size(), 0);
 }
 
 TEST(HandleRefPoint, LongPendingRoadIsWrittenCompletely) {
   StateFixture f;
-  f.s.StatementText = "RefPoint( rel :A 1 N47 E8 )";
+  f.s.statement = "RefPoint( rel :A 1 N47 E8 )";
   HandleRefPoint(f.s);
   BufferPoints(f.s, 200);  // more than one record takes
-  f.s.StatementText = "RefPoint( rel :B 1 N47 E8 )";
+  f.s.statement = "RefPoint( rel :B 1 N47 E8 )";
   HandleRefPoint(f.s);
   const std::vector<std::string> lines = f.TempLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "        VTPDataArea 1, 1, 0, 0"), 2);
-  EXPECT_EQ(f.s.PointCount, 0);
+  EXPECT_EQ(f.s.road.points.size(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "run/rewrite.hpp"
+#include "road/rewrite.hpp"
 
 #include <string>
 #include <utility>
@@ -26,13 +26,13 @@ using Point = std::pair<std::string, std::string>;  // east and north as written
 RoadSnapshot Outline(const Point& start, const std::vector<Point>& points) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.StatementText = "     RRStart( 6 32 " + start.first + " 0 " + start.second + " )";
+  f.s.statement = "     RRStart( 6 32 " + start.first + " 0 " + start.second + " )";
   StartRoad(f.s);
   for (const auto& [x, y] : points) {
-    f.s.StatementText = "RoadCont( " + x + " 0 " + y + " )";
+    f.s.statement = "RoadCont( " + x + " 0 " + y + " )";
     ContinueRoad(f.s);
   }
-  EXPECT_GE(f.s.PointCount, static_cast<float>(points.size() + 1));
+  EXPECT_GE(f.s.road.points.size(), static_cast<float>(points.size() + 1));
   return Snapshot(f);
 }
 
@@ -55,20 +55,20 @@ TEST(ConvertRoadStatement, RewritesIntoTheRoadStartForm) {
     SCOPED_TRACE(c.statement);
     StateFixture f;
     SwissBlock(f.s);
-    f.s.StatementText = c.statement;
+    f.s.statement = c.statement;
     ConvertRoadStatement(f.s);
-    EXPECT_EQ(f.s.StatementText, c.rewritten);
-    EXPECT_EQ(f.s.RoadCount, 1);
-    EXPECT_EQ(f.s.rFaktor, c.texture);
-    EXPECT_EQ(f.s.RoadWidth, c.width);
+    EXPECT_EQ(f.s.statement, c.rewritten);
+    EXPECT_EQ(f.s.road.count, 1);
+    EXPECT_EQ(f.s.road.texture, c.texture);
+    EXPECT_EQ(f.s.road.width, c.width);
 
     StateFixture direct;
     SwissBlock(direct.s);
-    direct.s.StatementText = "RRStart( 3 1 " + std::to_string(c.east) + " 0 " +
+    direct.s.statement = "RRStart( 3 1 " + std::to_string(c.east) + " 0 " +
                              std::to_string(c.north) + " )";
     StartRoad(direct.s);
-    EXPECT_EQ(f.s.XStaPos1, direct.s.XStaPos1);
-    EXPECT_EQ(f.s.YStaPos1, direct.s.YStaPos1);
+    EXPECT_EQ(f.s.road.lastPoint.longitude, direct.s.road.lastPoint.longitude);
+    EXPECT_EQ(f.s.road.lastPoint.latitude, direct.s.road.lastPoint.latitude);
   }
 }
 
@@ -77,7 +77,7 @@ TEST(ConvertRoadStatement, StatementWithoutItsFieldsIsAnError) {
     SCOPED_TRACE(statement);
     StateFixture f;
     f.s.io.statementLine = 5;
-    f.s.StatementText = statement;
+    f.s.statement = statement;
     try {
       ConvertRoadStatement(f.s);
       ADD_FAILURE() << "no error";
@@ -116,14 +116,14 @@ TEST(ConvertPointStatement, TracesTheOutlineBackToItsFirstPoint) {
     SCOPED_TRACE(c.label);
     StateFixture f(c.following);
     SwissBlock(f.s);
-    f.s.PolyHint = 1;
-    f.s.StatementText = c.statement;
+    f.s.hints.polygon = true;
+    f.s.statement = c.statement;
     ConvertPointStatement(f.s);
     ExpectSameRoad(Snapshot(f), Outline(c.start, c.points));
-    EXPECT_EQ(f.s.StatementText, "");
-    EXPECT_EQ(f.s.PolyHint, 0);
-    EXPECT_EQ(f.s.ClosingCoords, "");
-    EXPECT_EQ(f.s.RoadCount, 1);
+    EXPECT_EQ(f.s.statement, "");
+    EXPECT_FALSE(f.s.hints.polygon);
+    EXPECT_EQ(f.s.hints.outlineClosingPoint, "");
+    EXPECT_EQ(f.s.road.count, 1);
     ASSERT_FALSE(f.source.AtEnd());
     EXPECT_EQ(f.source.ReadLine(), c.left);
   }
@@ -132,10 +132,9 @@ TEST(ConvertPointStatement, TracesTheOutlineBackToItsFirstPoint) {
 TEST(ConvertPointStatement, CommentOfTheExtraLineIsCut) {
   StateFixture f("100 0 200 ; first )\n  150 0 250 )");
   SwissBlock(f.s);
-  f.s.PolyHint = 1;
-  f.s.StatementText = "Points(1";
+  f.s.hints.polygon = true;
+  f.s.statement = "Points(1";
   ConvertPointStatement(f.s);
-  EXPECT_EQ(f.s.CommentPos, 11);
   // The ")" in the comment does not end the list.
   ExpectSameRoad(Snapshot(f), Outline({"100", "200"}, {{"150", "250"}, {"100", "200"}}));
 }
@@ -144,8 +143,8 @@ TEST(ConvertPointStatement, IncompleteGroupOfAWholeListIsWarned) {
   StateFixture f;
   SwissBlock(f.s);
   f.s.io.statementLine = 8;
-  f.s.PolyHint = 1;
-  f.s.StatementText = "Points( 1 100 0 200 150 0 250 300 0 )";
+  f.s.hints.polygon = true;
+  f.s.statement = "Points( 1 100 0 200 150 0 250 300 0 )";
   ConvertPointStatement(f.s);
   EXPECT_EQ(f.console.diagnostics.rfind("traxgen: test.scm:8: warning", 0), 0u)
       << f.console.diagnostics;
@@ -159,16 +158,16 @@ TEST(ConvertPointStatement, OnlyTheFirstListAfterAHintIsConverted) {
       "  Points( 2 500 0 500 600 0 600 )\n");
   SwissBlock(f.s);
   ScanLines(f.s);
-  EXPECT_EQ(f.s.RoadCount, 1);
+  EXPECT_EQ(f.s.road.count, 1);
   ExpectSameRoad(Snapshot(f), Outline({"100", "200"}, {{"150", "250"}, {"100", "200"}}));
 }
 
 TEST(ConvertPointStatement, InvertedOutlineRunsBackwardsWithPauses) {
   StateFixture f("  150 0 250\n  175 0 275 )", {"", "", ""});
   SwissBlock(f.s);
-  f.s.PolyHint = 1;
-  f.s.InvertHint = 1;
-  f.s.StatementText = "Points( 1 100 0 200";
+  f.s.hints.polygon = true;
+  f.s.hints.invert = true;
+  f.s.statement = "Points( 1 100 0 200";
   ConvertPointStatement(f.s);
   ExpectSameRoad(Snapshot(f),
                  Outline({"100", "200"}, {{"175", "275"}, {"150", "250"}, {"100", "200"}}));
@@ -176,22 +175,22 @@ TEST(ConvertPointStatement, InvertedOutlineRunsBackwardsWithPauses) {
             "RoadCont( 175  0 275  ) \n? \n"
             "RoadCont( 150  0 250  ) \n? \n"
             "RoadCont( 100  0 200  ) \n? \n");
-  EXPECT_EQ(f.s.InvertHint, 0);
+  EXPECT_FALSE(f.s.hints.invert);
 }
 
 TEST(ConvertPointStatement, ListWithoutAPointIsAnError) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.PolyHint = 1;
-  f.s.StatementText = "Points( 1 )";
+  f.s.hints.polygon = true;
+  f.s.statement = "Points( 1 )";
   EXPECT_THROW(ConvertPointStatement(f.s), SourceError);
 }
 
 TEST(ConvertPointStatement, SourceEndingBeforeTheFirstPointIsAnError) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.PolyHint = 1;
-  f.s.StatementText = "Points( 1";
+  f.s.hints.polygon = true;
+  f.s.statement = "Points( 1";
   EXPECT_THROW(ConvertPointStatement(f.s), SourceError);
 }
 

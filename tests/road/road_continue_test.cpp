@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "geo/cell_grid.hpp"
-#include "geo/geo_convert.hpp"
+#include "geo/local_frame.hpp"
 #include "road/road_start.hpp"
+#include "road/tracing.hpp"
 #include "road/road_test_support.hpp"
 #include "state_fixture.hpp"
-#include "vtp/polyline_record.hpp"
 
 namespace traxgen {
 namespace {
@@ -39,20 +39,18 @@ struct Road {
   double gx0, gy0;
 
   Road(double gx, double gy) : gx0(gx), gy0(gy) {
-    s.Owink = LonOfGx(gx);
-    s.Nwink = LatOfGy(gy);
-    s.SFaktor = 1;
-    s.MetersPerDegLonRef = kLonScale;
-    s.RoadCount = 1;
-    s.XStaPos1 = s.XPlace = s.Owink;
-    s.YStaPos1 = s.YPlace = s.Nwink;
-    PlacePoint(s);
-    OpenFirstCell(s);
-    s.PointCount = 0;
-    AppendPoint(s, s.XCellP, s.YCellP);
+    s.block.referenceLongitude = LonOfGx(gx);
+    s.block.referenceLatitude = LatOfGy(gy);
+    s.block.scale = 1;
+    s.block.metresPerDegreeLongitude = kLonScale;
+    s.road.count = 1;
+    s.road.lastPoint = {s.block.referenceLongitude, s.block.referenceLatitude};
+    const PlacedPoint start = PlacePoint(s.io, s.road.lastPoint);
+    OpenFirstCell(s, start.cell);
+    s.road.points.Append(start.position);
   }
   void Statement(const std::string& text) {
-    s.StatementText = text;
+    s.statement = text;
     ContinueRoad(s);
   }
   void ContMetres(double x, double y) {
@@ -62,17 +60,26 @@ struct Road {
   }
   // Continues to sub-grid position (gx, gy).
   void ContTo(double gx, double gy) { ContMetres((gx - gx0) * 1000, (gy - gy0) * kRowMetres); }
+  // Continues to (gx, gy); returns the segment's intermediate points.
+  Segment SegmentTo(double gx, double gy) {
+    const GeoPoint start = s.road.lastPoint;
+    ContTo(gx, gy);
+    return Densify(start, s.road.lastPoint);
+  }
+  Cell CurrentCell() const { return s.road.currentCell.value_or(Cell{-1, -1}); }
 
   Pts Buffer() const {
     Pts out;
-    for (int i = 1; i <= static_cast<int>(s.PointCount); ++i) out.push_back({s.PolyX[i], s.PolyY[i]});
+    for (std::size_t i = 0; i < s.road.points.size(); ++i) {
+      out.push_back({s.road.points[i].x, s.road.points[i].y});
+    }
     return out;
   }
   std::vector<Pts> Records() const { return RecordPoints(f.TempLines()); }
 };
 
 Pt Mapped(double lon, double lat) {
-  const CellPoint p = MapToCell(lon, lat);
+  const GridPoint p = MapToCell(lon, lat);
   return {p.x, p.y};
 }
 
@@ -110,9 +117,9 @@ TEST(ContinueRoad, DensifiesOnTheSubGrid) {
   for (const DensifyCase& c : kDensifyCases) {
     SCOPED_TRACE(c.name);
     Road r(c.gx0, c.gy0);
-    const double x0 = r.s.XStaPos1, y0 = r.s.YStaPos1;
-    r.ContTo(c.gx1, c.gy1);
-    const double x1 = r.s.XContPos, y1 = r.s.YContPos;
+    const double x0 = r.s.road.lastPoint.longitude, y0 = r.s.road.lastPoint.latitude;
+    const Segment g = r.SegmentTo(c.gx1, c.gy1);
+    const double x1 = g.end.longitude, y1 = g.end.latitude;
     ASSERT_NEAR(x1, LonOfGx(c.gx1), 1e-12);
     ASSERT_NEAR(y1, LatOfGy(c.gy1), 1e-8);
 
@@ -121,11 +128,11 @@ TEST(ContinueRoad, DensifiesOnTheSubGrid) {
       const int step = c.first <= c.last ? 1 : -1;
       for (int k = c.first; k != c.last + step; k += step) lines.push_back(k);
     }
-    ASSERT_EQ(r.s.jj, static_cast<float>(lines.size()));
+    ASSERT_EQ(g.longitudes.size(), lines.size());
     Pts expected = {r.Buffer().front()};
     for (std::size_t j = 1; j <= lines.size(); ++j) {
       SCOPED_TRACE("point " + std::to_string(j));
-      const double lon = r.s.XPunkt[j], lat = r.s.YPunkt[j];
+      const double lon = g.longitudes[j - 1], lat = g.latitudes[j - 1];
       if (c.axis == 'x') {
         EXPECT_EQ(lon, LonOfGx(lines[j - 1]));
         // The latitude on the segment, rounded to single precision.
@@ -143,8 +150,8 @@ TEST(ContinueRoad, DensifiesOnTheSubGrid) {
     }
     expected.push_back(Mapped(x1, y1));
     EXPECT_EQ(r.Buffer(), expected);
-    EXPECT_EQ(r.s.XStaPos1, x1);
-    EXPECT_EQ(r.s.YStaPos1, y1);
+    EXPECT_EQ(r.s.road.lastPoint.longitude, x1);
+    EXPECT_EQ(r.s.road.lastPoint.latitude, y1);
     EXPECT_TRUE(r.Records().empty());
   }
 }
@@ -152,20 +159,19 @@ TEST(ContinueRoad, DensifiesOnTheSubGrid) {
 TEST(ContinueRoad, NextSegmentStartsAtTheLastPoint) {
   Road r(10.3, 12850.3);
   r.ContTo(20.7, 12850.3);
-  r.ContTo(30.7, 12850.3);
+  const Segment g = r.SegmentTo(30.7, 12850.3);
   // The second segment runs from 20.7: its start index is 21, its points
   // lie on the columns 22 to 29.
-  ASSERT_EQ(r.s.jj, 8);
-  EXPECT_EQ(r.s.XPunkt[1], LonOfGx(22));
-  EXPECT_EQ(r.s.XPunkt[8], LonOfGx(29));
-  EXPECT_EQ(r.s.PointCount, 1 + 9 + 1 + 8 + 1);
+  ASSERT_EQ(g.longitudes.size(), 8u);
+  EXPECT_EQ(g.longitudes.front(), LonOfGx(22));
+  EXPECT_EQ(g.longitudes.back(), LonOfGx(29));
+  EXPECT_EQ(r.s.road.points.size(), 1 + 9 + 1 + 8 + 1);
 }
 
 TEST(ContinueRoad, PointEqualToTheLastIsAddedAgain) {
   Road r(10.3, 12850.3);
-  r.ContTo(10.3, 12850.3);
-  EXPECT_EQ(r.s.jj, 0);
-  ASSERT_EQ(r.s.PointCount, 2);
+  EXPECT_TRUE(r.SegmentTo(10.3, 12850.3).longitudes.empty());
+  ASSERT_EQ(r.s.road.points.size(), 2u);
   EXPECT_EQ(r.Buffer()[0], r.Buffer()[1]);
 }
 
@@ -177,7 +183,7 @@ TEST(ContinueRoad, SkipsPointsNotStrictlyBetweenTheEnds) {
   struct Case {
     const char* name;
     double y;
-    float used;  // intermediate points placed
+    std::size_t used;  // intermediate points placed
   };
   const Case cases[] = {{"rising by a millimetre", 0.001, 0},
                         {"falling by a millimetre", -0.001, 0},
@@ -185,10 +191,12 @@ TEST(ContinueRoad, SkipsPointsNotStrictlyBetweenTheEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Road r(10.3, 12864);
+    const GeoPoint start = r.s.road.lastPoint;
     r.ContMetres(10400, c.y);
-    EXPECT_EQ(r.s.jj, 9);
-    EXPECT_EQ(r.s.PointCount, 1 + c.used + 1);
-    EXPECT_EQ(r.Buffer().back(), Mapped(r.s.XContPos, r.s.YContPos));
+    const GeoPoint end = r.s.road.lastPoint;
+    EXPECT_EQ(Densify(start, end).longitudes.size(), 9u);
+    EXPECT_EQ(r.s.road.points.size(), 1 + c.used + 1);
+    EXPECT_EQ(r.Buffer().back(), Mapped(end.longitude, end.latitude));
   }
 }
 
@@ -207,25 +215,26 @@ TEST(ContinueRoad, ReadsTheStatementFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Road r(10.3, 12850.3);
-    r.s.SFaktor = c.scale;
+    r.s.block.scale = c.scale;
     r.Statement(c.text);
-    EXPECT_EQ(r.s.Xcont, c.x);
-    EXPECT_EQ(r.s.YCont, c.y);
-    // Scaled in single precision.
-    EXPECT_EQ(r.s.Xcont1, c.scale * c.x);
-    EXPECT_EQ(r.s.YCont1, c.scale * c.y);
-    EXPECT_EQ(r.s.XStaPos1, r.s.XContPos);
+    // East and north read, then scaled in single precision.
+    const GeoPoint expected = LocalToGeographicContinuation(r.s.block, c.x, c.y);
+    EXPECT_EQ(r.s.road.lastPoint.longitude, expected.longitude);
+    EXPECT_EQ(r.s.road.lastPoint.latitude, expected.latitude);
+    EXPECT_EQ(r.s.road.lastPoint.longitude,
+              static_cast<double>(static_cast<long double>(c.scale * c.x) / kLonScale +
+                                  r.s.block.referenceLongitude));
   }
 }
 
 TEST(ContinueRoad, ContinuationBeforeAnyRoadStartIsSkipped) {
   StateFixture f;
-  f.s.StatementText = " RoadCont( 250 0 -75 )";
+  f.s.statement = " RoadCont( 250 0 -75 )";
   ContinueRoad(f.s);
   EXPECT_NE(f.console.diagnostics.find("warning"), std::string::npos) << f.console.diagnostics;
-  EXPECT_EQ(f.s.PointCount, 0);
-  EXPECT_EQ(f.s.XStaPos1, 0);
-  EXPECT_EQ(f.s.XCelOld, -1);
+  EXPECT_EQ(f.s.road.points.size(), 0u);
+  EXPECT_EQ(f.s.road.lastPoint.longitude, 0);
+  EXPECT_FALSE(f.s.road.currentCell);
   EXPECT_TRUE(f.temp.text().empty());
 }
 
@@ -246,7 +255,7 @@ TEST(ContinueRoad, RejectsBadStatementsAndPointsOutsideTheGrid) {
     Road r(c.gx, c.gy);
     const Pts before = r.Buffer();
     const std::string temp = r.f.temp.text();
-    r.s.StatementText = c.text;
+    r.s.statement = c.text;
     EXPECT_THROW(ContinueRoad(r.s), SourceError);
     EXPECT_EQ(r.Buffer(), before);
     EXPECT_EQ(r.f.temp.text(), temp);
@@ -256,12 +265,12 @@ TEST(ContinueRoad, RejectsBadStatementsAndPointsOutsideTheGrid) {
 TEST(ContinueRoad, SegmentsLongerThanTheFixedTables) {
   // 689 column points across five cell borders.
   Road r(10.3, 12864);
-  r.ContTo(700.7, 12864);
-  EXPECT_EQ(r.s.jj, 689);
-  EXPECT_EQ(r.s.CellCount, 6);
-  EXPECT_EQ(r.s.XCelOld, 389);
+  const Segment g = r.SegmentTo(700.7, 12864);
+  EXPECT_EQ(g.longitudes.size(), 689u);
+  EXPECT_EQ(r.s.cells.size(), 6u);
+  EXPECT_EQ(r.CurrentCell().column, 389);
   EXPECT_EQ(r.Records().size(), 5u);
-  EXPECT_EQ(r.Buffer().back(), Mapped(r.s.XContPos, r.s.YContPos));
+  EXPECT_EQ(r.Buffer().back(), Mapped(g.end.longitude, g.end.latitude));
 }
 
 // --- Cell crossings during a continuation ---------------------------------
@@ -280,9 +289,8 @@ TEST(ContinueRoad, IntermediatePointInANewCellCrossesBeforeTheNextPoint) {
   EXPECT_EQ(records[0],
             (Pts{{12005, 8161}, {12050, 8161}, {12114, 8161}, {12177, 8161}, {12239, 8160}}));
   EXPECT_EQ(r.Buffer(), (Pts{{4017, 8161}, {4081, 8161}, {4145, 8161}, {4209, 8161}, {4317, 8161}}));
-  EXPECT_EQ(r.s.XCelOld, 385);
-  EXPECT_EQ(r.s.YCelOld, 155);
-  EXPECT_EQ(r.s.CellCount, 2);
+  EXPECT_EQ(r.CurrentCell(), (Cell{385, 155}));
+  EXPECT_EQ(r.s.cells.size(), 2u);
   const auto lines = r.f.TempLines();
   const std::vector<std::string> tail(lines.end() - 2, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"", "VTPStartCellID 0,  385,  155"}));
@@ -296,30 +304,30 @@ TEST(ContinueRoad, FinalPointInANewCellCrossesAfterBeingAppended) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], (Pts{{12069, 8161}, {12114, 8161}, {12177, 8161}, {12252, 8160}}));
   EXPECT_EQ(r.Buffer(), (Pts{{4017, 8161}, {4094, 8161}}));
-  EXPECT_EQ(r.s.XCelOld, 385);
+  EXPECT_EQ(r.CurrentCell().column, 385);
 }
 
 TEST(ContinueRoad, CrossingJustBeyondABorderAddsTheNextIntermediatePoint) {
   // A shallow segment down across the row border at sub-grid row 12800:
   // the first column point south of it lies a few units beyond the border.
   Road r(10.3, 12800.5);
-  r.ContTo(30.7, 12799.5);
-  ASSERT_EQ(r.s.jj, 19);
-  std::size_t k = 1;
-  while (MapToCell(r.s.XPunkt[k], r.s.YPunkt[k]).row == 155) ++k;
-  ASSERT_LT(k, 19u);
-  const CellPosition crossing = PositionInCell(r.s.XPunkt[k], r.s.YPunkt[k], 384, 155);
-  const CellPosition next = PositionInCell(r.s.XPunkt[k + 1], r.s.YPunkt[k + 1], 384, 155);
+  const Segment g = r.SegmentTo(30.7, 12799.5);
+  ASSERT_EQ(g.longitudes.size(), 19u);
+  std::size_t k = 0;  // the first point south of the border
+  while (MapToCell(g.longitudes[k], g.latitudes[k]).row == 155) ++k;
+  ASSERT_LT(k, 18u);
+  const CellPosition crossing = PositionInCell(g.longitudes[k], g.latitudes[k], {384, 155});
+  const CellPosition next = PositionInCell(g.longitudes[k + 1], g.latitudes[k + 1], {384, 155});
   ASSERT_GT(crossing.y, 12239);
   ASSERT_LT(crossing.y, 12249);
   ASSERT_LT(next.y, 12249);
 
   const std::vector<Pts> records = r.Records();
   ASSERT_EQ(records.size(), 1u);
-  ASSERT_EQ(records[0].size(), k + 2);
-  EXPECT_EQ(records[0][k], (Pt{crossing.x, crossing.y}));
-  EXPECT_EQ(records[0][k + 1], (Pt{next.x, 12250}));
-  EXPECT_EQ(r.s.YCelOld, 156);
+  ASSERT_EQ(records[0].size(), k + 3);
+  EXPECT_EQ(records[0][k + 1], (Pt{crossing.x, crossing.y}));
+  EXPECT_EQ(records[0][k + 2], (Pt{next.x, 12250}));
+  EXPECT_EQ(r.CurrentCell().row, 156);
 }
 
 // --- Early write-out --------------------------------------------------------
@@ -346,7 +354,7 @@ TEST(ContinueRoad, EarlyWriteOutKeepsTheJointPoint) {
     Road r(10.3, 12864);
     BufferTo151Points(r);
     for (int i = 0; i < c.repeats; ++i) r.ContTo(60.3, 12864);
-    ASSERT_EQ(r.s.PointCount, 151 + c.repeats);
+    ASSERT_EQ(r.s.road.points.size(), 151 + static_cast<std::size_t>(c.repeats));
     ASSERT_TRUE(r.Records().empty());
     const Pts before = r.Buffer();
 
@@ -385,7 +393,7 @@ TEST(ContinueRoad, EarlyWriteOutOf151Points) {
   EXPECT_EQ(r.Buffer(), (Pts{{7925, 8161}, {7970, 8161}, {8034, 8161}, {8097, 8161}, {8206, 8161}}));
 
   // The rest of the road, written at its end, begins at the joint.
-  while (r.s.PointCount > 1) WritePolylineRecord(r.s);
+  while (r.s.road.points.size() > 1) WriteRecord(r.s);
   const std::vector<Pts> all = r.Records();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1].front(), all[0].back());
@@ -408,13 +416,13 @@ TEST(ContinueRoad, EarlyWriteOutThenCellCrossing) {
 // --- Ordering pass ----------------------------------------------------------
 
 // The plain selection: for each i, the last of the smallest (largest) keys
-// among i..n is exchanged with entry i.
-void PlainSelection(std::vector<double>& keys, int n, bool ascending,
-                    const std::function<void(int, int)>& swap) {
-  for (int i = 1; i <= n; ++i) {
-    int m = i;
+// among i..n-1 is exchanged with entry i.
+void PlainSelection(std::vector<double>& keys, bool ascending,
+                    const std::function<void(std::size_t, std::size_t)>& swap) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::size_t m = i;
     double best = keys[i];
-    for (int j = i; j <= n; ++j) {
+    for (std::size_t j = i; j < keys.size(); ++j) {
       if (ascending ? keys[j] <= best : keys[j] >= best) {
         m = j;
         best = keys[j];
@@ -425,30 +433,32 @@ void PlainSelection(std::vector<double>& keys, int n, bool ascending,
 }
 
 struct PassResult {
-  std::vector<std::pair<int, int>> swaps;
+  std::vector<std::pair<std::size_t, std::size_t>> swaps;
   std::vector<double> keys;
   std::vector<int> tags;  // which original entry ends where
 };
 
+// The swaps that the pass asks for exchange the keys themselves, as the
+// tracer's swaps exchange the points whose keys they are.
 template <typename Pass>
-PassResult RunPass(Pass pass, std::vector<double> keys, int n, bool ascending) {
+PassResult RunPass(Pass pass, std::vector<double> keys, bool ascending) {
   PassResult r;
   r.tags.resize(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) r.tags[i] = static_cast<int>(i);
-  pass(keys, n, ascending, [&](int i, int m) {
+  pass(keys, ascending, [&](std::size_t i, std::size_t m) {
     r.swaps.emplace_back(i, m);
-    std::swap(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(m)]);
-    std::swap(r.tags[static_cast<std::size_t>(i)], r.tags[static_cast<std::size_t>(m)]);
+    std::swap(keys[i], keys[m]);
+    std::swap(r.tags[i], r.tags[m]);
   });
   r.keys = std::move(keys);
   return r;
 }
 
-void ExpectSameAsPlainSelection(const std::vector<double>& keys, int n) {
+void ExpectSameAsPlainSelection(const std::vector<double>& keys) {
   for (const bool ascending : {true, false}) {
     SCOPED_TRACE(ascending ? "ascending" : "descending");
-    const PassResult want = RunPass(PlainSelection, keys, n, ascending);
-    const PassResult got = RunPass(SelectionPass, keys, n, ascending);
+    const PassResult want = RunPass(PlainSelection, keys, ascending);
+    const PassResult got = RunPass(SelectionPass, keys, ascending);
     EXPECT_EQ(got.swaps, want.swaps);
     EXPECT_EQ(got.keys, want.keys);
     EXPECT_EQ(got.tags, want.tags);
@@ -456,53 +466,47 @@ void ExpectSameAsPlainSelection(const std::vector<double>& keys, int n) {
 }
 
 TEST(SelectionPass, MatchesThePlainSelection) {
-  // Entry 0 is not used; entries after n are not part of the pass.
   const std::vector<std::vector<double>> tables = {
-      {-9},
-      {-9, 5},
-      {-9, 1, 2, 3, 4},
-      {-9, 4, 3, 2, 1},
-      {-9, 2, 2, 2},
-      {-9, 1, 2, 2, 3},
-      {-9, 3, 2, 2, 1},
-      {-9, 1, 1, 2, 2, 1, 1},
-      {-9, 3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5},
-      {-9, 0.5, -0.5, 0.5, -0.5, 0, 0},
+      {},
+      {5},
+      {1, 2, 3, 4},
+      {4, 3, 2, 1},
+      {2, 2, 2},
+      {1, 2, 2, 3},
+      {3, 2, 2, 1},
+      {1, 1, 2, 2, 1, 1},
+      {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5},
+      {0.5, -0.5, 0.5, -0.5, 0, 0},
   };
   for (const auto& keys : tables) {
     SCOPED_TRACE(::testing::PrintToString(keys));
-    ExpectSameAsPlainSelection(keys, static_cast<int>(keys.size()) - 1);
+    ExpectSameAsPlainSelection(keys);
   }
 }
 
 TEST(SelectionPass, MatchesThePlainSelectionOnLongerTables) {
-  // Every length up to 70, keys from a small set so that ties abound, and
-  // one extra entry after n that would win if it were looked at.
+  // Every length up to 70, keys from a small set so that ties abound.
   unsigned seed = 12345;
   for (int n = 1; n <= 70; ++n) {
     SCOPED_TRACE("n = " + std::to_string(n));
-    std::vector<double> keys(static_cast<std::size_t>(n) + 2);
-    keys[0] = -100;
-    for (int i = 1; i <= n; ++i) {
+    std::vector<double> keys(static_cast<std::size_t>(n));
+    for (double& key : keys) {
       seed = seed * 1103515245u + 12345u;
-      keys[static_cast<std::size_t>(i)] = static_cast<double>((seed >> 16) % 7);
+      key = static_cast<double>((seed >> 16) % 7);
     }
-    keys.back() = n % 2 ? -50 : 50;
-    ExpectSameAsPlainSelection(keys, n);
+    ExpectSameAsPlainSelection(keys);
   }
 }
 
 TEST(SelectionPass, OrderedKeysSwapEachEntryWithItself) {
-  std::vector<double> keys = {0, 1, 2, 3, 4, 5};
-  const PassResult up = RunPass(SelectionPass, keys, 5, true);
-  const std::vector<std::pair<int, int>> identity = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
-  EXPECT_EQ(up.swaps, identity);
-  std::vector<double> down = {0, 5, 4, 3, 2, 1};
-  EXPECT_EQ(RunPass(SelectionPass, down, 5, false).swaps, identity);
+  using Swaps = std::vector<std::pair<std::size_t, std::size_t>>;
+  const Swaps identity = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
+  EXPECT_EQ(RunPass(SelectionPass, {1, 2, 3, 4, 5}, true).swaps, identity);
+  EXPECT_EQ(RunPass(SelectionPass, {5, 4, 3, 2, 1}, false).swaps, identity);
   // With one tie the order is not strict: equal keys trade places.
-  const PassResult tie = RunPass(SelectionPass, {0, 1, 2, 2, 3}, 4, true);
-  EXPECT_EQ(tie.swaps, (std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {3, 3}, {4, 4}}));
-  EXPECT_EQ(tie.tags, (std::vector<int>{0, 1, 3, 2, 4}));
+  const PassResult tie = RunPass(SelectionPass, {1, 2, 2, 3}, true);
+  EXPECT_EQ(tie.swaps, (Swaps{{0, 0}, {1, 2}, {2, 2}, {3, 3}}));
+  EXPECT_EQ(tie.tags, (std::vector<int>{0, 2, 1, 3}));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "geo/geo_convert.hpp"
+#include "geo/cell_grid.hpp"
+#include "geo/local_frame.hpp"
 #include "state_fixture.hpp"
 
 namespace traxgen {
@@ -32,37 +33,34 @@ TEST(StartRoad, ReadsTheFields) {
   for (const std::string& statement : statements) {
     SCOPED_TRACE(statement);
     StateFixture f;
-    f.s.SFaktor = 1;
-    f.s.StatementText = statement;
+    f.s.block.scale = 1;
+    f.s.statement = statement;
     StartRoad(f.s);
-    EXPECT_EQ(f.s.RoadCount, 1);
-    EXPECT_EQ(f.s.rFaktor, 1);
-    EXPECT_EQ(f.s.RoadWidth, 20);
-    EXPECT_EQ(f.s.MetersPerDegLonRef, kMetresPerDegreeLongitude);
-    EXPECT_DOUBLE_EQ(f.s.XStaPos1, 100 / kMetresPerDegreeLongitude);
-    EXPECT_DOUBLE_EQ(f.s.YStaPos1, 200 / kMetresPerDegreeLatitude);
-    EXPECT_EQ(f.s.XPlace, f.s.XStaPos1);
-    EXPECT_EQ(f.s.YPlace, f.s.YStaPos1);
-    // Just east of 0 E and north of the equator.
-    EXPECT_EQ(f.s.XCell, 384);
-    EXPECT_EQ(f.s.YCell, 255);
-    EXPECT_EQ(f.s.PointCount, 1);
-    EXPECT_EQ(f.s.PolyX[1], f.s.XCellP);
-    EXPECT_EQ(f.s.PolyY[1], f.s.YCellP);
+    EXPECT_EQ(f.s.road.count, 1);
+    EXPECT_EQ(f.s.road.texture, 1);
+    EXPECT_EQ(f.s.road.width, 20);
+    EXPECT_EQ(f.s.block.metresPerDegreeLongitude, kMetresPerDegreeLongitude);
+    EXPECT_DOUBLE_EQ(f.s.road.lastPoint.longitude, 100 / kMetresPerDegreeLongitude);
+    EXPECT_DOUBLE_EQ(f.s.road.lastPoint.latitude, 200 / kMetresPerDegreeLatitude);
+    // Just east of 0 E and north of the equator, placed where it lies.
+    EXPECT_EQ(f.s.road.currentCell, (Cell{384, 255}));
+    ASSERT_EQ(f.s.road.points.size(), 1u);
+    const GridPoint p = MapToCell(f.s.road.lastPoint.longitude, f.s.road.lastPoint.latitude);
+    EXPECT_EQ(f.s.road.points[0].x, p.x);
+    EXPECT_EQ(f.s.road.points[0].y, p.y);
   }
 }
 
 TEST(StartRoad, StartPointOfTheBlock) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.StatementText = "     RRStart( 3 10 0 0 0 )";
+  f.s.statement = "     RRStart( 3 10 0 0 0 )";
   StartRoad(f.s);
-  EXPECT_EQ(f.s.XStaPos1, 8.5);
-  EXPECT_EQ(f.s.YStaPos1, 47.5);
-  EXPECT_EQ(f.s.XCell, 402);
-  EXPECT_EQ(f.s.YCell, 120);
-  EXPECT_EQ(f.s.PolyX[1], 5169);
-  EXPECT_EQ(f.s.PolyY[1], 11334);
+  EXPECT_EQ(f.s.road.lastPoint.longitude, 8.5);
+  EXPECT_EQ(f.s.road.lastPoint.latitude, 47.5);
+  EXPECT_EQ(f.s.road.currentCell, (Cell{402, 120}));
+  EXPECT_EQ(f.s.road.points[0].x, 5169);
+  EXPECT_EQ(f.s.road.points[0].y, 11334);
 }
 
 TEST(StartRoad, TypeCodeGivesTheTexture) {
@@ -75,10 +73,10 @@ TEST(StartRoad, TypeCodeGivesTheTexture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     StateFixture f;
-    f.s.SFaktor = 1;
-    f.s.StatementText = "RRStart( " + c.code + " 10 0 0 0 )";
+    f.s.block.scale = 1;
+    f.s.statement = "RRStart( " + c.code + " 10 0 0 0 )";
     StartRoad(f.s);
-    EXPECT_EQ(f.s.rFaktor, c.texture);
+    EXPECT_EQ(f.s.road.texture, c.texture);
   }
 }
 
@@ -98,58 +96,55 @@ TEST(StartRoad, WidthIsDoubledAndClamped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.scale) + " x " + c.width);
     StateFixture f;
-    f.s.SFaktor = c.scale;
-    f.s.StatementText = "RRStart( 3 " + c.width + " 0 0 0 )";
+    f.s.block.scale = c.scale;
+    f.s.statement = "RRStart( 3 " + c.width + " 0 0 0 )";
     StartRoad(f.s);
-    EXPECT_EQ(f.s.RoadWidth, c.roadWidth);
+    EXPECT_EQ(f.s.road.width, c.roadWidth);
   }
 }
 
 TEST(StartRoad, CoastlineHintOverridesExactlyOneRoad) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.rFaktor2 = 4;
-  f.s.StatementText = "RRStart( 7 10 0 0 0 )";  // out of range: the hint still wins
+  f.s.hints.pendingCoastlineTexture = 4;
+  f.s.statement = "RRStart( 7 10 0 0 0 )";  // out of range: the hint still wins
   StartRoad(f.s);
-  EXPECT_EQ(f.s.rFaktor, 4);
-  EXPECT_EQ(f.s.rFaktor2, 0);
-  f.s.StatementText = "RRStart( 2 10 0 0 0 )";
+  EXPECT_EQ(f.s.road.texture, 4);
+  EXPECT_EQ(f.s.hints.pendingCoastlineTexture, 0);
+  f.s.statement = "RRStart( 2 10 0 0 0 )";
   StartRoad(f.s);
-  EXPECT_EQ(f.s.rFaktor, 0);
+  EXPECT_EQ(f.s.road.texture, 0);
 }
 
 TEST(StartRoad, FirstRoadOpensTheFirstCell) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.StatementText = "RRStart( 5 20 0 0 0 )";
+  f.s.statement = "RRStart( 5 20 0 0 0 )";
   StartRoad(f.s);
-  EXPECT_EQ(f.s.rFaktor, 3);
-  EXPECT_EQ(f.s.rFaktorA, 3);  // the new road's own values, not the initial ones
-  EXPECT_EQ(f.s.RoadWidth, 40);
-  EXPECT_EQ(f.s.RoadWidthOld, 40);
-  EXPECT_EQ(f.s.CellOpen, 1);
-  EXPECT_EQ(f.s.XCelOld, 402);
-  EXPECT_EQ(f.s.YCelOld, 120);
+  EXPECT_EQ(f.s.road.texture, 3);
+  EXPECT_EQ(f.s.road.previousTexture, 3);  // the new road's own values, not the initial ones
+  EXPECT_EQ(f.s.road.width, 40);
+  EXPECT_EQ(f.s.road.previousWidth, 40);
+  EXPECT_EQ(f.s.road.currentCell, (Cell{402, 120}));
   EXPECT_EQ(f.TempLines(), (Lines{"", "VTPStartCellID 0,  402,  120"}));
 }
 
 TEST(StartRoad, SecondRoadWritesTheFirstWithItsOwnTextureAndWidth) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.BlockComment = "; current block";
-  f.s.BlockCommentOld = "; previous block";
-  f.s.SFaktorOld = 3;
-  f.s.StatementText = "RRStart( 5 20 0 0 0 )";  // river, 40 units
+  f.s.block.comment = "; current block";
+  f.s.block.previousComment = "; previous block";
+  f.s.block.previousScale = 3;
+  f.s.statement = "RRStart( 5 20 0 0 0 )";  // river, 40 units
   StartRoad(f.s);
-  AppendPoint(f.s, 5180, 11330);
-  f.s.StatementText = "RRStart( 3 7 100 0 0 )";  // road, 14 units, same cell
+  f.s.road.points.Append({5180, 11330});
+  f.s.statement = "RRStart( 3 7 100 0 0 )";  // road, 14 units, same cell
   StartRoad(f.s);
 
-  EXPECT_EQ(f.s.rFaktorA, 3);
-  EXPECT_EQ(f.s.RoadWidthOld, 40);
-  EXPECT_EQ(f.s.rFaktor, 1);
-  EXPECT_EQ(f.s.RoadWidth, 14);
-  EXPECT_EQ(f.s.FlushOld, FlushReason::kNone);
+  EXPECT_EQ(f.s.road.previousTexture, 3);
+  EXPECT_EQ(f.s.road.previousWidth, 40);
+  EXPECT_EQ(f.s.road.texture, 1);
+  EXPECT_EQ(f.s.road.width, 14);
   const Lines lines = f.TempLines();
   const long area = LineIndex(lines, kDataArea);
   ASSERT_GE(area, 0) << f.temp.text();
@@ -161,32 +156,31 @@ TEST(StartRoad, SecondRoadWritesTheFirstWithItsOwnTextureAndWidth) {
   EXPECT_GE(LineIndex(lines, "      VTPWidePoint  5180, 0,  11330, 0"), 0);
   // The same cell: no section was ended.
   EXPECT_EQ(LineIndex(lines, "    datamark_v1  label word"), -1);
-  EXPECT_EQ(f.s.PointCount, 1);
+  EXPECT_EQ(f.s.road.points.size(), 1u);
 }
 
 TEST(StartRoad, SinglePointRoadIsNotWritten) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.StatementText = "RRStart( 3 10 0 0 0 )";
+  f.s.statement = "RRStart( 3 10 0 0 0 )";
   StartRoad(f.s);
-  f.s.StatementText = "RRStart( 3 10 100 0 0 )";
+  f.s.statement = "RRStart( 3 10 100 0 0 )";
   StartRoad(f.s);
   EXPECT_EQ(f.TempLines(), (Lines{"", "VTPStartCellID 0,  402,  120"}));
-  EXPECT_EQ(f.s.PointCount, 1);
+  EXPECT_EQ(f.s.road.points.size(), 1u);
 }
 
 TEST(StartRoad, StartInAnotherCellSwitchesTheSectionAfterThePreviousRoad) {
   StateFixture f;
   SwissBlock(f.s);
-  f.s.StatementText = "RRStart( 3 10 0 0 0 )";
+  f.s.statement = "RRStart( 3 10 0 0 0 )";
   StartRoad(f.s);
-  AppendPoint(f.s, 5180, 11330);
-  f.s.StatementText = "RRStart( 3 10 40000 0 0 )";  // 0.53 degrees east: next column
+  f.s.road.points.Append({5180, 11330});
+  f.s.statement = "RRStart( 3 10 40000 0 0 )";  // 0.53 degrees east: next column
   StartRoad(f.s);
 
-  EXPECT_EQ(f.s.XCelOld, 403);
-  EXPECT_EQ(f.s.YCelOld, 120);
-  EXPECT_EQ(f.s.CellCount, 2);
+  EXPECT_EQ(f.s.road.currentCell, (Cell{403, 120}));
+  EXPECT_EQ(f.s.cells.size(), 2u);
   const Lines lines = f.TempLines();
   const long record = LineIndex(lines, kDataArea);
   const long mark = LineIndex(lines, "    datamark_v1  label word");
@@ -197,7 +191,9 @@ TEST(StartRoad, StartInAnotherCellSwitchesTheSectionAfterThePreviousRoad) {
   EXPECT_LT(mark, equ);
   EXPECT_LT(equ, next);
   EXPECT_EQ(next, static_cast<long>(lines.size()) - 1);
-  EXPECT_EQ(f.s.PolyX[1], f.s.XCellP);
+  ASSERT_EQ(f.s.road.points.size(), 1u);
+  EXPECT_EQ(f.s.road.points[0].x,
+            MapToCell(f.s.road.lastPoint.longitude, f.s.road.lastPoint.latitude).x);
 }
 
 TEST(StartRoad, StatementWithoutItsFieldsIsAnError) {
@@ -211,9 +207,9 @@ TEST(StartRoad, StatementWithoutItsFieldsIsAnError) {
   for (const std::string& statement : statements) {
     SCOPED_TRACE(statement);
     StateFixture f;
-    f.s.SFaktor = 1;
+    f.s.block.scale = 1;
     f.s.io.statementLine = 7;
-    f.s.StatementText = statement;
+    f.s.statement = statement;
     try {
       StartRoad(f.s);
       ADD_FAILURE() << "no error";
@@ -222,7 +218,7 @@ TEST(StartRoad, StatementWithoutItsFieldsIsAnError) {
       EXPECT_EQ(message.rfind("traxgen: test.scm:7: ", 0), 0u) << message;
       EXPECT_NE(message.find("RRStart"), std::string::npos) << message;
     }
-    EXPECT_EQ(f.s.RoadCount, 0);
+    EXPECT_EQ(f.s.road.count, 0);
     EXPECT_EQ(f.temp.text(), "");
   }
 }
@@ -240,18 +236,18 @@ TEST(StartRoad, StartPointOutsideTheGridIsAnError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
     StateFixture f;
-    f.s.Nwink = c.latitude;
-    f.s.Owink = c.longitude;
-    f.s.SFaktor = 1;
+    f.s.block.referenceLatitude = c.latitude;
+    f.s.block.referenceLongitude = c.longitude;
+    f.s.block.scale = 1;
     f.s.io.statementLine = 9;
-    f.s.StatementText = c.statement;
+    f.s.statement = c.statement;
     try {
       StartRoad(f.s);
       ADD_FAILURE() << "no error";
     } catch (const SourceError& e) {
       EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:9: ", 0), 0u) << e.what();
     }
-    EXPECT_EQ(f.s.CellOpen, 0);
+    EXPECT_FALSE(f.s.road.currentCell);
   }
 }
 

@@ -20,7 +20,7 @@ using testing::RunTraxgen;
 using testing::ScratchDir;
 
 std::string Fixture(const std::string& name) {
-  return platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
+  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
 }
 
 const std::string kBadSource = "RefPoint( rel :a 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0\r\n";
@@ -171,7 +171,7 @@ TEST(CommandLine, IntermediateFilePlaces) {
 TEST(CommandLine, SeveralSourcesGoOnAfterAFailure) {
   Sources dir;
   dir.Write("town.sca",
-            platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
+            testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
   fs::create_directories(dir.path() / "out");
   for (const char* folder : {"out", "out/"}) {
     SCOPED_TRACE(folder);

@@ -49,9 +49,9 @@ TEST(ChooseOutputName, FirstNameThatDoesNotExist) {
     ScratchDir dir;
     for (const auto& name : c.existing) dir.Write(name, "keep " + name);
     CurrentDir in(dir.path());
-    ConversionState s;
-    ChooseOutputName(s);
-    EXPECT_EQ(s.OutputFileName, c.chosen);
+    RunNames names;
+    ChooseOutputName(names);
+    EXPECT_EQ(names.outputFile, c.chosen);
     // The probe changes no file.
     for (const auto& name : c.existing) EXPECT_EQ(dir.Read(name), "keep " + name);
     EXPECT_EQ(OutputFiles(dir).size(),
@@ -69,10 +69,9 @@ TEST(ChooseOutputName, ANameIsTakenByAnythingThatExists) {
   ::chmod(dir.File("OUTPUT1.ASM").c_str(), 0);
   std::filesystem::create_symlink("nowhere", dir.path() / "OUTPUT2.ASM");
   CurrentDir in(dir.path());
-  ConversionState s;
-  ChooseOutputName(s);
-  EXPECT_EQ(s.OutputFileName, "OUTPUT3.ASM");
-  EXPECT_EQ(s.OutputNumber, 3);
+  RunNames names;
+  ChooseOutputName(names);
+  EXPECT_EQ(names.outputFile, "OUTPUT3.ASM");
   ::chmod(dir.File("OUTPUT1.ASM").c_str(), 0644);
   EXPECT_EQ(dir.Read("OUTPUT1.ASM"), "unreadable");
 }

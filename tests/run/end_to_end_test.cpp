@@ -21,11 +21,11 @@ using testing::ScratchDir;
 using testing::ScriptedConsole;
 
 std::string Fixture(const std::string& name) {
-  return platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
+  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
 }
 
 std::string TownSource() {
-  return platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca");
+  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca");
 }
 
 struct RunResult {

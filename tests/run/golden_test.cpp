@@ -17,7 +17,7 @@ using testing::RunTraxgen;
 using testing::ScratchDir;
 
 std::string Golden(const std::string& name) {
-  return platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/golden/" + name);
+  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/golden/" + name);
 }
 
 TEST(GoldenConversions, SameBytesAsBefore) {
@@ -26,7 +26,7 @@ TEST(GoldenConversions, SameBytesAsBefore) {
     std::string source;
   };
   const Case cases[] = {
-      {"town", platform::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca")},
+      {"town", testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca")},
       {"crossings", Golden("crossings.sca")},
       {"outlines", Golden("outlines.sca")},
       {"generated", Golden("generated.sca")},

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geo/ref_point.hpp"
+#include "road/reference_block.hpp"
 #include "run/conversion.hpp"
 #include "test_support.hpp"
 

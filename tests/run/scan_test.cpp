@@ -26,10 +26,10 @@ TEST(ScanLines, HintComments) {
   struct Case {
     const char* lines;
     const char* hintComment;
-    float polyHint;
-    float invertHint;
-    float rFaktor2;
-    const char* lastText;  // StatementText after the scan
+    bool polygonHint;
+    bool invertHint;
+    float coastlineTexture;
+    const char* lastText;  // the statement after the scan
   };
   const Case cases[] = {
       {"; the lake shore\r\n", "; the lake shore", 1, 0, 0, "; the lake shore"},
@@ -57,13 +57,13 @@ TEST(ScanLines, HintComments) {
     SCOPED_TRACE(std::string("source [") + c.lines + "]");
     StateFixture f(c.lines);
     Scan(f);
-    EXPECT_EQ(f.s.HintComment, c.hintComment);
-    EXPECT_EQ(f.s.PolyHint, c.polyHint);
-    EXPECT_EQ(f.s.InvertHint, c.invertHint);
-    EXPECT_EQ(f.s.rFaktor2, c.rFaktor2);
-    EXPECT_EQ(f.s.StatementText, c.lastText);
-    EXPECT_EQ(f.s.RoadCount, 0);
-    EXPECT_EQ(f.s.BlockCount, 0);
+    EXPECT_EQ(f.s.hints.comment, c.hintComment);
+    EXPECT_EQ(f.s.hints.polygon, c.polygonHint);
+    EXPECT_EQ(f.s.hints.invert, c.invertHint);
+    EXPECT_EQ(f.s.hints.pendingCoastlineTexture, c.coastlineTexture);
+    EXPECT_EQ(f.s.statement, c.lastText);
+    EXPECT_EQ(f.s.road.count, 0);
+    EXPECT_EQ(f.s.block.count, 0);
   }
 }
 
@@ -71,24 +71,24 @@ TEST(ScanLines, RoadContWithACoastlineComment) {
   StateFixture f(std::string(kRefPoint) +
                  "\r\nRRStart( 4 5 0 0 0 )\r\nRoadCont( 100 0 0 ) ; coastline follows\r\n");
   Scan(f);
-  EXPECT_EQ(f.s.rFaktor2, 4);
-  EXPECT_EQ(f.s.HintComment, "RoadCont( 100 0 0 ) ; coastline follows");
+  EXPECT_EQ(f.s.hints.pendingCoastlineTexture, 4);
+  EXPECT_EQ(f.s.hints.comment, "RoadCont( 100 0 0 ) ; coastline follows");
   // The handler got the text before ";", its trailing blank included.
-  EXPECT_EQ(f.s.StatementText, "RoadCont( 100 0 0 ) ");
-  EXPECT_EQ(f.s.PointCount, 2);
+  EXPECT_EQ(f.s.statement, "RoadCont( 100 0 0 ) ");
+  EXPECT_EQ(f.s.road.points.size(), 2);
 }
 
 // What each line reached is seen in the counters of its handlers: RefPoint
 // counts blocks, a road start counts roads, a continuation adds points, a
-// polygon point list starts a road and clears PolyHint.
+// polygon point list starts a road and clears the polygon hint.
 TEST(ScanLines, KeywordTestsInTheirOrder) {
   struct Case {
     const char* name;
     std::string lines;
-    float blocks;
-    float roads;
-    float points;
-    float polyHint;
+    int blocks;
+    long roads;
+    std::size_t points;
+    bool polygonHint;
   };
   const std::string start = std::string(kRefPoint) + "\r\nRRStart( 4 5 0 0 0 )\r\n";
   const Case cases[] = {
@@ -121,10 +121,10 @@ TEST(ScanLines, KeywordTestsInTheirOrder) {
     SCOPED_TRACE(c.name);
     StateFixture f(c.lines);
     Scan(f);
-    EXPECT_EQ(f.s.BlockCount, c.blocks);
-    EXPECT_EQ(f.s.RoadCount, c.roads);
-    EXPECT_EQ(f.s.PointCount, c.points);
-    EXPECT_EQ(f.s.PolyHint, c.polyHint);
+    EXPECT_EQ(f.s.block.count, c.blocks);
+    EXPECT_EQ(f.s.road.count, c.roads);
+    EXPECT_EQ(f.s.road.points.size(), c.points);
+    EXPECT_EQ(f.s.hints.polygon, c.polygonHint);
   }
 }
 
@@ -138,7 +138,7 @@ TEST(ScanLines, ContinuesAfterTheLinesAStatementConsumed) {
   } catch (const SourceError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:5: ", 0), 0u) << e.what();
   }
-  EXPECT_EQ(f.s.PointCount, 2);
+  EXPECT_EQ(f.s.road.points.size(), 2);
 }
 
 TEST(ShowSummary, CountAndWordForm) {
@@ -155,8 +155,8 @@ TEST(ShowSummary, CountAndWordForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocks);
     StateFixture f;
-    f.s.BlockCount = c.blocks;
-    f.s.OutputFileName = "OUTPUT.ASM";
+    f.s.block.count = c.blocks;
+    f.s.names.outputFile = "OUTPUT.ASM";
     ShowSummary(f.s);
     EXPECT_EQ(f.console.screen, std::string("\n\n") + c.line +
                                     "\n\n                        Output is to: OUTPUT.ASM\n\n\n");
@@ -167,7 +167,7 @@ TEST(ScanSource, NeverWritesOverAFileThatAppearedAfterTheNameWasChosen) {
   testing::ScratchDir dir;
   dir.Write("OUTPUT.ASM", "made by someone else");
   StateFixture f;
-  f.s.OutputFileName = dir.File("OUTPUT.ASM");
+  f.s.names.outputFile = dir.File("OUTPUT.ASM");
   RunFiles files;
   EXPECT_THROW(ScanSource(f.s, files), platform::FileError);
   EXPECT_EQ(dir.Read("OUTPUT.ASM"), "made by someone else");
@@ -176,13 +176,11 @@ TEST(ScanSource, NeverWritesOverAFileThatAppearedAfterTheNameWasChosen) {
 
 TEST(FinishTempFile, WritesEveryPendingPointThenClosesTheSection) {
   StateFixture f;
-  f.s.XCelOld = 3;
-  f.s.YCelOld = 4;
-  f.s.CellCount = 1;
-  f.s.PointCount = 300;
-  for (int i = 1; i <= 300; ++i) SetPolyPoint(f.s, static_cast<float>(i), 5000.0f + i, 6000);
+  f.s.road.currentCell = Cell{3, 4};
+  f.s.cells.Add({3, 4});
+  for (int i = 1; i <= 300; ++i) f.s.road.points.Append({5000.0f + static_cast<float>(i), 6000});
   FinishTempFile(f.s);
-  EXPECT_EQ(f.s.PointCount, 0);
+  EXPECT_EQ(f.s.road.points.size(), 0);
   const auto lines = f.TempLines();
   int records = 0;
   for (const auto& line : lines) records += line == "        VTPDataArea 1, 1, 0, 0";

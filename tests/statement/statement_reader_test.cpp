@@ -1,4 +1,4 @@
-#include "run/statement_reader.hpp"
+#include "statement/statement_reader.hpp"
 
 #include <string>
 
@@ -42,25 +42,23 @@ TEST(ReadStatement, CompletesAndNormalisesStatements) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("statement [") + c.statement + "]");
     StateFixture f(c.following);
-    f.s.StatementText = c.statement;
-    ReadStatement(f.s);
-    EXPECT_EQ(f.s.StatementText, c.expected);
-    EXPECT_EQ(f.s.JoinCount, 0);
-    EXPECT_EQ(f.s.JoinLine, "");
+    f.s.statement = c.statement;
+    ReadStatement(f.s.io, f.s.statement);
+    EXPECT_EQ(f.s.statement, c.expected);
     const std::string unread = f.source.AtEnd() ? std::string() : f.source.ReadLine();
     EXPECT_EQ(unread, c.unread);
     // A normalised statement is not changed again.
-    ReadStatement(f.s);
-    EXPECT_EQ(f.s.StatementText, c.expected);
+    ReadStatement(f.s.io, f.s.statement);
+    EXPECT_EQ(f.s.statement, c.expected);
     EXPECT_TRUE(f.console.screen.empty());
   }
 }
 
 TEST(ReadStatement, AcceptsTheClosingParenthesisOnTheFifthAppendedLine) {
   StateFixture f("\r\n 2\r\n\r\n 3\r\n )\r\nRoadCont( 9 )\r\n");
-  f.s.StatementText = "RoadCont( 1";
-  ReadStatement(f.s);
-  EXPECT_EQ(f.s.StatementText, "RoadCont( 1 2 3 )");
+  f.s.statement = "RoadCont( 1";
+  ReadStatement(f.s.io, f.s.statement);
+  EXPECT_EQ(f.s.statement, "RoadCont( 1 2 3 )");
   EXPECT_EQ(f.s.io.sourceLine, 6);
   ASSERT_FALSE(f.source.AtEnd());
   EXPECT_EQ(f.source.ReadLine(), "RoadCont( 9 )");
@@ -73,9 +71,9 @@ TEST(ReadStatement, ReportsAStatementThatNeedsASixthLine) {
     f.s.io.interactive = interactive;
     f.s.io.sourceLine = 12;
     f.s.io.statementLine = 12;
-    f.s.StatementText = "RoadCont( 0";
+    f.s.statement = "RoadCont( 0";
     try {
-      ReadStatement(f.s);
+      ReadStatement(f.s.io, f.s.statement);
       ADD_FAILURE() << "no error reported";
     } catch (const SourceError& e) {
       EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:12: ", 0), 0u) << e.what();
@@ -85,7 +83,6 @@ TEST(ReadStatement, ReportsAStatementThatNeedsASixthLine) {
         " Check your code and unwrap the lines!!\n";
     // With the dialogue the report is followed by the pause ("? " and Enter).
     EXPECT_EQ(f.console.screen, interactive ? report + "? \n" : report);
-    EXPECT_EQ(f.s.JoinCount, 0);
     // The sixth line is not consumed.
     ASSERT_FALSE(f.source.AtEnd());
     EXPECT_EQ(f.source.ReadLine(), "6 )");
@@ -94,8 +91,8 @@ TEST(ReadStatement, ReportsAStatementThatNeedsASixthLine) {
 
 TEST(ReadStatement, AParenthesisInTheFirstPositionDoesNotCloseTheStatement) {
   StateFixture f("a)\r\nb)\r\nc)\r\nd)\r\ne)\r\n");
-  f.s.StatementText.assign(1, ')');  // (GCC 12 warns falsely on = ")" here)
-  EXPECT_THROW(ReadStatement(f.s), SourceError);
+  f.s.statement.assign(1, ')');  // (GCC 12 warns falsely on = ")" here)
+  EXPECT_THROW(ReadStatement(f.s.io, f.s.statement), SourceError);
   EXPECT_TRUE(f.source.AtEnd());
 }
 
@@ -103,9 +100,9 @@ TEST(ReadStatement, SourceEndingInsideAStatementNamesTheLineWhereItBegan) {
   StateFixture f("2\r\n3\r\n");
   f.s.io.sourceLine = 7;
   f.s.io.statementLine = 7;
-  f.s.StatementText = "RoadCont( 1";
+  f.s.statement = "RoadCont( 1";
   try {
-    ReadStatement(f.s);
+    ReadStatement(f.s.io, f.s.statement);
     ADD_FAILURE() << "no error reported";
   } catch (const SourceError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:7: ", 0), 0u) << e.what();

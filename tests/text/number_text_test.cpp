@@ -14,11 +14,9 @@
 
 using traxgen::AppendNumberText;
 using traxgen::NumberText;
-using traxgen::NumberText16;
 using traxgen::NumberTextD;
 using traxgen::PrintedNumber;
 using traxgen::ReadNumber;
-using traxgen::Rounded;
 using traxgen::TrimmedNumberText;
 
 namespace {
@@ -102,17 +100,6 @@ TEST(NumberText, DoublePrecisionTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NumberTextD(c.value), c.text);
-  }
-}
-
-TEST(NumberText, SixteenBit) {
-  EXPECT_EQ(NumberText16(0), " 0");
-  EXPECT_EQ(NumberText16(7), " 7");
-  EXPECT_EQ(NumberText16(-3), "-3");
-  EXPECT_EQ(NumberText16(32767), " 32767");
-  EXPECT_EQ(NumberText16(-32768), "-32768");
-  for (int v = -32768; v <= 32767; v += 97) {
-    ASSERT_EQ(NumberText16(static_cast<std::int16_t>(v)), NumberText(static_cast<float>(v))) << v;
   }
 }
 
@@ -255,18 +242,5 @@ TEST(ReadNumber, AgreesWithStrtodAroundTheShortcut) {
     const double expected = std::strtod(text.c_str(), nullptr);
     const double got = ReadNumber(text);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected));
-  }
-}
-
-TEST(Rounded, HalvesGoToEven) {
-  const struct {
-    double value;
-    double rounded;
-  } cases[] = {
-      {0.5, 0.0}, {1.5, 2.0}, {2.5, 2.0}, {3.5, 4.0}, {-2.5, -2.0}, {-0.5, 0.0},
-      {2.4, 2.0}, {2.6, 3.0}, {-2.6, -3.0}, {32767.0, 32767.0}, {-32768.4, -32768.0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Rounded(c.value), c.rounded) << c.value;
   }
 }

@@ -14,7 +14,6 @@ using traxgen::Left;
 using traxgen::LowerCase;
 using traxgen::Mid;
 using traxgen::Position;
-using traxgen::Right;
 using traxgen::WithoutLeadingBlanks;
 
 TEST(Position, FindsFromTheStart) {
@@ -48,22 +47,18 @@ TEST(Position, FindsFromTheStart) {
   EXPECT_EQ(Position("x", ")"), 0);
 }
 
-TEST(Pieces, LeftAndRight) {
+TEST(Pieces, Left) {
   const struct {
     long n;
     const char* left;
-    const char* right;
   } cases[] = {
-      {2, "ab", "bc"},   {3, "abc", "abc"},       {10, "abc", "abc"}, {LONG_MAX, "abc", "abc"},
-      {0, "", ""},       {-1, "", ""},            {LONG_MIN, "", ""},
+      {2, "ab"}, {3, "abc"}, {10, "abc"}, {LONG_MAX, "abc"}, {0, ""}, {-1, ""}, {LONG_MIN, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(Left("abc", c.n), c.left);
-    EXPECT_EQ(Right("abc", c.n), c.right);
   }
   EXPECT_EQ(Left("", 3), "");
-  EXPECT_EQ(Right("", 3), "");
 }
 
 TEST(Pieces, Mid) {

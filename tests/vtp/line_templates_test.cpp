@@ -13,14 +13,14 @@ TEST(LineTemplates, ComputedLines) {
     const char* expected;
   };
   const Case cases[] = {
-      {CellStartLine(24, 208), "VTPStartCellID 0,  24,  208"},
-      {CellStartLine(-1, -1), "VTPStartCellID 0, -1, -1"},
-      {CellEquLine(24, 208), "Cellv_24_208    EQU  VTPCellID 0,  24,  208"},
-      {CellEquLine(-1, -1), "Cellv_-1_-1    EQU  VTPCellID 0, -1, -1"},
+      {CellStartLine({24, 208}), "VTPStartCellID 0,  24,  208"},
+      {CellStartLine({-1, -1}), "VTPStartCellID 0, -1, -1"},
+      {CellEquLine({24, 208}), "Cellv_24_208    EQU  VTPCellID 0,  24,  208"},
+      {CellEquLine({-1, -1}), "Cellv_-1_-1    EQU  VTPCellID 0, -1, -1"},
       {DataMarkLine(0), "    datamark_v0  label word"},
       {DataMarkLine(12), "    datamark_v12  label word"},
-      {IndexEntryLine(24, 208, 1), "    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1"},
-      {IndexEntryLine(3, 40, 10), "    VTPIndexEntry Cellv_3_40, VTPStart, datamark_v9, datamark_v10"},
+      {IndexEntryLine({24, 208}, 1), "    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1"},
+      {IndexEntryLine({3, 40}, 10), "    VTPIndexEntry Cellv_3_40, VTPStart, datamark_v9, datamark_v10"},
       {IndexHeaderLine(3), "  VTPIndexHeader  3, VTPIndexData, VTPStart"},
       {IndexHeaderLine(0), "  VTPIndexHeader  0, VTPIndexData, VTPStart"},
       {TitleLine(16.875f, -168.75f), ";  VTP Method2 Roads   16.875  -168.75"},
@@ -36,8 +36,13 @@ TEST(LineTemplates, ComputedLines) {
       {TextureNameLine(4), "        VTPTextureName \"1059\""},
       {TextureListEntryLine(4), "    VTPTextureListEntry TextureDataStart, texturemark_4, texturemark_5"},
       {TextureMarkLine(5), "    texturemark_5   label   word"},
-      {std::string(LayerLine(4)), "        VTPLayer  8, 0"},
-      {std::string(LayerLine(-1)), "        VTPLayer 31, 0"},
+      {LayerLine(0), "        VTPLayer 32, 0"},
+      {LayerLine(1), "        VTPLayer 31, 0"},
+      {LayerLine(2), "        VTPLayer 33, 0"},
+      {LayerLine(3), "        VTPLayer 16, 0"},
+      {LayerLine(4), "        VTPLayer  8, 0"},
+      {LayerLine(-1), "        VTPLayer 31, 0"},
+      {LayerLine(2.5f), "        VTPLayer 31, 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
