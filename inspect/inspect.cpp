@@ -9,6 +9,7 @@
 #include "inspect/svg_writer.hpp"
 #include "inspect/terrain_reader.hpp"
 #include "platform/text_file.hpp"
+#include "text/text_pieces.hpp"
 
 namespace traxgen::inspect {
 
@@ -57,9 +58,9 @@ std::vector<std::string> BoundsLines(const Inspection& inspection, const Extent&
   const FileFacts& f = inspection.result.facts;
   const long records = inspection.summary.records();
   std::vector<std::string> lines;
-  lines.push_back(std::to_string(f.cells.size()) + (f.cells.size() == 1 ? " cell" : " cells") +
+  lines.push_back(Counted(static_cast<long long>(f.cells.size()), "cell", "cells") +
                   (cells.empty ? std::string() : ", " + ExtentText(cells)) + "; " +
-                  std::to_string(records) + (records == 1 ? " record" : " records"));
+                  Counted(records, "record", "records"));
   std::string roads = inspection.summary.points().empty
                           ? "no road points"
                           : "road points " + ExtentText(inspection.summary.points());

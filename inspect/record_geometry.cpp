@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geo/grid_geometry.hpp"
 #include "text/text_pieces.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect {
 
 namespace {
 
-constexpr double kCellWidth = 360.0 / 768;   // degrees of longitude
-constexpr double kCellHeight = 180.0 / 512;  // degrees of latitude
-constexpr double kUnitsPerCell = 8160;
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180;
+// MapToCell gives floor(fraction * 8160 + 4081.5): unit x begins at
+// fraction (x - 4081.5) / 8160, and its middle half a unit further on, at
+// (x - 4081) / 8160.
+constexpr double kUnitMiddleOffset = static_cast<double>(kCellEdgePosition) - 0.5;
 
 }  // namespace
 
 GeoPoint ToGeographic(const Cell& cell, double x, double y) {
-  // MapToCell gives floor(fraction * 8160 + 4081.5); the middle of unit x
-  // lies at fraction (x + 0.5 - 4081.5) / 8160.
-  const double gx = cell.column + (x - 4081) / kUnitsPerCell;
-  const double gy = cell.row + (y - 4081) / kUnitsPerCell;
-  return {gx * kCellWidth - 180, 90 - gy * kCellHeight};
+  const double gx = cell.column + (x - kUnitMiddleOffset) / kUnitsPerCell;
+  const double gy = cell.row + (y - kUnitMiddleOffset) / kUnitsPerCell;
+  return {gx * kCellWidthDegrees - 180, 90 - gy * kCellHeightDegrees};
 }
 
 std::vector<GeoPoint> RoadLine(const Record& record) {
@@ -45,8 +45,8 @@ double LengthInMetres(const std::vector<GeoPoint>& line) {
 }
 
 CellEdges EdgesOf(const Cell& cell) {
-  return {cell.column * kCellWidth - 180, (cell.column + 1) * kCellWidth - 180,
-          90 - (cell.row + 1) * kCellHeight, 90 - cell.row * kCellHeight};
+  return {cell.column * kCellWidthDegrees - 180, (cell.column + 1) * kCellWidthDegrees - 180,
+          90 - (cell.row + 1) * kCellHeightDegrees, 90 - cell.row * kCellHeightDegrees};
 }
 
 void Extent::Add(const GeoPoint& p) {
@@ -65,11 +65,11 @@ void Extent::Add(const CellEdges& e) {
 }
 
 RoadKind KindOf(int texture, std::string_view comment) {
-  if (texture >= 0 && texture <= 2) return RoadKind::kRoad;
-  if (texture == 3) return RoadKind::kRiver;
-  if (texture == 4)
+  if (texture < 0 || texture >= vtp::kTextureCount) return RoadKind::kUnknown;
+  if (static_cast<float>(texture) == vtp::kRiverTexture) return RoadKind::kRiver;
+  if (static_cast<float>(texture) == vtp::kCoastlineTexture)
     return ContainsKeyword(comment, "coastline") ? RoadKind::kCoastline : RoadKind::kOutline;
-  return RoadKind::kUnknown;
+  return RoadKind::kRoad;
 }
 
 std::string_view KindName(RoadKind kind) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geo/geo_convert.hpp"
+#include "geo/earth.hpp"
 #include "inspect/terrain_reader.hpp"
 
 namespace traxgen::inspect {

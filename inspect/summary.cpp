@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "vtp/line_templates.hpp"
+#include "text/text_pieces.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect {
 
@@ -14,11 +15,6 @@ constexpr std::size_t kReportWidth = 100;
 
 std::string Degrees(double v, char positive, char negative) {
   return DecimalText(std::fabs(v), 5) + " " + (v < 0 ? negative : positive);
-}
-
-// "2 cells", "1 record".
-std::string Count(long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // Items joined by blanks into lines of at most kReportWidth characters.
@@ -83,10 +79,10 @@ std::vector<std::string> Summary::Report(const std::string& file, FileForm form,
   const FileFacts& f = result.facts;
   std::vector<std::string> lines;
   lines.push_back(file + ": " + (form == FileForm::kTemp ? "TEMP.TMP" : "terrain file") + ", " +
-                  Count(f.lines, "line", "lines") + ", " +
+                  Counted(f.lines, "line", "lines") + ", " +
                   (result.faultCount == 0
                        ? std::string("sound")
-                       : Count(result.faultCount, "structural fault", "structural faults")));
+                       : Counted(result.faultCount, "structural fault", "structural faults")));
   if (f.hasBglHeader) {
     lines.push_back("bounds: BGLHeader north " + std::to_string(f.north) + ", south " +
                     std::to_string(f.south) + ", east " + std::to_string(f.east) + ", west " +
@@ -97,8 +93,8 @@ std::vector<std::string> Summary::Report(const std::string& file, FileForm form,
   lines.push_back("cells: " + std::to_string(f.cells.size()) +
                   (cellExtent.empty ? std::string() : ", from " + ExtentText(cellExtent)));
   lines.push_back("records: " + std::to_string(records_) + ", with " +
-                  Count(roadPoints_, "road point", "road points") + " and " +
-                  Count(guidePoints_, "guide point", "guide points"));
+                  Counted(roadPoints_, "road point", "road points") + " and " +
+                  Counted(guidePoints_, "guide point", "guide points"));
   if (!points_.empty) lines.push_back("road points: from " + ExtentText(points_));
 
   if (!f.cells.empty()) {
@@ -128,14 +124,16 @@ std::vector<std::string> Summary::Report(const std::string& file, FileForm form,
     std::string name = "?";
     if (texture >= 0 && static_cast<std::size_t>(texture) < names.size()) {
       name = names[static_cast<std::size_t>(texture)];
-    } else if (form == FileForm::kTemp && texture >= 0 && texture < 5) {
-      name = vtp::kTextureNames[texture];
+    } else if (form == FileForm::kTemp && texture >= 0 && texture < vtp::kTextureCount) {
+      // TEMP.TMP has no texture list; the names are those the terrain file would give.
+      name = vtp::kTextures[texture].name;
     }
     lines.push_back("  texture " + std::to_string(texture) + " \"" + name + "\" (" +
-                    (texture == 4 ? std::string("outline or coastline")
+                    (static_cast<float>(texture) == vtp::kCoastlineTexture
+                         ? std::string("outline or coastline")
                                   : std::string(KindName(KindOf(texture, "")))) +
-                    "): " + Count(t.records, "record", "records") + ", " +
-                    Count(t.roadPoints, "road point", "road points") + ", " +
+                    "): " + Counted(t.records, "record", "records") + ", " +
+                    Counted(t.roadPoints, "road point", "road points") + ", " +
                     DecimalText(t.metres, 0) + " m");
   }
   return lines;

@@ -6,6 +6,7 @@
 
 #include "inspect/summary.hpp"
 #include "inspect/utf8_text.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect {
 
@@ -17,24 +18,38 @@ constexpr double kTitleHeight = 84;
 constexpr double kLegendWidth = 270;
 constexpr double kLegendRow = 22;
 constexpr double kThinnestLine = 1.5;  // pixels, so that every road shows
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180;
+
+constexpr int kRiverTexture = static_cast<int>(vtp::kRiverTexture);
+constexpr int kCoastlineTexture = static_cast<int>(vtp::kCoastlineTexture);
+constexpr int kNoTexture = -1;
 
 struct Style {
   const char* name;  // CSS class
   const char* colour;
-  const char* legend;
+  const char* what;  // in the legend, followed by the texture
+  int texture;       // kNoTexture for other textures
 };
 
 // By texture 0 to 2, then river, outline, coastline, unknown texture.
 constexpr Style kStyles[] = {
-    {"road0", "#f76707", "road, texture 0 (1162)"},
-    {"road1", "#e03131", "road, texture 1 (1158)"},
-    {"road2", "#8c5a2b", "road, texture 2 (1160)"},
-    {"river", "#1971c2", "river, texture 3 (1025)"},
-    {"outline", "#2f9e44", "polygon outline, texture 4 (1059)"},
-    {"coast", "#9c36b5", "coastline, texture 4 (1059)"},
-    {"other", "#000000", "other texture"},
+    {"road0", "#f76707", "road", 0},
+    {"road1", "#e03131", "road", 1},
+    {"road2", "#8c5a2b", "road", 2},
+    {"river", "#1971c2", "river", kRiverTexture},
+    {"outline", "#2f9e44", "polygon outline", kCoastlineTexture},
+    {"coast", "#9c36b5", "coastline", kCoastlineTexture},
+    {"other", "#000000", "other texture", kNoTexture},
 };
+
+// «road, texture 0 (1162)»
+std::string LegendText(const Style& style) {
+  std::string text = style.what;
+  if (style.texture != kNoTexture) {
+    text += ", texture " + std::to_string(style.texture) + " (" +
+            std::string(vtp::kTextures[style.texture].name) + ")";
+  }
+  return text;
+}
 
 const Style& StyleOf(const Record& r) {
   switch (KindOf(r.texture, r.comment)) {
@@ -170,7 +185,7 @@ void SvgWriter::End() {
     s += "<line class=\"" + std::string(style.name) + "\" x1=\"" + Px(left) + "\" y1=\"" +
          Px(y - 4) + "\" x2=\"" + Px(left + 30) + "\" y2=\"" + Px(y - 4) +
          "\" stroke-width=\"4\"/><text x=\"" + Px(left + 38) + "\" y=\"" + Px(y) +
-         "\" font-size=\"12\">" + style.legend + "</text>\n";
+         "\" font-size=\"12\">" + LegendText(style) + "</text>\n";
     y += kLegendRow;
   }
   s += "</g>\n</svg>\n";

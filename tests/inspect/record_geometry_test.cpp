@@ -5,7 +5,15 @@
 
 #include <cmath>
 
+// geo/cell_grid.hpp still defines the grid size of its own, which
+// geo/grid_geometry.hpp (read through record_geometry.hpp) also defines; its
+// two constants are renamed here so that this file can read both headers.
+// Once cell_grid.hpp takes the size from grid_geometry.hpp these lines go.
+#define kGridColumns kCellGridHeaderColumns
+#define kGridRows kCellGridHeaderRows
 #include "geo/cell_grid.hpp"
+#undef kGridColumns
+#undef kGridRows
 
 namespace traxgen::inspect {
 namespace {
