@@ -13,10 +13,10 @@ constexpr long kLargestNumber = 1000000000;
 constexpr std::string_view kCellLabelPrefix = "Cellv_";
 constexpr std::string_view kDataMarkPrefix = "datamark_v";
 
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t");
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The cell of an equate's label and the cell of its value.

@@ -19,15 +19,15 @@ constexpr double kUnitMiddleOffset = static_cast<double>(kCellEdgePosition) - 0.
 }  // namespace
 
 GeoPoint ToGeographic(const Cell& cell, double x, double y) {
-  const double gx = cell.column + (x - kUnitMiddleOffset) / kUnitsPerCell;
-  const double gy = cell.row + (y - kUnitMiddleOffset) / kUnitsPerCell;
-  return {gx * kCellWidthDegrees - 180, 90 - gy * kCellHeightDegrees};
+  const double gridColumn = cell.column + (x - kUnitMiddleOffset) / kUnitsPerCell;
+  const double gridRow = cell.row + (y - kUnitMiddleOffset) / kUnitsPerCell;
+  return {gridColumn * kCellWidthDegrees - 180, 90 - gridRow * kCellHeightDegrees};
 }
 
 std::vector<GeoPoint> RoadLine(const Record& record) {
   std::vector<GeoPoint> line;
-  for (const WidePoint& p : record.points) {
-    if (!p.guide) line.push_back(ToGeographic(record.cell, p.x, p.y));
+  for (const WidePoint& point : record.points) {
+    if (!point.guide) line.push_back(ToGeographic(record.cell, point.x, point.y));
   }
   return line;
 }
@@ -35,11 +35,12 @@ std::vector<GeoPoint> RoadLine(const Record& record) {
 double LengthInMetres(const std::vector<GeoPoint>& line) {
   double metres = 0;
   for (std::size_t i = 1; i < line.size(); ++i) {
-    const double midLat = (line[i - 1].latitude + line[i].latitude) / 2;
-    const double dx = (line[i].longitude - line[i - 1].longitude) * kMetresPerDegreeLongitude *
-                      std::cos(midLat * kDegreesToRadians);
-    const double dy = (line[i].latitude - line[i - 1].latitude) * kMetresPerDegreeLatitude;
-    metres += std::hypot(dx, dy);
+    const double middleLatitude = (line[i - 1].latitude + line[i].latitude) / 2;
+    const double eastMetres = (line[i].longitude - line[i - 1].longitude) *
+                              kMetresPerDegreeLongitude *
+                              std::cos(middleLatitude * kDegreesToRadians);
+    const double northMetres = (line[i].latitude - line[i - 1].latitude) * kMetresPerDegreeLatitude;
+    metres += std::hypot(eastMetres, northMetres);
   }
   return metres;
 }
@@ -49,19 +50,19 @@ CellEdges EdgesOf(const Cell& cell) {
           90 - (cell.row + 1) * kCellHeightDegrees, 90 - cell.row * kCellHeightDegrees};
 }
 
-void Extent::Add(const GeoPoint& p) {
-  Add(CellEdges{p.longitude, p.longitude, p.latitude, p.latitude});
+void Extent::Add(const GeoPoint& point) {
+  Add(CellEdges{point.longitude, point.longitude, point.latitude, point.latitude});
 }
 
-void Extent::Add(const CellEdges& e) {
+void Extent::Add(const CellEdges& edges) {
   if (empty) {
-    *this = {false, e.west, e.east, e.south, e.north};
+    *this = {false, edges.west, edges.east, edges.south, edges.north};
     return;
   }
-  west = std::min(west, e.west);
-  east = std::max(east, e.east);
-  south = std::min(south, e.south);
-  north = std::max(north, e.north);
+  west = std::min(west, edges.west);
+  east = std::max(east, edges.east);
+  south = std::min(south, edges.south);
+  north = std::max(north, edges.north);
 }
 
 RoadKind KindOf(int texture, std::string_view comment) {

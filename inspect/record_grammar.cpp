@@ -31,7 +31,7 @@ void RecordGrammar::Open(long line, bool hasCell, const Cell& cell) {
   lastGuideInside_ = 0;
 }
 
-RecordLine RecordGrammar::Line(long n, std::string_view text, LineKind kind) {
+RecordLine RecordGrammar::Line(long line, std::string_view text, LineKind kind) {
   if (step_ == Step::kComment) {
     if (IsStructural(kind)) {
       faults_.Add(record_.line, "the record ends right after its VTPDataArea line");
@@ -48,55 +48,64 @@ RecordLine RecordGrammar::Line(long n, std::string_view text, LineKind kind) {
     return RecordLine::kInRecord;
   }
   const Words words = SplitKeyword(text);
-  if (step_ == Step::kPoints) return PointLine(n, words, kind);
-  return HeadLine(n, words, kind);
+  if (step_ == Step::kPoints) return PointLine(line, words, kind);
+  return HeadLine(line, words, kind);
 }
 
-RecordLine RecordGrammar::HeadLine(long n, const Words& words, LineKind kind) {
-  long a = 0, b = 0, c = 0;
+RecordLine RecordGrammar::HeadLine(long line, const Words& words, LineKind kind) {
+  long zero = 0, one = 0;
   switch (step_) {
-    case Step::kLayer:
-      if (kind != LineKind::kLayer || !ReadWholeFields(words.rest, {&a, &b}))
-        return Drop(n, kind, "VTPLayer");
-      record_.layer = static_cast<int>(a);
+    case Step::kLayer: {
+      long layer = 0;
+      if (kind != LineKind::kLayer || !ReadWholeFields(words.rest, {&layer, &zero}))
+        return Drop(line, kind, "VTPLayer");
+      record_.layer = static_cast<int>(layer);
       step_ = Step::kNumTextures;
       return RecordLine::kInRecord;
+    }
     case Step::kNumTextures:
-      if (kind != LineKind::kNumTextures) return Drop(n, kind, "VTPNumTexturesInLayer");
+      if (kind != LineKind::kNumTextures) return Drop(line, kind, "VTPNumTexturesInLayer");
       step_ = Step::kTextureId;
       return RecordLine::kInRecord;
-    case Step::kTextureId:
-      if (kind != LineKind::kTextureId || !ReadWholeFields(words.rest, {&a, &b}))
-        return Drop(n, kind, "VTPTextureId");
-      record_.texture = static_cast<int>(a);
-      CheckTexture(n, a);
+    case Step::kTextureId: {
+      long texture = 0;
+      if (kind != LineKind::kTextureId || !ReadWholeFields(words.rest, {&texture, &zero}))
+        return Drop(line, kind, "VTPTextureId");
+      record_.texture = static_cast<int>(texture);
+      CheckTexture(line, texture);
       step_ = Step::kPolyCount;
       return RecordLine::kInRecord;
+    }
     case Step::kPolyCount:
-      if (kind != LineKind::kPolyCount) return Drop(n, kind, "VTPPolyCount");
+      if (kind != LineKind::kPolyCount) return Drop(line, kind, "VTPPolyCount");
       step_ = Step::kMethod;
       return RecordLine::kInRecord;
-    case Step::kMethod:
-      if (kind != LineKind::kMethod || !ReadWholeFields(words.rest, {&a, &b, &c}))
-        return Drop(n, kind, "VTPPolyMethod2");
-      methodLine_ = n;
-      count_ = a;
-      step_ = a == kExtendedCount ? Step::kMethodEx : Step::kPoints;
-      if (a < 1 || a > kExtendedCount) {
-        faults_.Add(
-            n, "VTPPolyMethod2 counts 1 to 30 points, or 31 for more with a VTPPolyMethod2Ex line");
+    case Step::kMethod: {
+      long count = 0;
+      if (kind != LineKind::kMethod || !ReadWholeFields(words.rest, {&count, &one, &zero}))
+        return Drop(line, kind, "VTPPolyMethod2");
+      methodLine_ = line;
+      count_ = count;
+      step_ = count == kExtendedCount ? Step::kMethodEx : Step::kPoints;
+      if (count < 1 || count > kExtendedCount) {
+        faults_.Add(line,
+                    "VTPPolyMethod2 counts 1 to 30 points, or 31 for more with a VTPPolyMethod2Ex "
+                    "line");
         count_ = -1;
       }
       return RecordLine::kInRecord;
-    case Step::kMethodEx:
+    }
+    case Step::kMethodEx: {
       step_ = Step::kPoints;
-      if (kind == LineKind::kMethodEx && ReadWholeFields(words.rest, {&a}) && a >= 0) {
-        count_ = kExtendedCount + a;
+      long beyond = 0;
+      if (kind == LineKind::kMethodEx && ReadWholeFields(words.rest, {&beyond}) && beyond >= 0) {
+        count_ = kExtendedCount + beyond;
         return RecordLine::kInRecord;
       }
       faults_.Add(methodLine_, "VTPPolyMethod2 31 is not followed by its VTPPolyMethod2Ex line");
       count_ = -1;
-      return PointLine(n, words, kind);
+      return PointLine(line, words, kind);
+    }
     case Step::kNone:
     case Step::kComment:
     case Step::kPoints:
@@ -106,73 +115,74 @@ RecordLine RecordGrammar::HeadLine(long n, const Words& words, LineKind kind) {
 }
 
 // The texture is one of the table's, in the layer that the table gives it.
-void RecordGrammar::CheckTexture(long n, long texture) {
+void RecordGrammar::CheckTexture(long line, long texture) {
   const std::string number = std::to_string(texture);
   if (texture < 0 || texture >= vtp::kTextureCount) {
-    faults_.Add(n, "texture " + number + " is not one of the textures 0 to " +
-                       std::to_string(vtp::kTextureCount - 1));
+    faults_.Add(line, "texture " + number + " is not one of the textures 0 to " +
+                          std::to_string(vtp::kTextureCount - 1));
     return;
   }
   const int layer = vtp::LayerOfTexture(static_cast<float>(texture));
   if (layer != record_.layer) {
-    faults_.Add(n, "texture " + number + " belongs in layer " + std::to_string(layer) +
-                       ", not in layer " + std::to_string(record_.layer));
+    faults_.Add(line, "texture " + number + " belongs in layer " + std::to_string(layer) +
+                          ", not in layer " + std::to_string(record_.layer));
   }
 }
 
 // A line where the head of a record expects `expected`: the record is
 // dropped; a line of the cell level is read there, any other skipped.
-RecordLine RecordGrammar::Drop(long n, LineKind kind, const char* expected) {
-  faults_.Add(n, std::string("expected ") + expected + " in the record of line " +
-                     std::to_string(record_.line));
+RecordLine RecordGrammar::Drop(long line, LineKind kind, const char* expected) {
+  faults_.Add(line, std::string("expected ") + expected + " in the record of line " +
+                        std::to_string(record_.line));
   step_ = Step::kNone;
   return IsStructural(kind) ? RecordLine::kAfterRecord : RecordLine::kRecordDropped;
 }
 
 // The points and width lines: P W1 P Wroad P... P W0.
-RecordLine RecordGrammar::PointLine(long n, const Words& words, LineKind kind) {
-  if (kind == LineKind::kWidth) return WidthLine(n, words);
+RecordLine RecordGrammar::PointLine(long line, const Words& words, LineKind kind) {
+  if (kind == LineKind::kWidth) return WidthLine(line, words);
   if (kind != LineKind::kWidePoint) {
-    End(n);
+    End(line);
     return RecordLine::kAfterRecord;
   }
   ++pointLines_;
-  lastPointLine_ = n;
+  lastPointLine_ = line;
   long x = 0, guideFlag = 0, y = 0, zero = 0;
   if (!ReadWholeFields(words.rest, {&x, &guideFlag, &y, &zero}) ||
       (guideFlag != 0 && guideFlag != 1)) {
-    faults_.Add(n, "a VTPWidePoint line holds x, 0 or 1, y, 0");
+    faults_.Add(line, "a VTPWidePoint line holds x, 0 or 1, y, 0");
     return RecordLine::kInRecord;
   }
   const bool guide = guideFlag == 1;
   // Width lines due before this point: one after each of the two guide points.
   const long widthsBefore = pointLines_ > 2 ? 2 : pointLines_ - 1;
   if (!pointFault_ && widthLines_ < widthsBefore) {
-    faults_.Add(n, widthLines_ == 0
-                       ? "VTPWidePointWidth 1 is missing after the first guide point"
-                       : "the road width line is missing after the second guide point");
+    faults_.Add(line, widthLines_ == 0
+                          ? "VTPWidePointWidth 1 is missing after the first guide point"
+                          : "the road width line is missing after the second guide point");
     pointFault_ = true;
   } else if (!pointFault_ && widthLines_ == kWidthLinesPerRecord) {
-    faults_.Add(n, "a point after the closing VTPWidePointWidth 0");
+    faults_.Add(line, "a point after the closing VTPWidePointWidth 0");
     pointFault_ = true;
   }
-  if (pointLines_ <= 2 && !guide) faults_.Add(n, "the first two points of a record are guide points");
+  if (pointLines_ <= 2 && !guide)
+    faults_.Add(line, "the first two points of a record are guide points");
   if (lastGuideInside_ != 0) {
     faults_.Add(lastGuideInside_, "a guide point among the road points");
     lastGuideInside_ = 0;
   }
-  if (pointLines_ > 2 && guide) lastGuideInside_ = n;
-  if (pointLines_ > 2 && !guide) lastRoadLine_ = n;
+  if (pointLines_ > 2 && guide) lastGuideInside_ = line;
+  if (pointLines_ > 2 && !guide) lastRoadLine_ = line;
   record_.points.push_back({static_cast<int>(x), static_cast<int>(y), guide});
   return RecordLine::kInRecord;
 }
 
-RecordLine RecordGrammar::WidthLine(long n, const Words& words) {
+RecordLine RecordGrammar::WidthLine(long line, const Words& words) {
   ++widthLines_;
-  lastPointLine_ = n;
+  lastPointLine_ = line;
   long width = 0;
   if (!ReadWholeFields(words.rest, {&width})) {
-    faults_.Add(n, "a VTPWidePointWidth line holds one whole number");
+    faults_.Add(line, "a VTPWidePointWidth line holds one whole number");
     pointFault_ = true;
     return RecordLine::kInRecord;
   }
@@ -188,7 +198,7 @@ RecordLine RecordGrammar::WidthLine(long n, const Words& words) {
   }
   if (widthLines_ == 2) record_.width = static_cast<int>(width);
   if (fault != nullptr && !pointFault_) {
-    faults_.Add(n, fault);
+    faults_.Add(line, fault);
     pointFault_ = true;
   }
   return RecordLine::kInRecord;
@@ -202,10 +212,11 @@ void RecordGrammar::EndOfFile(long last) {
   }
 }
 
-// The record ends before line n (or at the end of the file, n its last line).
-void RecordGrammar::End(long n) {
+// The record ends before the given line, or at the end of the file, its
+// last line.
+void RecordGrammar::End(long line) {
   step_ = Step::kNone;
-  const long last = lastPointLine_ > 0 ? lastPointLine_ : n;
+  const long last = lastPointLine_ > 0 ? lastPointLine_ : line;
   if (count_ >= 0 && count_ != pointLines_) {
     faults_.Add(methodLine_, "VTPPolyMethod2 gives " + std::to_string(count_) +
                                  " points, the record has " + std::to_string(pointLines_) +

@@ -32,7 +32,7 @@ class RecordGrammar {
   void Open(long line, bool hasCell, const Cell& cell);
   bool IsOpen() const { return step_ != Step::kNone; }
   // A line while a record is open.
-  RecordLine Line(long n, std::string_view text, LineKind kind);
+  RecordLine Line(long line, std::string_view text, LineKind kind);
   // The end of the file, at line last, with a record open or not.
   void EndOfFile(long last);
 
@@ -54,12 +54,12 @@ class RecordGrammar {
     kPoints
   };
 
-  RecordLine HeadLine(long n, const Words& words, LineKind kind);
-  void CheckTexture(long n, long texture);
-  RecordLine Drop(long n, LineKind kind, const char* expected);
-  RecordLine PointLine(long n, const Words& words, LineKind kind);
-  RecordLine WidthLine(long n, const Words& words);
-  void End(long n);
+  RecordLine HeadLine(long line, const Words& words, LineKind kind);
+  void CheckTexture(long line, long texture);
+  RecordLine Drop(long line, LineKind kind, const char* expected);
+  RecordLine PointLine(long line, const Words& words, LineKind kind);
+  RecordLine WidthLine(long line, const Words& words);
+  void End(long line);
 
   FaultList& faults_;
   RecordSink& sink_;

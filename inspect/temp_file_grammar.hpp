@@ -20,14 +20,14 @@ class TempFileGrammar {
   TempFileGrammar(FileFacts& facts, FaultList& faults, RecordGrammar& records)
       : facts_(facts), faults_(faults), records_(records) {}
 
-  NextLines Line(long n, std::string_view text, LineKind kind);
+  NextLines Line(long line, std::string_view text, LineKind kind);
   // The end of the file at line last, after the open record has ended.
   void Finish(long last);
 
  private:
-  NextLines CellStart(long n, std::string_view text);
-  void DataMark(long n, std::string_view text);
-  void Equate(long n, std::string_view text);
+  NextLines CellStart(long line, std::string_view text);
+  void DataMark(long line, std::string_view text);
+  void Equate(long line, std::string_view text);
 
   FileFacts& facts_;
   FaultList& faults_;

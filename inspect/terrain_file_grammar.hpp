@@ -30,25 +30,25 @@ class TerrainFileGrammar {
                      RecordGrammar& records)
       : equateCells_(std::move(equateCells)), facts_(facts), faults_(faults), records_(records) {}
 
-  NextLines Line(long n, std::string_view text, LineKind kind);
+  NextLines Line(long line, std::string_view text, LineKind kind);
   // The end of the file at line last, after the open record has ended.
   void Finish(long last);
 
  private:
   enum class Part { kHead, kData, kIndex, kTextures };
 
-  NextLines HeadLine(long n, std::string_view text, LineKind kind);
-  void ReadBglHeader(long n, std::string_view text);
-  NextLines DataLine(long n, std::string_view text, LineKind kind);
-  void OpenRecord(long n);
-  void DataMark(long n, std::string_view text);
-  void Equate(long n, std::string_view text);
+  NextLines HeadLine(long line, std::string_view text, LineKind kind);
+  void ReadBglHeader(long line, std::string_view text);
+  NextLines DataLine(long line, std::string_view text, LineKind kind);
+  void OpenRecord(long line);
+  void DataMark(long line, std::string_view text);
+  void Equate(long line, std::string_view text);
   void EndOfData();
-  void IndexLine(long n, std::string_view text, LineKind kind);
-  void IndexHeader(long n, const Words& words);
-  void IndexEntry(long n, const Words& words);
-  void EndOfIndex(long n);
-  void TextureLine(long n, std::string_view text, LineKind kind);
+  void IndexLine(long line, std::string_view text, LineKind kind);
+  void IndexHeader(long line, const Words& words);
+  void IndexEntry(long line, const Words& words);
+  void EndOfIndex(long line);
+  void TextureLine(long line, std::string_view text, LineKind kind);
   void CheckBounds();
 
   std::vector<Cell> equateCells_;

@@ -26,13 +26,13 @@ long ReadLines(const std::string& path, FileGrammar& file, detail::RecordGrammar
   // After a line that has no place, the lines up to the next structural one
   // are passed over.
   bool skipping = false;
-  long n = 0;
+  long line = 0;
   while (!in.AtEnd()) {
     const std::string text = in.ReadLine();
-    ++n;
+    ++line;
     const LineKind kind = detail::Classify(text);
     if (records.IsOpen()) {
-      const detail::RecordLine place = records.Line(n, text, kind);
+      const detail::RecordLine place = records.Line(line, text, kind);
       if (place == detail::RecordLine::kInRecord) continue;
       if (place == detail::RecordLine::kRecordDropped) {
         skipping = true;
@@ -43,12 +43,12 @@ long ReadLines(const std::string& path, FileGrammar& file, detail::RecordGrammar
       if (!detail::IsStructural(kind)) continue;
       skipping = false;
     }
-    skipping = file.Line(n, text, kind) == detail::NextLines::kSkipToStructural;
+    skipping = file.Line(line, text, kind) == detail::NextLines::kSkipToStructural;
   }
-  const long last = n > 0 ? n : 1;
+  const long last = line > 0 ? line : 1;
   records.EndOfFile(last);
   file.Finish(last);
-  return n;
+  return line;
 }
 
 }  // namespace
