@@ -11,7 +11,7 @@ namespace traxgen::inspect {
 namespace {
 
 // Seven decimals are about a centimetre, well below a position unit.
-double Rounded7(double degrees) { return std::round(degrees * 1e7) / 1e7; }
+double RoundedToSevenDecimals(double degrees) { return std::round(degrees * 1e7) / 1e7; }
 
 }  // namespace
 
@@ -23,8 +23,10 @@ void GeoJsonWriter::OnRecord(const Record& record) {
   const std::vector<GeoPoint> line = RoadLine(record);
   if (!record.hasCell || line.size() < 2) return;  // a LineString has two positions or more
   nlohmann::ordered_json coordinates = nlohmann::ordered_json::array();
-  for (const GeoPoint& p : line)
-    coordinates.push_back({Rounded7(p.longitude), Rounded7(p.latitude)});
+  for (const GeoPoint& point : line) {
+    coordinates.push_back(
+        {RoundedToSevenDecimals(point.longitude), RoundedToSevenDecimals(point.latitude)});
+  }
   const nlohmann::ordered_json feature = {
       {"type", "Feature"},
       {"properties",

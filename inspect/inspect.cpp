@@ -9,6 +9,7 @@
 #include "inspect/svg_writer.hpp"
 #include "inspect/terrain_reader.hpp"
 #include "platform/text_file.hpp"
+#include "text/text_pieces.hpp"
 
 namespace traxgen::inspect {
 
@@ -54,18 +55,19 @@ std::unique_ptr<platform::FileLineWriter> OpenPicture(const std::string& picture
 
 // The lines of bounds under the picture's title.
 std::vector<std::string> BoundsLines(const Inspection& inspection, const Extent& cells) {
-  const FileFacts& f = inspection.result.facts;
+  const FileFacts& facts = inspection.result.facts;
   const long records = inspection.summary.records();
   std::vector<std::string> lines;
-  lines.push_back(std::to_string(f.cells.size()) + (f.cells.size() == 1 ? " cell" : " cells") +
+  lines.push_back(Counted(static_cast<long long>(facts.cells.size()), "cell", "cells") +
                   (cells.empty ? std::string() : ", " + ExtentText(cells)) + "; " +
-                  std::to_string(records) + (records == 1 ? " record" : " records"));
+                  Counted(records, "record", "records"));
   std::string roads = inspection.summary.points().empty
                           ? "no road points"
                           : "road points " + ExtentText(inspection.summary.points());
-  if (f.hasBglHeader) {
-    roads += "; BGLHeader north " + std::to_string(f.north) + ", south " + std::to_string(f.south) +
-             ", east " + std::to_string(f.east) + ", west " + std::to_string(f.west);
+  if (facts.hasBglHeader) {
+    roads += "; BGLHeader north " + std::to_string(facts.north) + ", south " +
+             std::to_string(facts.south) + ", east " + std::to_string(facts.east) + ", west " +
+             std::to_string(facts.west);
   }
   lines.push_back(roads);
   return lines;
@@ -76,7 +78,7 @@ void Draw(const std::string& path, FileForm form, const std::string& displayName
           const PictureFiles& pictures, const Inspection& inspection) {
   if (pictures.svg.empty() && pictures.geojson.empty()) return;
   Extent cells;
-  for (const Cell& c : inspection.result.facts.cells) cells.Add(EdgesOf(c));
+  for (const Cell& cell : inspection.result.facts.cells) cells.Add(EdgesOf(cell));
   const Extent extent = MapExtent(inspection.summary.points(), cells);
 
   const auto svgFile = OpenPicture(pictures.svg, path);

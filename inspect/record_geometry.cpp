@@ -3,31 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geo/grid_geometry.hpp"
 #include "text/text_pieces.hpp"
+#include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect {
 
 namespace {
 
-constexpr double kCellWidth = 360.0 / 768;   // degrees of longitude
-constexpr double kCellHeight = 180.0 / 512;  // degrees of latitude
-constexpr double kUnitsPerCell = 8160;
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180;
+// MapToCell gives floor(fraction * 8160 + 4081.5): unit x begins at
+// fraction (x - 4081.5) / 8160, and its middle half a unit further on, at
+// (x - 4081) / 8160.
+constexpr double kUnitMiddleOffset = static_cast<double>(kCellEdgePosition) - 0.5;
 
 }  // namespace
 
 GeoPoint ToGeographic(const Cell& cell, double x, double y) {
-  // MapToCell gives floor(fraction * 8160 + 4081.5); the middle of unit x
-  // lies at fraction (x + 0.5 - 4081.5) / 8160.
-  const double gx = cell.column + (x - 4081) / kUnitsPerCell;
-  const double gy = cell.row + (y - 4081) / kUnitsPerCell;
-  return {gx * kCellWidth - 180, 90 - gy * kCellHeight};
+  const double gridColumn = cell.column + (x - kUnitMiddleOffset) / kUnitsPerCell;
+  const double gridRow = cell.row + (y - kUnitMiddleOffset) / kUnitsPerCell;
+  return {gridColumn * kCellWidthDegrees - 180, 90 - gridRow * kCellHeightDegrees};
 }
 
 std::vector<GeoPoint> RoadLine(const Record& record) {
   std::vector<GeoPoint> line;
-  for (const WidePoint& p : record.points) {
-    if (!p.guide) line.push_back(ToGeographic(record.cell, p.x, p.y));
+  for (const WidePoint& point : record.points) {
+    if (!point.guide) line.push_back(ToGeographic(record.cell, point.x, point.y));
   }
   return line;
 }
@@ -35,41 +35,42 @@ std::vector<GeoPoint> RoadLine(const Record& record) {
 double LengthInMetres(const std::vector<GeoPoint>& line) {
   double metres = 0;
   for (std::size_t i = 1; i < line.size(); ++i) {
-    const double midLat = (line[i - 1].latitude + line[i].latitude) / 2;
-    const double dx = (line[i].longitude - line[i - 1].longitude) * kMetresPerDegreeLongitude *
-                      std::cos(midLat * kDegreesToRadians);
-    const double dy = (line[i].latitude - line[i - 1].latitude) * kMetresPerDegreeLatitude;
-    metres += std::hypot(dx, dy);
+    const double middleLatitude = (line[i - 1].latitude + line[i].latitude) / 2;
+    const double eastMetres = (line[i].longitude - line[i - 1].longitude) *
+                              kMetresPerDegreeLongitude *
+                              std::cos(middleLatitude * kDegreesToRadians);
+    const double northMetres = (line[i].latitude - line[i - 1].latitude) * kMetresPerDegreeLatitude;
+    metres += std::hypot(eastMetres, northMetres);
   }
   return metres;
 }
 
 CellEdges EdgesOf(const Cell& cell) {
-  return {cell.column * kCellWidth - 180, (cell.column + 1) * kCellWidth - 180,
-          90 - (cell.row + 1) * kCellHeight, 90 - cell.row * kCellHeight};
+  return {cell.column * kCellWidthDegrees - 180, (cell.column + 1) * kCellWidthDegrees - 180,
+          90 - (cell.row + 1) * kCellHeightDegrees, 90 - cell.row * kCellHeightDegrees};
 }
 
-void Extent::Add(const GeoPoint& p) {
-  Add(CellEdges{p.longitude, p.longitude, p.latitude, p.latitude});
+void Extent::Add(const GeoPoint& point) {
+  Add(CellEdges{point.longitude, point.longitude, point.latitude, point.latitude});
 }
 
-void Extent::Add(const CellEdges& e) {
+void Extent::Add(const CellEdges& edges) {
   if (empty) {
-    *this = {false, e.west, e.east, e.south, e.north};
+    *this = {false, edges.west, edges.east, edges.south, edges.north};
     return;
   }
-  west = std::min(west, e.west);
-  east = std::max(east, e.east);
-  south = std::min(south, e.south);
-  north = std::max(north, e.north);
+  west = std::min(west, edges.west);
+  east = std::max(east, edges.east);
+  south = std::min(south, edges.south);
+  north = std::max(north, edges.north);
 }
 
 RoadKind KindOf(int texture, std::string_view comment) {
-  if (texture >= 0 && texture <= 2) return RoadKind::kRoad;
-  if (texture == 3) return RoadKind::kRiver;
-  if (texture == 4)
+  if (texture < 0 || texture >= vtp::kTextureCount) return RoadKind::kUnknown;
+  if (static_cast<float>(texture) == vtp::kRiverTexture) return RoadKind::kRiver;
+  if (static_cast<float>(texture) == vtp::kCoastlineTexture)
     return ContainsKeyword(comment, "coastline") ? RoadKind::kCoastline : RoadKind::kOutline;
-  return RoadKind::kUnknown;
+  return RoadKind::kRoad;
 }
 
 std::string_view KindName(RoadKind kind) {

@@ -34,7 +34,7 @@ CellEdges EdgesOf(const Cell& cell);
 struct Extent {
   bool empty = true;
   double west = 0, east = 0, south = 0, north = 0;
-  void Add(const GeoPoint& p);
+  void Add(const GeoPoint& point);
   void Add(const CellEdges& edges);
 };
 

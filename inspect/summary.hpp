@@ -45,7 +45,7 @@ class Summary : public RecordSink {
 
 // Fixed notation with up to `decimals` decimals, trailing zeros dropped,
 // whatever the locale: 2.50 -> «2.5».
-std::string DecimalText(double v, int decimals);
+std::string DecimalText(double value, int decimals);
 
 // Degrees with five decimals and the hemisphere: «47.10938 N», «8.4375 E».
 std::string LatitudeText(double latitude);

@@ -25,7 +25,7 @@ class SvgView {
   struct Pixel {
     double x, y;
   };
-  Pixel Project(const GeoPoint& p) const;
+  Pixel Project(const GeoPoint& point) const;
   double PixelsPerMetre() const;
   double width() const { return width_; }
   double height() const { return height_; }

@@ -3,8 +3,11 @@
 // with the number of cells and the size of one record, not with the file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "geo/grid_geometry.hpp"
 
 namespace traxgen::inspect {
 
@@ -13,11 +16,7 @@ enum class FileForm {
   kTemp,     // TEMP.TMP: cell sections in tracing order
 };
 
-struct Cell {
-  int column = 0;
-  int row = 0;
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
+using Cell = traxgen::Cell;
 
 // "402_121", the way the cell equates name a cell.
 std::string CellName(const Cell& cell);

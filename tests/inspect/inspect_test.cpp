@@ -172,6 +172,59 @@ TEST(Inspect, RejectsBrokenCopiesNamingTheLine) {
          return static_cast<long>(l.size());
        },
        "the file ends without VTPEnd"},
+      {"a texture in the layer of another", false,
+       [](Lines& l) {
+         const long at = LineOf(l, "VTPTextureId 1, 0");
+         Replace(l, at, "VTPTextureId 1", "VTPTextureId 0");
+         return at;
+       },
+       "texture 0 belongs in layer 32, not in layer 31"},
+      {"a texture beyond the texture table", false,
+       [](Lines& l) {
+         const long at = LineOf(l, "VTPTextureId 1, 0");
+         Replace(l, at, "VTPTextureId 1", "VTPTextureId 7");
+         return at;
+       },
+       "texture 7 is not one of the textures 0 to 4"},
+      {"a texture that the texture list does not name", false,
+       [](Lines& l) {
+         const long at = LineOf(l, "VTPTextureId 1, 0");
+         Replace(l, at, "VTPTextureId 1", "VTPTextureId 7");
+         return LineOf(l, "VTPDataArea");
+       },
+       "texture 7 has no VTPTextureName in the texture list"},
+      {"a cell equate removed", false,
+       [](Lines& l) {
+         Erase(l, LineOf(l, "Cellv_402_121    EQU"));
+         return LineOf(l, "datamark_v1  label word");
+       },
+       "a data mark without its cell equate"},
+      {"BGLHeader bounds that cut off the northern cell", false,
+       [](Lines& l) {
+         // The cells reach 47.46094 N.
+         const long at = LineOf(l, "BGLHeader  48,");
+         Replace(l, at, "48,", "47,");
+         return at;
+       },
+       "the BGLHeader bounds do not enclose the cells"},
+      {"BGLHeader bounds that cut off the southern cell", false,
+       [](Lines& l) {
+         // The northern cell reaches down to 47.10938 N, the southern one to 46.75781 N.
+         const long at = LineOf(l, "BGLHeader  48,  46,");
+         Replace(l, at, "48,  46,", "48,  47,");
+         return at;
+       },
+       "the BGLHeader bounds do not enclose the cells"},
+      {"a record that ends in a guide point", false,
+       [](Lines& l) {
+         const long end = LineOf(l, "VTPWidePointWidth 0 ");
+         Erase(l, end - 1);
+         // The end guide point is gone; the count is put right, and the fault
+         // names the road point that is now the last point.
+         Replace(l, LineOf(l, "VTPPolyMethod2  17, 1, 0"), "17", "16");
+         return end - 2;
+       },
+       "the last point of a record is a guide point"},
       {"a section left open", true,
        [](Lines& l) {
          Erase(l, LineOf(l, "datamark_v1  label word"));
@@ -185,6 +238,19 @@ TEST(Inspect, RejectsBrokenCopiesNamingTheLine) {
          return at;
        },
        "the section closes with datamark_v3, not with datamark_v2, the number of cells met so far"},
+      {"a section without its cell equate", true,
+       [](Lines& l) {
+         Erase(l, LineOf(l, "Cellv_402_121    EQU"));
+         return LineOf(l, "datamark_v1  label word");
+       },
+       "a data mark without its cell equate"},
+      {"a malformed cell start line", true,
+       [](Lines& l) {
+         const long at = LineOf(l, "VTPStartCellID", 3);
+         Replace(l, at, "402,", "402;");
+         return at;
+       },
+       "a cell start line reads VTPStartCellID 0, COLUMN, ROW"},
       {"a record outside a section", true,
        [](Lines& l) {
          Erase(l, 2);
@@ -212,6 +278,53 @@ TEST(Inspect, RejectsBrokenCopiesNamingTheLine) {
     // The summary is still shown.
     EXPECT_NE(run.console.screen.find("structural fault"), std::string::npos);
   }
+}
+
+TEST(Inspect, TellsTheFaultsInLineOrder) {
+  // The wrong point count stands at the method line but is found at the end
+  // of the record, after the guide point among its road points.
+  ScratchDir dir;
+  ConvertIn(dir, "town.sca", TownSource());
+  Lines lines = testing::SplitLines(dir.Read("OUTPUT.ASM"));
+  const long method = LineOf(lines, "VTPPolyMethod2  17, 1, 0");
+  Replace(lines, method, "17", "16");
+  const long guide = LineOf(lines, "VTPWidePoint  4929, 0,");
+  Replace(lines, guide, ", 0,", ", 1,");
+  dir.Write("BROKEN.ASM", CrLf(lines));
+  Inspected run;
+  InspectFile(dir.File("BROKEN.ASM"), false, run);
+  EXPECT_EQ(run.status, 1);
+  const std::string name = dir.File("BROKEN.ASM");
+  EXPECT_EQ(run.console.diagnostics,
+            "traxgen: " + name + ":" + std::to_string(method) +
+                ": VTPPolyMethod2 gives 16 points, the record has 17 VTPWidePoint lines\n"
+                "traxgen: " +
+                name + ":" + std::to_string(guide) + ": a guide point among the road points\n");
+  EXPECT_NE(run.console.screen.find(", 2 structural faults\n"), std::string::npos)
+      << run.console.screen;
+}
+
+TEST(Inspect, CountsAllFaultsButTellsTheFirstHundred) {
+  ScratchDir dir;
+  ConvertIn(dir, "town.sca", TownSource());
+  Lines lines = testing::SplitLines(dir.Read("TEMP.TMP"));
+  // Each malformed cell start line is a fault of its own: the line is
+  // structural, so the reader takes up the next one.
+  lines.insert(lines.begin() + 1, 150, "VTPStartCellID 0, 402");
+  dir.Write("BROKEN.TMP", CrLf(lines));
+  Inspected run;
+  InspectFile(dir.File("BROKEN.TMP"), true, run);
+  EXPECT_EQ(run.status, 1);
+  const std::string name = dir.File("BROKEN.TMP");
+  const Lines told = testing::SplitLines(run.console.diagnostics);
+  ASSERT_EQ(told.size(), 101u) << run.console.diagnostics;
+  EXPECT_EQ(told[0],
+            "traxgen: " + name + ":2: a cell start line reads VTPStartCellID 0, COLUMN, ROW");
+  EXPECT_EQ(told[99],
+            "traxgen: " + name + ":101: a cell start line reads VTPStartCellID 0, COLUMN, ROW");
+  EXPECT_EQ(told[100], "traxgen: " + name + ": 50 further structural faults not shown");
+  EXPECT_NE(run.console.screen.find(", 150 structural faults\n"), std::string::npos)
+      << run.console.screen;
 }
 
 TEST(Inspect, FindsTheRecordThatABlockCommentNamingADataMarkCutShort) {

@@ -46,15 +46,14 @@ const char* const kSource =
 
 // The source's points in degrees, converted the way the road tracer does.
 std::vector<GeoPoint> SourceLine(const std::vector<std::pair<float, float>>& metres) {
-  ConversionState s;
-  s.block.referenceLatitude = 47.5;
-  s.block.referenceLongitude = 8.5;
-  s.block.scale = 1;
-  ComputeLongitudeScale(s);
-  std::vector<GeoPoint> line{LocalToGeographicStart(s, metres[0].first, metres[0].second)};
+  LocalFrame frame;
+  frame.referenceLatitude = 47.5;
+  frame.referenceLongitude = 8.5;
+  frame.scale = 1;
+  frame.metresPerDegreeLongitude = MetresPerDegreeLongitude(frame.referenceLatitude);
+  std::vector<GeoPoint> line{LocalToGeographicStart(frame, metres[0].first, metres[0].second)};
   for (std::size_t i = 1; i < metres.size(); ++i) {
-    float sx = 0, sy = 0;
-    line.push_back(LocalToGeographicContinuation(s, metres[i].first, metres[i].second, sx, sy));
+    line.push_back(LocalToGeographicContinuation(frame, metres[i].first, metres[i].second));
   }
   return line;
 }

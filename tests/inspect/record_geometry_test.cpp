@@ -20,13 +20,13 @@ TEST(ToGeographic, UndoesMapToCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.longitude) + " " + std::to_string(c.latitude));
-    const CellPoint p = MapToCell(c.longitude, c.latitude);
-    const Cell cell{static_cast<int>(p.column), static_cast<int>(p.row)};
+    const GridPoint p = MapToCell(c.longitude, c.latitude);
+    const Cell cell = CellOf(p);
     const GeoPoint back = ToGeographic(cell, p.x, p.y);
     // Within half a unit of the point, and MapToCell gives the same back.
     EXPECT_LE(std::fabs(back.longitude - c.longitude), 0.5 * 0.46875 / 8160);
     EXPECT_LE(std::fabs(back.latitude - c.latitude), 0.5 * 0.3515625 / 8160);
-    const CellPoint again = MapToCell(back.longitude, back.latitude);
+    const GridPoint again = MapToCell(back.longitude, back.latitude);
     EXPECT_EQ(again.column, p.column);
     EXPECT_EQ(again.row, p.row);
     EXPECT_EQ(again.x, p.x);
