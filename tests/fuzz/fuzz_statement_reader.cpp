@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "string_lines.hpp"
 #include "platform/text_file.hpp"
 #include "state/conversion_state.hpp"
+#include "state/source_diagnostics.hpp"
 #include "statement/statement_reader.hpp"
-#include "text/text_pieces.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
+#include "tests/string_lines.hpp"
+#include "text/text_pieces.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace traxgen;
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.statement = source.ReadLine();
   s.io.sourceLine = s.io.statementLine = 1;
   try {
-    ReadStatement(s);
+    ReadStatement(s.io, s.statement);
   } catch (const SourceError&) {
     Check(s.io.sourceLine <= 1 + kMaxJoinedLines);
     return 0;
