@@ -33,11 +33,15 @@ void StartRoad(ConversionState& s) {
   const long p = Position(text, "(");
   const std::vector<long> b = FieldBlanks(text, p, 4);
   const long b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
+  RequireOperands(s.io, text, 5, "type, width, east, altitude and north");
   const long c = CloseAfter(text, b4);
-  if (p == 0 || c == 0) {
-    FailStatement(s.io, "a road start needs a type, a width, and east, altitude and north "
-                        "coordinates before its \")\": " + WithoutLeadingBlanks(text));
-  }
+  RequireReferenceBlock(s, "RRStart");
+  ReadOperand(s.io, Mid(text, p + 1, 2), "the type of RRStart", text);
+  const double writtenWidth = ReadOperand(s.io, Mid(text, b1, b2 - b1), "the width of RRStart", text);
+  const auto east = static_cast<float>(
+      ReadOperand(s.io, Mid(text, b2, b3 - b2), "the east coordinate of RRStart", text));
+  const auto north = static_cast<float>(
+      ReadOperand(s.io, Mid(text, b4, c - b4), "the north coordinate of RRStart", text));
 
   RoadTrace& road = s.road;
   const float scale = s.block.scale;
@@ -53,7 +57,7 @@ void StartRoad(ConversionState& s) {
 
   // Twice the written width, kept between the narrowest and widest once
   // scaled.
-  road.width = static_cast<float>(std::fabs(ReadNumber(Mid(text, b1, b2 - b1))) * 2);
+  road.width = static_cast<float>(std::fabs(writtenWidth) * 2);
   if (static_cast<double>(road.width) * scale < kNarrowestWidth && scale != 0) {
     road.width = static_cast<float>(kNarrowestWidth) / scale;
   }
@@ -62,8 +66,6 @@ void StartRoad(ConversionState& s) {
   }
   if (road.count < 2) road.previousWidth = road.width;
 
-  const auto east = static_cast<float>(ReadNumber(Mid(text, b2, b3 - b2)));
-  const auto north = static_cast<float>(ReadNumber(Mid(text, b4, c - b4)));
   s.block.metresPerDegreeLongitude = MetresPerDegreeLongitude(s.block.referenceLatitude);
   road.lastPoint = LocalToGeographicStart(s.block, east, north);
 

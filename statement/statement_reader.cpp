@@ -1,7 +1,7 @@
 #include "statement/statement_reader.hpp"
 
 #include "state/source_diagnostics.hpp"
-
+#include "statement/wrapped_line.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
@@ -31,7 +31,7 @@ void NormalizeStatement(std::string& text) {
 void ReadStatement(RunIo& io, std::string& statement) {
   long p = Position(statement, ")");
   for (int joined = 0; p < 2 && joined < kMaxJoinedLines; ++joined) {
-    statement += ReadSourceLine(io, "a statement without \")\"");
+    AppendWrappedLine(io, statement, ReadSourceLine(io, "a statement without \")\""));
     p = Position(statement, ")");
   }
   if (p < 2) {

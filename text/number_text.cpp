@@ -169,6 +169,18 @@ std::string TrimmedNumberText(float x) {
 
 std::string PrintedNumber(float x) { return NumberText(x) + ' '; }
 
+bool HoldsNumber(std::string_view text) {
+  std::size_t i = 0;
+  const auto next = [&]() -> int {
+    while (i < text.size() && IsSkipped(text[i])) ++i;
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+  };
+  int c = next();
+  if (c == '+' || c == '-') ++i, c = next();
+  if (c == '.') ++i, c = next();
+  return IsDigit(c);
+}
+
 double ReadNumber(std::string_view text) {
   std::size_t i = 0;
   const auto peek = [&]() -> int {

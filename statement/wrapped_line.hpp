@@ -1,0 +1,23 @@
+// Appending a source line to a statement that goes on over it, and the two
+// slips that wrapping makes silent: a line break that glues two numbers
+// into one, and a statement without ")" that swallows the next statement.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "state/conversion_state.hpp"
+
+namespace traxgen {
+
+// Appends line, the source line just read (io.sourceLine), to statement
+// without a separator. Stops the run with a SourceError when the last
+// character of statement and the first of line both belong to numbers, or
+// when line holds, before any ";", a statement keyword followed by "(".
+void AppendWrappedLine(const RunIo& io, std::string& statement, std::string_view line);
+
+// The statement keyword followed by "(" in line (before any ";"), in lower
+// case; empty when there is none.
+std::string_view StatementKeywordIn(std::string_view line);
+
+}  // namespace traxgen
