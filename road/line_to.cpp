@@ -31,8 +31,8 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
         text);
   }
   for (std::size_t i = 0; i + 2 < operands.size(); i += 3) {
-    ReadOperand(s.io, operands[i], "the east coordinate of a point", text);
-    ReadOperand(s.io, operands[i + 2], "the north coordinate of a point", text);
+    ReadOperand(s.io, operands[i], "the east coordinate", "a point", text);
+    ReadOperand(s.io, operands[i + 2], "the north coordinate", "a point", text);
   }
   const long close = Position(text, ")");
   long b1 = Position(Position(text, "(") + 1, text, " ");
@@ -57,12 +57,14 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
 void ConvertLineTo(ConversionState& s) {
   std::string& statement = s.statement;
   if (Position(statement, ")") == 0) {
+    std::string gluedNumbers;
     for (;;) {
       const std::string line =
           CutComment(ReadSourceLine(s.io, "a point list that has no \")\""));
-      AppendWrappedLine(s.io, statement, line);
+      AppendWrappedLine(s.io, statement, line, gluedNumbers);
       if (Position(line, ")") > 0) break;
     }
+    if (!gluedNumbers.empty()) FailStatement(s.io, gluedNumbers);
     ReadStatement(s.io, statement);
     statement.resize(static_cast<std::size_t>(Position(statement, ")")) - 1);
     statement += s.hints.outlineClosingPoint + " ) ";

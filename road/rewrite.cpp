@@ -40,8 +40,8 @@ std::vector<std::string> Tokens(std::string_view text) {
 void RequireNumbers(const ConversionState& s, const std::vector<std::string>& t,
                     std::string_view shown) {
   for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-    ReadOperand(s.io, t[i], "the east coordinate of a point", shown);
-    ReadOperand(s.io, t[i + 2], "the north coordinate of a point", shown);
+    ReadOperand(s.io, t[i], "the east coordinate", "a point", shown);
+    ReadOperand(s.io, t[i + 2], "the north coordinate", "a point", shown);
   }
 }
 
@@ -82,11 +82,13 @@ void ConvertRoadStatement(ConversionState& s) {
   if (p == 0) FailStatement(s.io, "a road statement needs \"(\": " + WithoutLeadingBlanks(s.statement));
   const std::string name(StatementName(s.statement));
   RequireReferenceBlock(s, name);
-  RequireOperands(s.io, s.statement, 4, "width, east, altitude and north");
+  // The width, east and north coordinates as the road start reads them; a
+  // missing north coordinate reads as 0, as it always has.
   const std::vector<std::string_view> operands = Operands(s.statement);
-  ReadOperand(s.io, operands[0], "the width of " + name, s.statement);
-  ReadOperand(s.io, operands[1], "the east coordinate of " + name, s.statement);
-  ReadOperand(s.io, operands[3], "the north coordinate of " + name, s.statement);
+  const char* what[] = {"the width", "the east coordinate", nullptr, "the north coordinate"};
+  for (std::size_t i = 0; i < operands.size() && i < std::size(what); ++i) {
+    if (what[i]) ReadOperand(s.io, operands[i], what[i], name, s.statement);
+  }
   const bool river = ContainsKeyword(s.statement, "riverstart");
   s.statement = std::string(river ? kRiverPrefix : kRoadPrefix) + Mid(s.statement, p + 1);
   StartRoad(s);
@@ -107,7 +109,9 @@ void ConvertPointStatement(ConversionState& s) {
     if (const long comment = Position(line, ";"); comment > 0) {
       line.resize(static_cast<std::size_t>(comment) - 1);
     }
-    AppendWrappedLine(s.io, s.statement, line);
+    // The statement ends in the blanks appended above: no number is glued.
+    std::string gluedNumbers;
+    AppendWrappedLine(s.io, s.statement, line, gluedNumbers);
   }
   const std::string written = s.statement;
   s.statement = std::string(kOutlinePrefix) + Mid(s.statement, b + 1);

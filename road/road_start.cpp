@@ -33,15 +33,22 @@ void StartRoad(ConversionState& s) {
   const long p = Position(text, "(");
   const std::vector<long> b = FieldBlanks(text, p, 4);
   const long b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
-  RequireOperands(s.io, text, 5, "type, width, east, altitude and north");
   const long c = CloseAfter(text, b4);
+  if (p == 0 || c == 0) {
+    FailStatement(s.io, "a road start needs a type, a width, and east, altitude and north "
+                        "coordinates before its \")\": " + WithoutLeadingBlanks(text));
+  }
   RequireReferenceBlock(s, "RRStart");
-  ReadOperand(s.io, Mid(text, p + 1, 2), "the type of RRStart", text);
-  const double writtenWidth = ReadOperand(s.io, Mid(text, b1, b2 - b1), "the width of RRStart", text);
+  ReadOperand(s.io, Mid(text, p + 1, 2), "the type", "RRStart", text);
+  const double writtenWidth =
+      ReadOperand(s.io, Mid(text, b1, b2 - b1), "the width", "RRStart", text);
   const auto east = static_cast<float>(
-      ReadOperand(s.io, Mid(text, b2, b3 - b2), "the east coordinate of RRStart", text));
+      ReadOperand(s.io, Mid(text, b2, b3 - b2), "the east coordinate", "RRStart", text));
+  // A missing north coordinate (four fields) reads as 0, as it always has.
+  const std::string northText = Mid(text, b4, c - b4);
   const auto north = static_cast<float>(
-      ReadOperand(s.io, Mid(text, b4, c - b4), "the north coordinate of RRStart", text));
+      northText == " " ? 0
+                       : ReadOperand(s.io, northText, "the north coordinate", "RRStart", text));
 
   RoadTrace& road = s.road;
   const float scale = s.block.scale;

@@ -33,11 +33,11 @@ std::string Shown(std::string_view text);
 // names them ("east, altitude and north").
 void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
                      std::string_view meaning);
-// The number an operand holds; stops the run when it holds none. what names
-// the operand ("the east coordinate of RoadCont"), shown the statement as
-// the designer wrote it.
+// The number an operand holds; stops the run when it holds none. what and
+// owner name the operand ("the east coordinate" of "RoadCont"), shown is
+// the statement as the designer wrote it.
 double ReadOperand(const RunIo& io, std::string_view operand, std::string_view what,
-                   std::string_view shown);
+                   std::string_view owner, std::string_view shown);
 // Stops the run for a point list whose last point, rest, lacks numbers;
 // shown is the list as written.
 [[noreturn]] void FailIncompletePoint(const RunIo& io, const std::vector<std::string_view>& rest,

@@ -71,14 +71,15 @@ std::string_view StatementKeywordIn(std::string_view line) {
   return {};
 }
 
-void AppendWrappedLine(const RunIo& io, std::string& statement, std::string_view line) {
+void AppendWrappedLine(const RunIo& io, std::string& statement, std::string_view line,
+                       std::string& gluedNumbers) {
   const long lineNumber = io.sourceLine;
-  if (EndsInNumber(statement) && BeginsWithNumber(line)) {
+  if (gluedNumbers.empty() && EndsInNumber(statement) && BeginsWithNumber(line)) {
     const std::string before = std::to_string(lineNumber - 1);
-    FailStatement(io, "the line break after line " + before + " joins " +
-                          std::string(LastToken(statement)) + " and " +
-                          std::string(FirstToken(line)) + " into one number; put a blank at " +
-                          "the end of line " + before + " or unwrap the statement");
+    gluedNumbers = "the line break after line " + before + " joins " +
+                   std::string(LastToken(statement)) + " and " + std::string(FirstToken(line)) +
+                   " into one number; put a blank at the end of line " + before +
+                   " or unwrap the statement";
   }
   if (!StatementKeywordIn(line).empty()) {
     FailStatement(io, "the statement of line " + std::to_string(io.statementLine) +

@@ -11,10 +11,13 @@
 namespace traxgen {
 
 // Appends line, the source line just read (io.sourceLine), to statement
-// without a separator. Stops the run with a SourceError when the last
-// character of statement and the first of line both belong to numbers, or
-// when line holds, before any ";", a statement keyword followed by "(".
-void AppendWrappedLine(const RunIo& io, std::string& statement, std::string_view line);
+// without a separator. When the last character of statement and the first
+// of line both belong to numbers, the first such message is kept in
+// gluedNumbers, for the caller to stop the run with once the statement is
+// complete. A line that holds, before any ";", a statement keyword
+// followed by "(" stops the run at once with a SourceError.
+void AppendWrappedLine(const RunIo& io, std::string& statement, std::string_view line,
+                       std::string& gluedNumbers);
 
 // The statement keyword followed by "(" in line (before any ";"), in lower
 // case; empty when there is none.
