@@ -237,6 +237,8 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   app.add_option("--temp", o.temp, "the intermediate file (default TEMP.TMP beside the output)")
       ->type_name("FILE");
   app.add_flag("--no-keep-temp", o.noKeepTemp, "remove the intermediate file after success");
+  app.add_flag("--strict", o.strict,
+               "every warning about a source is an error: exit status 1, no terrain file");
   auto* lang = app.add_option("--lang", o.lang, "text set of the dialogue and the summary")
                    ->check(CLI::IsMember({"en", "de"}));
   auto* quiet = app.add_flag("-q,--quiet", o.quiet, "no summary and no progress");

@@ -73,7 +73,7 @@ void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
   const std::size_t found = Operands(text).size();
   if (found >= count) return;
   FailStatement(io, std::string(StatementName(text)) + " needs " + std::to_string(count) +
-                        " numbers, " + std::string(meaning) + ", and has " +
+                        " numbers (" + std::string(meaning) + ") but has " +
                         std::to_string(found) + ": " + Shown(text) +
                         "; write each of them, the altitude as 0 if it does not matter");
 }
