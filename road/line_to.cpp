@@ -25,11 +25,7 @@ std::string CutComment(std::string line) {
 std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) {
   const std::string text = s.statement;
   const std::vector<std::string_view> operands = Operands(text);
-  if (const std::size_t rest = operands.size() % 3; rest != 0) {
-    FailIncompletePoint(
-        s.io, std::vector<std::string_view>(operands.end() - static_cast<long>(rest), operands.end()),
-        text);
-  }
+  RequireWholePoints(s.io, operands, text);
   for (std::size_t i = 0; i + 2 < operands.size(); i += 3) {
     ReadOperand(s.io, operands[i], "the east coordinate", "a point", text);
     ReadOperand(s.io, operands[i + 2], "the north coordinate", "a point", text);

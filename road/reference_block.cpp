@@ -95,9 +95,10 @@ void HandleRefPoint(ConversionState& s) {
       const std::string scale = Mid(text, s1 + 1, s2 - s1);
       // A scale of 0 would put every point of the block on the reference point.
       if (s2 < Position(text, ")") && !HoldsNumber(scale)) {
-        FailStatement(s.io, "the RefPoint scale \"" + WithoutLeadingBlanks(scale.substr(0, scale.size() - 1)) +
-                                "\" is not a number; write the factor the coordinates of the "
-                                "block are multiplied by, such as 1 or 0.5");
+        const std::string written = WithoutLeadingBlanks(scale.substr(0, scale.size() - 1));
+        FailStatement(s.io, "the RefPoint scale \"" + written + "\" is not a number; write the "
+                                "factor the coordinates of the block are multiplied by, such as "
+                                "1 or 0.5");
       }
       block.scale = static_cast<float>(ReadNumber(scale));
     }

@@ -59,10 +59,7 @@ void ConvertCompleteList(ConversionState& s, std::string_view written) {
   }
   // Whole points only: an incomplete last group would shift the way back to
   // the first point out of its group.
-  if (const std::size_t rest = t.size() % 3; rest != 0) {
-    FailIncompletePoint(s.io, std::vector<std::string_view>(t.end() - static_cast<long>(rest), t.end()),
-                        written);
-  }
+  RequireWholePoints(s.io, {t.begin(), t.end()}, written);
   RequireNumbers(s, t, written);
   const std::string first = t[0] + " " + t[1] + " " + t[2];
   s.statement = std::string(kOutlinePrefix) + first + " )";

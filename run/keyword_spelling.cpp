@@ -1,9 +1,9 @@
 #include "run/keyword_spelling.hpp"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
+#include "statement/wrapped_line.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
@@ -14,11 +14,6 @@ namespace {
 constexpr std::string_view kKeywords[] = {"RefPoint",   "RRStart",  "RoadStart",
                                           "RiverStart", "RoadMoveTo", "RoadCont",
                                           "RiverCont",  "RoadLineTo"};
-
-// What the scan looks for: a word that holds one of these is no slip.
-constexpr std::string_view kScanned[] = {"refpoint",   "rrstart",  "point",    "roadstart",
-                                         "riverstart", "roadmoveto", "areamx", "roadcont",
-                                         "rivercont",  "roadlineto"};
 
 // Shorter words are too likely to be other statements; longer ones are
 // more than two edits from every keyword.
@@ -69,9 +64,9 @@ Misspelling FindMisspeltKeyword(std::string_view line) {
     if (end - start < kShortestWord || end - start > kLongestWord) continue;
     const std::string word(line.substr(start, end - start));
     const std::string lower = LowerCase(word);
-    if (std::any_of(std::begin(kScanned), std::end(kScanned), [&](std::string_view k) {
-          return lower.find(k) != std::string::npos;
-        })) {
+    // The scan finds a keyword anywhere in a word: such a word is no slip.
+    if (std::any_of(std::begin(kStatementKeywords), std::end(kStatementKeywords),
+                    [&](std::string_view k) { return lower.find(k) != std::string::npos; })) {
       continue;
     }
     if (const std::string_view keyword = CloseKeyword(lower); !keyword.empty()) {

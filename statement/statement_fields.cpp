@@ -87,11 +87,15 @@ double ReadOperand(const RunIo& io, std::string_view operand, std::string_view w
   }
   return ReadNumber(operand);
 }
-void FailIncompletePoint(const RunIo& io, const std::vector<std::string_view>& rest,
-                         std::string_view shown) {
+void RequireWholePoints(const RunIo& io, const std::vector<std::string_view>& operands,
+                        std::string_view shown) {
+  const std::size_t rest = operands.size() % 3;
+  if (rest == 0) return;
   std::string numbers;
-  for (const std::string_view n : rest) (numbers += numbers.empty() ? "" : " ") += n;
-  FailStatement(io, "the last point of the list has " + std::to_string(rest.size()) +
+  for (std::size_t i = operands.size() - rest; i < operands.size(); ++i) {
+    (numbers += numbers.empty() ? "" : " ") += operands[i];
+  }
+  FailStatement(io, "the last point of the list has " + std::to_string(rest) +
                         " of its 3 numbers (east, altitude, north), \"" + numbers + "\": " +
                         Shown(shown) + "; complete the point or remove it");
 }

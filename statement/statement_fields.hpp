@@ -38,9 +38,9 @@ void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
 // the statement as the designer wrote it.
 double ReadOperand(const RunIo& io, std::string_view operand, std::string_view what,
                    std::string_view owner, std::string_view shown);
-// Stops the run for a point list whose last point, rest, lacks numbers;
-// shown is the list as written.
-[[noreturn]] void FailIncompletePoint(const RunIo& io, const std::vector<std::string_view>& rest,
-                                      std::string_view shown);
+// Stops the run when the last of the points (east, altitude, north each)
+// lacks numbers; shown is the list as written.
+void RequireWholePoints(const RunIo& io, const std::vector<std::string_view>& operands,
+                        std::string_view shown);
 
 }  // namespace traxgen

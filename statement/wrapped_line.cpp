@@ -7,13 +7,6 @@ namespace traxgen {
 
 namespace {
 
-// The keywords of the statements that the scan hands to a handler, and
-// AreaMX, which it knows too.
-constexpr std::string_view kStatementKeywords[] = {
-    "refpoint", "rrstart",  "points",    "point",     "roadstart", "riverstart",
-    "roadmoveto", "areamx", "roadcont", "rivercont", "roadlineto",
-};
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSign(char c) { return c == '+' || c == '-'; }
 bool IsExponentLetter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
@@ -64,6 +57,7 @@ std::string_view StatementKeywordIn(std::string_view line) {
     for (std::size_t at = lower.find(keyword); at != std::string::npos;
          at = lower.find(keyword, at + 1)) {
       std::size_t after = at + keyword.size();
+      if (after < lower.size() && lower[after] == 's') ++after;  // "Points("
       while (after < lower.size() && IsBlank(lower[after])) ++after;
       if (after < lower.size() && lower[after] == '(') return keyword;
     }

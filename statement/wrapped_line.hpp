@@ -10,6 +10,13 @@
 
 namespace traxgen {
 
+// The keywords of the statements that the scan hands to a handler, and
+// AreaMX, which it knows too, in lower case.
+inline constexpr std::string_view kStatementKeywords[] = {
+    "refpoint", "rrstart",  "point",     "roadstart",  "riverstart", "roadmoveto",
+    "areamx",   "roadcont", "rivercont", "roadlineto",
+};
+
 // Appends line, the source line just read (io.sourceLine), to statement
 // without a separator. When the last character of statement and the first
 // of line both belong to numbers, the first such message is kept in

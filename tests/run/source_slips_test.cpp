@@ -68,8 +68,8 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
        "RoadCont needs 3 numbers (east, altitude and north) but has 2: RoadCont( 100 100 )"},
       {"RiverCont with one number", {kRef, "RiverStart( 5 0 0 0 )", "RiverCont( 100 )"}, kError,
        3, "RiverCont needs 3 numbers"},
-      {"RoadLineTo whose last point lacks a number", {kRef, kStart, "RoadLineTo( 100 0 100 200 0 )"},
-       kError, 3, "the last point of the list has 2 of its 3 numbers (east, altitude, north), "
+      {"RoadLineTo whose last point lacks a number",
+       {kRef, kStart, "RoadLineTo( 100 0 100 200 0 )"}, kError, 3, "the last point of the list has 2 of its 3 numbers (east, altitude, north), "
                   "\"200 0\""},
       {"Points list whose last point lacks a number",
        {kRef, "; lake", "Points( 1", "  0 0 0", "  100 0 0", "  100 0 )"}, kError, 3,

@@ -93,8 +93,8 @@ TEST(ReadStatement, StopsAtALineBreakThatJoinsTwoNumbers) {
 TEST(ReadStatement, StopsWhereTheNextStatementBegins) {
   // The statement has no ")", and its completion would take in the next
   // statement, whatever the case and blanks of its keyword.
-  for (const char* next : {"RoadCont( 100 0 100 )", "  roadcont ( 1 0 1 )", "REFPOINT(rel :a 1 N1 E1)",
-                           "Points( 1 ; a list", "AreaMX( 1 2 3 4 )"}) {
+  for (const char* next : {"RoadCont( 100 0 100 )", "  roadcont ( 1 0 1 )",
+                           "REFPOINT(rel :a 1 N1 E1)", "Points( 1 ; a list", "AreaMX( 1 2 3 4 )"}) {
     SCOPED_TRACE(next);
     StateFixture f(std::string(next) + "\r\n");
     f.s.io.sourceLine = 5;
