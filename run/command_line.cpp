@@ -33,7 +33,8 @@ first free name of OUTPUT.ASM, OUTPUT1.ASM ... OUTPUT98.ASM in the current
 folder; with -o DIR/ the source's name with the ending .ASM in that folder.
 An existing terrain file is never touched unless --force is given.
 
-Messages: "traxgen: FILE:LINE: message" on standard error.
+Messages: "traxgen: FILE:LINE: message" on standard error; with --strict
+every warning is an error.
 
 Exit status:
   0  every source was converted
@@ -48,6 +49,7 @@ struct Options {
   bool force = false;
   std::string temp;
   bool noKeepTemp = false;
+  bool strict = false;
   std::string lang;
   bool quiet = false;
   bool verbose = false;
@@ -139,6 +141,7 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   ConversionState s;
   s.io.console = &console;
   s.io.interactive = false;
+  s.io.strict = o.strict;
   if (o.lang == "en") s.names.language = Language::kEnglish;
   if (o.lang == "de") s.names.language = Language::kGerman;
 
@@ -234,6 +237,8 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   app.add_option("--temp", o.temp, "the intermediate file (default TEMP.TMP beside the output)")
       ->type_name("FILE");
   app.add_flag("--no-keep-temp", o.noKeepTemp, "remove the intermediate file after success");
+  app.add_flag("--strict", o.strict,
+               "every warning about a source is an error: exit status 1, no terrain file");
   auto* lang = app.add_option("--lang", o.lang, "text set of the dialogue and the summary")
                    ->check(CLI::IsMember({"en", "de"}));
   auto* quiet = app.add_flag("-q,--quiet", o.quiet, "no summary and no progress");

@@ -10,6 +10,7 @@
 #include "road/road_continue.hpp"
 #include "road/road_start.hpp"
 #include "road/tracing.hpp"
+#include "run/keyword_spelling.hpp"
 #include "state/source_diagnostics.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
@@ -81,6 +82,14 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
   }
 }
 
+void WarnOfMisspeltKeyword(const ConversionState& s) {
+  if (s.statement.find('(') == std::string::npos) return;
+  const Misspelling slip = FindMisspeltKeyword(s.statement);
+  if (slip.word.empty()) return;
+  WarnStatement(s.io, slip.word + "( is not a statement that traxgen reads, so the line is "
+                      "skipped; did you mean " + std::string(slip.keyword) + "?");
+}
+
 }  // namespace
 
 void ScanLines(ConversionState& s) {
@@ -106,6 +115,7 @@ void ScanLines(ConversionState& s) {
       s.statement.resize(static_cast<std::size_t>(comment) - 1);
       words.Set(s.statement);
     }
+    WarnOfMisspeltKeyword(s);
     DispatchStatement(s, words);
     if (s.io.observer) s.io.observer->LineScanned(s);
   }
@@ -151,6 +161,11 @@ void ScanSource(ConversionState& s, RunFiles& files) {
     ~Untap() { s.io.temp = file; }
   } untap{s, files.temp.get()};
   ScanLines(s);
+  if (s.road.count == 0) {
+    WarnSource(s.io, "no road was found: nothing starts one (RoadStart, RiverStart, "
+                     "RoadMoveTo, RRStart, or a Points list after a \"; lake\" hint), so " +
+                         s.names.outputFile + " holds no cells");
+  }
 
   FinishTempFile(s);
   files.temp->Close();

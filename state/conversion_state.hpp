@@ -59,6 +59,8 @@ struct RunIo {
   // A dot on the screen for each RefPoint; off while a progress display
   // shows the same.
   bool progressDots = true;
+  // Every warning about the source stops the run as an error (--strict).
+  bool strict = false;
   // How the source is named in messages.
   std::string sourceLabel;
   // Number of source lines read so far, and the line where the statement

@@ -116,6 +116,13 @@ void AppendRounded(std::string& out, double x, int digits, int precision, char l
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
+// The character at or after i that reading does not skip (i moves to it),
+// or -1 at the end of the text.
+int NextRead(std::string_view text, std::size_t& i) {
+  while (i < text.size() && IsSkipped(text[i])) ++i;
+  return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+}
+
 // Significant digits that reading keeps; the rest only count as "more than
 // zero". That is enough to round every text to the nearest double.
 constexpr std::size_t kReadDigits = 800;
@@ -169,12 +176,17 @@ std::string TrimmedNumberText(float x) {
 
 std::string PrintedNumber(float x) { return NumberText(x) + ' '; }
 
+bool HoldsNumber(std::string_view text) {
+  std::size_t i = 0;
+  int c = NextRead(text, i);
+  if (c == '+' || c == '-') ++i, c = NextRead(text, i);
+  if (c == '.') ++i, c = NextRead(text, i);
+  return IsDigit(c);
+}
+
 double ReadNumber(std::string_view text) {
   std::size_t i = 0;
-  const auto peek = [&]() -> int {
-    while (i < text.size() && IsSkipped(text[i])) ++i;
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
-  };
+  const auto peek = [&]() { return NextRead(text, i); };
 
   int c = peek();
   if (c == '+' || c == '-') ++i;

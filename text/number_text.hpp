@@ -31,4 +31,9 @@ void AppendNumberText(std::string& out, float x);
 // a number gives 0. «1 2» reads as 12, «2d3» as 2000, «N47» as 0.
 double ReadNumber(std::string_view text);
 
+// True when ReadNumber finds a number at the start of text: a digit after
+// the skipped characters and an optional sign and decimal point. «100m»
+// holds one, «abc», «-» and «» do not.
+bool HoldsNumber(std::string_view text);
+
 }  // namespace traxgen

@@ -13,6 +13,7 @@
 #include <string>
 
 using traxgen::AppendNumberText;
+using traxgen::HoldsNumber;
 using traxgen::NumberText;
 using traxgen::NumberTextD;
 using traxgen::PrintedNumber;
@@ -199,6 +200,18 @@ TEST(ReadNumber, Examples) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadNumber(c.text), c.value) << c.text;
+  }
+}
+
+TEST(HoldsNumber, WhenReadingFindsADigit) {
+  for (const char* text : {"0", "100m", " -12.5)", "+.5", ".5", "- 1", "1e", "\t7"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(HoldsNumber(text));
+  }
+  for (const char* text : {"", " ", "abc", "-", "+", ".", "-.", "e5", "NaN", ")", "N47"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(HoldsNumber(text));
+    EXPECT_EQ(ReadNumber(text), 0);
   }
 }
 
