@@ -267,6 +267,12 @@ void TappedLineWriter::WriteRaw(std::string_view bytes) {
   Take();
 }
 
+void TappedLineWriter::WriteKnownLines(std::string_view lines) {
+  if (!pending_.empty()) return WriteRaw(lines);
+  out_.WriteKnownLines(lines);
+  offset_ += lines.size();
+}
+
 // Hands over the complete lines of pending_. A CR as its last byte waits: it
 // may be the first half of CR LF.
 void TappedLineWriter::Take() {

@@ -89,7 +89,9 @@ class Generator {
   double NudgedLongitude() {
     return Nudge(BoundaryGrid(kGridColumns) * kLongitudeSpan / kGridColumns - 180);
   }
-  double NudgedLatitude() { return Nudge(90 - BoundaryGrid(kGridRows) * kLatitudeSpan / kGridRows); }
+  double NudgedLatitude() {
+    return Nudge(90 - BoundaryGrid(kGridRows) * kLatitudeSpan / kGridRows);
+  }
 
   // A value with its lowest 0 to 52 mantissa bits all cleared, all set or
   // random.
