@@ -107,6 +107,9 @@ class FileLineWriter : public LineWriter {
 
   void WriteLine(std::string_view text) override;
   void WriteRaw(std::string_view bytes) override;
+  // Reserves room for about this many bytes where the file system allows it
+  // (the file keeps its size).
+  void Reserve(std::uint64_t bytes);
   // Flushes and closes; throws FileError when a write or the close failed.
   void Close();
   const std::string& path() const { return path_; }
