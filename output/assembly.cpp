@@ -74,6 +74,14 @@ CellSectionIndex CellSectionIndexer::Finish(std::uint64_t end) {
   return std::move(index_);
 }
 
+std::uint64_t RecordBytes(const CellSectionIndex& index) {
+  std::uint64_t bytes = 0;
+  for (const auto& [key, ranges] : index) {
+    for (const ByteRange& r : ranges) bytes += r.end - r.begin;
+  }
+  return bytes;
+}
+
 CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
   CellSectionIndexer indexer;
   const std::uint64_t end = platform::FeedLines(temp, indexer);

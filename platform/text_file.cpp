@@ -14,7 +14,7 @@ namespace traxgen::platform {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kWriteChunk = 256 * 1024;
+constexpr std::size_t kWriteChunk = 1024 * 1024;
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
@@ -166,6 +166,18 @@ FileLineWriter::~FileLineWriter() {
   }
 }
 
+void FileLineWriter::Reserve(std::uint64_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  // Only blocks are reserved: the size stays, so a short reserve or one that
+  // the file system refuses changes nothing but the speed.
+  if (fd_ >= 0 && bytes > 0) {
+    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+  }
+#else
+  static_cast<void>(bytes);
+#endif
+}
+
 void FileLineWriter::WriteLine(std::string_view text) {
   if (fd_ < 0) throw FileError(path_, "the file is closed");
   buffer_.append(text.data(), text.size()).append("\r\n", 2);
@@ -265,6 +277,12 @@ void TappedLineWriter::WriteRaw(std::string_view bytes) {
   out_.WriteRaw(bytes);
   pending_ += bytes;
   Take();
+}
+
+void TappedLineWriter::WriteKnownLines(std::string_view lines) {
+  if (!pending_.empty()) return WriteRaw(lines);
+  out_.WriteKnownLines(lines);
+  offset_ += lines.size();
 }
 
 // Hands over the complete lines of pending_. A CR as its last byte waits: it

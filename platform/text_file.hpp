@@ -45,6 +45,10 @@ class LineWriter {
   // Writes bytes as they are (used to copy whole records that already carry
   // their line ends).
   virtual void WriteRaw(std::string_view bytes) = 0;
+  // Writes whole lines with their CR LF ends, none of which a consumer of the
+  // lines needs to see (a record's fixed and point lines); as WriteRaw unless
+  // a writer hands its lines on.
+  virtual void WriteKnownLines(std::string_view lines) { WriteRaw(lines); }
 };
 
 // Takes lines one at a time with the byte offsets of their start and of the
@@ -103,6 +107,9 @@ class FileLineWriter : public LineWriter {
 
   void WriteLine(std::string_view text) override;
   void WriteRaw(std::string_view bytes) override;
+  // Reserves room for about this many bytes where the file system allows it
+  // (the file keeps its size).
+  void Reserve(std::uint64_t bytes);
   // Flushes and closes; throws FileError when a write or the close failed.
   void Close();
   const std::string& path() const { return path_; }
@@ -126,6 +133,8 @@ class TappedLineWriter : public LineWriter {
   TappedLineWriter(LineWriter& out, LineConsumer& consumer) : out_(out), consumer_(consumer) {}
   void WriteLine(std::string_view text) override;
   void WriteRaw(std::string_view bytes) override;
+  // Writes the lines through and only counts their bytes.
+  void WriteKnownLines(std::string_view lines) override;
   // Hands over a last line that lacks its line end; returns the number of
   // bytes written.
   std::uint64_t Finish();

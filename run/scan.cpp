@@ -172,6 +172,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   if (s.io.observer) s.io.observer->ScanFinished(s);
   const CellSectionIndex index = indexer.Finish(temp.Finish());
 
+  files.output->Reserve(RecordBytes(index));
   platform::LineWriter& out = *files.output;
   AssembleOutputFile(s.cells, index, files.tempPath, out);
   WriteCellIndex(s.cells, out);

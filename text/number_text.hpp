@@ -24,6 +24,13 @@ std::string PrintedNumber(float x);
 // a temporary string; the writers of the terrain file use it per point).
 void AppendNumberText(std::string& out, float x);
 
+// The longest number text of a single-precision value («-1.234568E+07» and
+// «-.0001234567» are the longest forms), with room to spare.
+inline constexpr std::size_t kMaxNumberText = 16;
+// Writes the number text of x at out, which has room for kMaxNumberText
+// bytes, and returns the end of what it wrote.
+char* WriteNumberText(char* out, float x);
+
 // Reads a number the way statement operands are read: blanks, tabs, CR and LF
 // are skipped anywhere, then an optional sign, digits with at most one
 // decimal point, and an optional exponent introduced by E or D in either

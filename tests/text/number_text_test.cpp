@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -129,6 +130,31 @@ TEST(NumberText, AppendKeepsWhatIsThereAndMatchesNumberText) {
     AppendNumberText(appended, v);
     EXPECT_EQ(appended, NumberText(v)) << v;
   }
+}
+
+// Every whole number that the digit table writes, both signs, against its
+// plain digits; and no text of any value longer than the room that
+// WriteNumberText's callers leave.
+TEST(NumberText, WrittenWholeNumbersAndTheLongestText) {
+  char text[traxgen::kMaxNumberText + 1];
+  for (std::uint32_t v = 1; v < 10000000; ++v) {
+    const auto x = static_cast<float>(v);
+    const std::string digits = std::to_string(v);
+    char* end = traxgen::WriteNumberText(text, x);
+    ASSERT_EQ(std::string(text, end), " " + digits);
+    end = traxgen::WriteNumberText(text, -x);
+    ASSERT_EQ(std::string(text, end), "-" + digits);
+  }
+  std::size_t longest = 0;
+  for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += 65521) {
+    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    longest = std::max(longest, NumberText(x).size());
+  }
+  for (const float x : {-1.2345678e-7f, -1.2345678e-30f, -1.2345678e+30f, -0.0001234567f}) {
+    longest = std::max(longest, NumberText(x).size());
+  }
+  EXPECT_EQ(longest, 13u);
+  EXPECT_LE(longest, traxgen::kMaxNumberText);
 }
 
 // Whole numbers must come out as their plain digits, and every other value
