@@ -187,7 +187,8 @@ FeatureSource::FeatureSource(const std::string& path, const SourceOptions& optio
       if (!options.where.empty() &&
           l.layer->SetAttributeFilter(options.where.c_str()) != OGRERR_NONE) {
         throw SourceError(2, path + ": layer " + name + ": --where \"" + options.where +
-                                 "\" cannot be applied: " + messages_.TakeFailures());
+                                 "\" cannot be applied: " + messages_.TakeFailures() +
+                                 " (--layer chooses the layers that have its fields)");
       }
       if (options.box) {
         // The box in the layer's own coordinates, edges included, for GDAL's

@@ -33,8 +33,6 @@ bool Same(const GeoPoint& a, const GeoPoint& b) {
   return a.longitude == b.longitude && a.latitude == b.latitude;
 }
 
-std::size_t DistinctPoints(const Line& line) { return WithoutRepeats(line, false).size(); }
-
 std::string LineReason(const Line& line, std::size_t fewest) {
   for (const GeoPoint& p : line) {
     if (!std::isfinite(p.longitude) || !std::isfinite(p.latitude)) {
@@ -45,7 +43,7 @@ std::string LineReason(const Line& line, std::size_t fewest) {
              ", latitude " + std::to_string(p.latitude) + ")";
     }
   }
-  if (DistinctPoints(line) < fewest) {
+  if (WithoutRepeats(line, fewest > 2).size() < fewest) {
     return fewest == 2 ? "a line of fewer than two distinct points"
                        : "a ring of fewer than three distinct points";
   }
@@ -160,7 +158,7 @@ std::vector<Line> ClipLine(const Line& line, const Box& box) {
         t1 = std::min(t1, t);
       }
     }
-    if (!visible || t0 > t1) {
+    if (!visible || t0 >= t1) {  // outside, or touching the edge at one point
       finish();
       continue;
     }
