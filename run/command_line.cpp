@@ -13,6 +13,7 @@
 #include "run/conversion.hpp"
 #include "state/conversion_state.hpp"
 #include "run/dialogue.hpp"
+#include "run/import_command.hpp"
 #include "run/run_report.hpp"
 
 namespace traxgen {
@@ -269,6 +270,9 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
       "Exit status: 0 the file is sound; 1 structural faults, each listed as\n"
       "\"traxgen: FILE:LINE: message\"; 3 a file could not be read or written.");
 
+  import::ImportOptions importOptions;
+  CLI::App* importCommand = AddImportCommand(app, importOptions);
+
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
@@ -281,6 +285,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   }
   o.progressGiven = progress->count() > 0;
 
+  if (importCommand->parsed()) return import::RunImport(console, importOptions);
   if (inspectCommand->parsed()) {
     try {
       CheckPictures(io.pictures, o.force, {io.file});
