@@ -163,7 +163,7 @@ void WritePictures(const std::string& path, bool temp, const std::string& displa
   Inspection inspection;
   Inspect(path, FormOf(temp), inspection);
   Draw(path, FormOf(temp), displayName, pictures, inspection,
-       inspection.summary.Report(displayName, FormOf(temp), inspection.result), sources);
+       inspection.summary.Report(path, FormOf(temp), inspection.result), sources);
 }
 
 }  // namespace traxgen::inspect

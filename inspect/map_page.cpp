@@ -13,7 +13,7 @@ constexpr std::string_view kPicturePlace = "{{svg}}";
 
 // The template with each "{{name}}" but the picture's replaced.
 std::string Filled(std::string_view text, std::string_view title, std::string_view source,
-                   std::string_view lines, std::string_view summary) {
+                   std::string_view lines, const std::vector<std::string>& summary) {
   std::string filled;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t open = text.find("{{", at);
@@ -35,7 +35,7 @@ std::string Filled(std::string_view text, std::string_view title, std::string_vi
     } else if (name == "lines") {
       filled += lines;
     } else if (name == "summary") {
-      filled += XmlText(summary);
+      for (const std::string& line : summary) filled += XmlText(line) + "\n";
     } else {
       filled += text.substr(open, close + 2 - open);
     }
@@ -51,11 +51,9 @@ MapPage::MapPage(platform::LineWriter& out, const SvgView& view, const PictureCo
 
 void MapPage::Begin(std::string_view title, const std::vector<std::string>& lines,
                     const std::vector<Cell>& cells, const std::vector<std::string>& summary) {
-  std::string summaryText;
-  for (const std::string& line : summary) summaryText += line + "\n";
   const std::string page =
       Filled(kMapPageTemplate, title, context_.source,
-             context_.form == FileForm::kTemp ? "TEMP.TMP" : "terrain file", summaryText);
+             context_.form == FileForm::kTemp ? "TEMP.TMP" : "terrain file", summary);
   const std::size_t picture = page.find(kPicturePlace);
   out_.WriteRaw(std::string_view(page).substr(0, picture));
   rest_ = page.substr(picture + kPicturePlace.size());

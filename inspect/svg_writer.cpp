@@ -178,9 +178,9 @@ void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& li
               XmlText(line) + "</text>\n";
     y += 17;
   }
-  markup += "<clipPath id=\"map\"><rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
+  markup += "<clipPath id=\"map-frame\"><rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
             "\" height=\"" + mapHeight +
-            "\"/></clipPath>\n<g id=\"cells\" clip-path=\"url(#map)\">\n";
+            "\"/></clipPath>\n<g id=\"cells\" clip-path=\"url(#map-frame)\">\n";
   out_.WriteRaw(markup);
   for (const Cell& cell : cells) {
     const CellEdges edges = EdgesOf(cell);
@@ -205,7 +205,7 @@ void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& li
   out_.WriteRaw("</g>\n<rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
                 "\" height=\"" + mapHeight + "\" fill=\"none\" stroke=\"#495057\"/>\n");
   WriteTicks();
-  out_.WriteRaw("<g id=\"records\" clip-path=\"url(#map)\">\n");
+  out_.WriteRaw("<g id=\"records\" clip-path=\"url(#map-frame)\">\n");
 }
 
 // Longitude ticks on the top and bottom edges, latitude ticks on the left
