@@ -25,6 +25,11 @@ constexpr std::size_t kLongRecord = 151;
 // A cell's own positions in its frame.
 constexpr long kCellFirstUnit = 4081;
 constexpr long kCellLastUnit = 12241;
+// A point past the east or south border, placed in the old cell's frame of
+// 8158 units, comes out up to two units short of it.
+constexpr long kShortOfBorder = 2;
+
+bool PastBorder(long p) { return p <= kCellFirstUnit || p >= kCellLastUnit - kShortOfBorder; }
 
 bool Same(const GridUnit& a, const GridUnit& b) {
   return std::labs(a.x - b.x) <= kSameUnits && std::labs(a.y - b.y) <= kSameUnits;
@@ -66,8 +71,7 @@ class EndsCollector : public RecordSink {
     if (!record.points.empty()) {
       for (auto it = record.points.rbegin(); it != record.points.rend(); ++it) {
         if (it->guide) continue;
-        ends.runsPastBorder = it->x < kCellFirstUnit || it->x > kCellLastUnit ||
-                              it->y < kCellFirstUnit || it->y > kCellLastUnit;
+        ends.runsPastBorder = PastBorder(it->x) || PastBorder(it->y);
         break;
       }
     }
