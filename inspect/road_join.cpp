@@ -63,10 +63,12 @@ class EndsCollector : public RecordSink {
     ends.texture = record.texture;
     ends.width = record.width;
     ends.comment = std::hash<std::string>()(record.comment);
-    const std::vector<GridUnit> units = record.hasCell ? RoadUnits(record) : std::vector<GridUnit>{};
+    const std::vector<GridUnit> units =
+        record.hasCell ? RoadUnits(record) : std::vector<GridUnit>{};
     ends.points = units.size();
     const auto reach = static_cast<std::size_t>(kOverlapReach);
-    ends.head.assign(units.begin(), units.begin() + static_cast<long>(std::min(reach, units.size())));
+    ends.head.assign(units.begin(),
+                     units.begin() + static_cast<long>(std::min(reach, units.size())));
     ends.tail.assign(units.end() - static_cast<long>(std::min(reach, units.size())), units.end());
     if (!record.points.empty()) {
       for (auto it = record.points.rbegin(); it != record.points.rend(); ++it) {
@@ -191,9 +193,9 @@ std::vector<PiecePlace> LinkPieces(const std::string& path, FileForm form) {
 
 long SourceRoads::RoadOf(long traced) const {
   if (traced < 0) return -1;
-  const auto after = std::upper_bound(
-      roads.begin(), roads.end(), traced,
-      [](long index, const SourceRoad& road) { return index < road.firstRecord; });
+  const auto after =
+      std::upper_bound(roads.begin(), roads.end(), traced,
+                       [](long index, const SourceRoad& road) { return index < road.firstRecord; });
   return after == roads.begin() ? -1 : static_cast<long>(after - roads.begin()) - 1;
 }
 
@@ -234,8 +236,7 @@ void RoadAssembler::OnRecord(const Record& record) {
   const long fileIndex = records_++;
   if (!record.hasCell) return;
   const long road = sources_ != nullptr ? sources_->RoadOf(traced) : -1;
-  const SourceRoad* source =
-      road >= 0 ? &sources_->roads[static_cast<std::size_t>(road)] : nullptr;
+  const SourceRoad* source = road >= 0 ? &sources_->roads[static_cast<std::size_t>(road)] : nullptr;
 
   PiecePlace place = PlaceOf(fileIndex, traced);
   // A piece of its own is a chain of one, under a number no road has.
@@ -257,8 +258,8 @@ void RoadAssembler::OnRecord(const Record& record) {
         drawn.kind = source->coastline ? RoadKind::kCoastline : RoadKind::kOutline;
     }
   }
-  pending.pieces[place.position] = Piece{RoadUnits(record), RoadLine(record), record.cell,
-                                         record.line};
+  pending.pieces[place.position] =
+      Piece{RoadUnits(record), RoadLine(record), record.cell, record.line};
   if (static_cast<long>(pending.pieces.size()) >= pending.size) {
     Emit(pending);
     pending_.erase(place.chain);

@@ -178,8 +178,8 @@ void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& li
               XmlText(line) + "</text>\n";
     y += 17;
   }
-  markup += "<clipPath id=\"map-frame\"><rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
-            "\" height=\"" + mapHeight +
+  markup += "<clipPath id=\"map-frame\"><rect x=\"" + left + "\" y=\"" + top + "\" width=\"" +
+            mapWidth + "\" height=\"" + mapHeight +
             "\"/></clipPath>\n<g id=\"cells\" clip-path=\"url(#map-frame)\">\n";
   out_.WriteRaw(markup);
   for (const Cell& cell : cells) {
@@ -196,10 +196,9 @@ void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& li
     const double idY = std::max(nw.y, view_.mapTop()) + font * 1.2;
     const std::string name = CellName(cell);
     markup = "<g data-cell=\"" + name + "\"><rect class=\"cell\" x=\"" + PixelText(nw.x) +
-             "\" y=\"" + PixelText(nw.y) + "\" width=\"" + PixelText(se.x - nw.x) +
-             "\" height=\"" + PixelText(se.y - nw.y) + "\"/><text class=\"id\" x=\"" +
-             PixelText(idX) + "\" y=\"" + PixelText(idY) + "\" font-size=\"" + PixelText(font) +
-             "\">" + name + "</text></g>\n";
+             "\" y=\"" + PixelText(nw.y) + "\" width=\"" + PixelText(se.x - nw.x) + "\" height=\"" +
+             PixelText(se.y - nw.y) + "\"/><text class=\"id\" x=\"" + PixelText(idX) + "\" y=\"" +
+             PixelText(idY) + "\" font-size=\"" + PixelText(font) + "\">" + name + "</text></g>\n";
     out_.WriteRaw(markup);
   }
   out_.WriteRaw("</g>\n<rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
@@ -251,17 +250,16 @@ void SvgWriter::OnRoad(const DrawnRoad& road) {
   const std::size_t style = StyleOf(road);
   drawn_[style] = true;
   const double width = std::max(kThinnestLine, road.width * view_.PixelsPerMetre());
-  std::string markup = std::string("<polyline class=\"") + kStyles[style].name +
-                       "\" data-kind=\"" + kStyles[style].name + "\" data-cells=\"" +
-                       CellList(road.cells) + "\" data-texture=\"" +
-                       std::to_string(road.texture) + "\" data-width=\"" +
+  std::string markup = std::string("<polyline class=\"") + kStyles[style].name + "\" data-kind=\"" +
+                       kStyles[style].name + "\" data-cells=\"" + CellList(road.cells) +
+                       "\" data-texture=\"" + std::to_string(road.texture) + "\" data-width=\"" +
                        std::to_string(road.width) + "\" data-file-line=\"" +
                        (road.fileLines.empty() ? "" : std::to_string(road.fileLines.front())) +
                        "\"";
   if (road.sourceLine > 0)
     markup += " data-source-line=\"" + std::to_string(road.sourceLine) + "\"";
-  markup += " data-comment=\"" + XmlText(road.comment) + "\" stroke-width=\"" +
-            PixelText(width) + "\" points=\"";
+  markup += " data-comment=\"" + XmlText(road.comment) + "\" stroke-width=\"" + PixelText(width) +
+            "\" points=\"";
   for (std::size_t i = 0; i < road.points.size(); ++i) {
     const SvgView::Pixel pixel = view_.Project(road.points[i]);
     if (i > 0) markup += ' ';
@@ -289,8 +287,8 @@ void SvgWriter::WriteScaleBar() {
   }
   const double pixels = length * perMetre;
   const double x = view_.mapLeft() + 12, y = view_.mapBottom() - 14;
-  const std::string label = length >= 1000 ? DecimalText(length / 1000, 3) + " km"
-                                           : DecimalText(length, 0) + " m";
+  const std::string label =
+      length >= 1000 ? DecimalText(length / 1000, 3) + " km" : DecimalText(length, 0) + " m";
   out_.WriteRaw("<g id=\"scale\"><rect x=\"" + PixelText(x - 6) + "\" y=\"" + PixelText(y - 20) +
                 "\" width=\"" + PixelText(pixels + 12) +
                 "\" height=\"28\" fill=\"#ffffff\" fill-opacity=\"0.8\"/><path d=\"M" +

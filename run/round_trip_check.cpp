@@ -142,8 +142,7 @@ class RoundTrip {
   long RoadOf(const Record& traced) {
     const long ordinal = tracedRead_[{traced.cell.row, traced.cell.column}]++;
     const auto found = roads_.tracedByCell.find({traced.cell.row, traced.cell.column});
-    if (found == roads_.tracedByCell.end() ||
-        ordinal >= static_cast<long>(found->second.size())) {
+    if (found == roads_.tracedByCell.end() || ordinal >= static_cast<long>(found->second.size())) {
       return -1;
     }
     return roads_.RoadOf(found->second[static_cast<std::size_t>(ordinal)]);
@@ -209,9 +208,9 @@ class RoundTrip {
                   " records are missing from " + file_);
       }
     }
-    console_.Print("round trip: " + Counted(records, "record", "records") + " of " +
-                   roads_.source + " against " + file_ + ", largest distance " +
-                   MetresText(most.metres) + (faults_ == 0 ? ", sound" : "; ") +
+    console_.Print("round trip: " + Counted(records, "record", "records") + " of " + roads_.source +
+                   " against " + file_ + ", largest distance " + MetresText(most.metres) +
+                   (faults_ == 0 ? ", sound" : "; ") +
                    (faults_ == 0 ? std::string() : Counted(faults_, "fault", "faults")));
     return faults_ == 0 ? kExitConverted : kExitBadSource;
   }

@@ -2,6 +2,8 @@
 // in several records of one cell comes back as one line, under inspect from
 // the records' ends alone and at conversion time from what the conversion
 // knows.
+#include "inspect/road_join.hpp"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "inspect/inspect_test_support.hpp"
-#include "inspect/road_join.hpp"
 #include "string_lines.hpp"
 
 namespace traxgen {
@@ -22,7 +23,8 @@ using testing::ScratchDir;
 const std::string kBlock = "RefPoint( rel :t 1 N47:30:00 E008:30:00 )\r\n";
 
 // Runs the program with args in dir.
-int RunIn(const ScratchDir& dir, const std::vector<std::string>& args, std::string* errors = nullptr) {
+int RunIn(const ScratchDir& dir, const std::vector<std::string>& args,
+          std::string* errors = nullptr) {
   testing::ScriptedConsole console;
   testing::CurrentDir in(dir.path());
   const int status = RunProgram(console, args);
@@ -55,17 +57,31 @@ TEST(RoadJoin, TheRecordsOfARoadBecomeOneLine) {
     std::string first, last;
   };
   const Case cases[] = {
-      {"two cells", kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 40000 0 0 )\r\n",
-       {"402_120", "403_120"}, "", ""},
-      {"three cells", kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 75000 0 0 )\r\n",
-       {"402_120", "403_120", "404_120"}, "", ""},
-      {"four cells", kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 110000 0 0 )\r\n",
-       {"402_120", "403_120", "404_120", "405_120"}, "", ""},
-      {"a corner crossing", kBlock + "RRStart( 3 5 27553 0 -1341 )\r\nRoadCont( 33553 0 -7341 )\r\n",
-       {}, "402_120", "403_121"},
+      {"two cells",
+       kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 40000 0 0 )\r\n",
+       {"402_120", "403_120"},
+       "",
+       ""},
+      {"three cells",
+       kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 75000 0 0 )\r\n",
+       {"402_120", "403_120", "404_120"},
+       "",
+       ""},
+      {"four cells",
+       kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 110000 0 0 )\r\n",
+       {"402_120", "403_120", "404_120", "405_120"},
+       "",
+       ""},
+      {"a corner crossing",
+       kBlock + "RRStart( 3 5 27553 0 -1341 )\r\nRoadCont( 33553 0 -7341 )\r\n",
+       {},
+       "402_120",
+       "403_121"},
       {"out of a cell and back",
        kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 40000 0 0 )\r\nRoadCont( 0 0 1000 )\r\n",
-       {"402_120", "403_120", "402_120"}, "", ""},
+       {"402_120", "403_120", "402_120"},
+       "",
+       ""},
       {"consecutive records in one cell", LongRoadInOneCell(), {"402_120"}, "", ""},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@ std::string FindBrowser() {
   for (std::size_t at = 0; at <= dirs.size();) {
     const std::size_t end = std::min(dirs.find(':', at), dirs.size());
     for (const char* name : {"chromium", "chromium-browser"}) {
-      const std::filesystem::path candidate = std::filesystem::path(dirs.substr(at, end - at)) / name;
+      const std::filesystem::path candidate =
+          std::filesystem::path(dirs.substr(at, end - at)) / name;
       if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
     }
     at = end + 1;
@@ -40,7 +41,8 @@ std::string Browse(const std::string& browser, const ScratchDir& dir, const std:
   std::string command = "timeout 120 '" + browser +
                         "' --headless --disable-gpu --no-first-run "
                         "--disable-background-networking --disable-component-update "
-                        "--disable-sync --user-data-dir='" + profile + "' ";
+                        "--disable-sync --user-data-dir='" +
+                        profile + "' ";
   if (geteuid() == 0) command += "--no-sandbox ";
   command += arguments + " '" + url + "' 2>/dev/null";
   std::string out;
@@ -67,8 +69,8 @@ TEST(MapPage, TheExampleTownInABrowser) {
     GTEST_SKIP() << "no chromium to open the map page (scripts/install-deps chromium)";
   }
   ScratchDir dir;
-  dir.Write("town.sca", testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) +
-                                               "/../../examples/town.sca"));
+  dir.Write("town.sca",
+            testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
   const testing::ExeRun run = testing::RunTraxgen(
       dir.path(), {"town.sca", "-q", "--join", "--html", "town.html", "--svg", "town.svg"});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -64,8 +64,7 @@ TEST(SourceLines, EachRoadNamesTheLineOfItsStatement) {
   const std::vector<long> lines = {3, 6, 10};
   const nlohmann::json converted = Features(dir, "c.geojson");
   EXPECT_EQ(Property<long>(converted, "source_line"), lines);
-  EXPECT_EQ(Property<std::string>(converted, "source"),
-            std::vector<std::string>(3, "s.sca"));
+  EXPECT_EQ(Property<std::string>(converted, "source"), std::vector<std::string>(3, "s.sca"));
   EXPECT_EQ(Property<std::string>(converted, "kind"),
             (std::vector<std::string>{"road", "road", "outline"}));
   EXPECT_NE(dir.Read("c.svg").find("<title>s.sca:6: road, texture 1"), std::string::npos);
@@ -159,8 +158,8 @@ void MoveEast(Lines& lines, std::size_t i, long dx) {
 
 TEST(RoundTrip, TheExampleTownComesBackAsItsSourceSays) {
   ScratchDir dir;
-  dir.Write("town.sca", testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) +
-                                               "/../../examples/town.sca"));
+  dir.Write("town.sca",
+            testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
   Ran convert;
   RunIn(dir, {"town.sca", "-q"}, convert);
   ASSERT_EQ(convert.status, kExitConverted);
