@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "inspect/geojson_writer.hpp"
+#include "inspect/map_page.hpp"
+#include "inspect/road_join.hpp"
 #include "inspect/summary.hpp"
 #include "inspect/svg_writer.hpp"
 #include "inspect/terrain_reader.hpp"
@@ -29,18 +32,18 @@ void Inspect(const std::string& path, FileForm form, Inspection& inspection) {
   inspection.result = ReadTerrainFile(path, form, inspection.summary);
 }
 
-// Hands each record to both writers, either of which may be absent.
-class PictureSink : public RecordSink {
+// Hands each road to the writers that are there.
+class PictureSink : public RoadSink {
  public:
-  PictureSink(SvgWriter* svg, GeoJsonWriter* geojson) : svg_(svg), geojson_(geojson) {}
-  void OnRecord(const Record& record) override {
-    if (svg_ != nullptr) svg_->OnRecord(record);
-    if (geojson_ != nullptr) geojson_->OnRecord(record);
+  explicit PictureSink(std::vector<RoadSink*> writers) : writers_(std::move(writers)) {}
+  void OnRoad(const DrawnRoad& road) override {
+    for (RoadSink* writer : writers_) {
+      if (writer != nullptr) writer->OnRoad(road);
+    }
   }
 
  private:
-  SvgWriter* svg_;
-  GeoJsonWriter* geojson_;
+  std::vector<RoadSink*> writers_;
 };
 
 std::unique_ptr<platform::FileLineWriter> OpenPicture(const std::string& picture,
@@ -73,26 +76,40 @@ std::vector<std::string> BoundsLines(const Inspection& inspection, const Extent&
   return lines;
 }
 
-// The second reading: the records streamed into the pictures.
-void Draw(const std::string& path, FileForm form, const std::string& displayName,
-          const PictureFiles& pictures, const Inspection& inspection) {
-  if (pictures.svg.empty() && pictures.geojson.empty()) return;
+// The second reading: the roads streamed into the pictures (a third, before
+// it, finds the joins when no source tells them).
+void Draw(const std::string& path, FileForm form, const std::string& title,
+          const PictureFiles& pictures, const Inspection& inspection,
+          const std::vector<std::string>& report, const SourceRoads* sources) {
+  if (!pictures.any()) return;
   Extent cells;
   for (const Cell& cell : inspection.result.facts.cells) cells.Add(EdgesOf(cell));
   const Extent extent = MapExtent(inspection.summary.points(), cells);
+  const PictureContext context{form, sources != nullptr ? sources->source : std::string()};
+  const std::vector<std::string> lines = BoundsLines(inspection, cells);
 
   const auto svgFile = OpenPicture(pictures.svg, path);
   const auto geojsonFile = OpenPicture(pictures.geojson, path);
+  const auto htmlFile = OpenPicture(pictures.html, path);
   const SvgView view(extent);
   std::unique_ptr<SvgWriter> svg;
   std::unique_ptr<GeoJsonWriter> geojson;
+  std::unique_ptr<MapPage> page;
   if (svgFile) {
-    svg = std::make_unique<SvgWriter>(*svgFile, view);
-    svg->Begin(displayName, BoundsLines(inspection, cells), inspection.result.facts.cells);
+    svg = std::make_unique<SvgWriter>(*svgFile, view, context);
+    svg->Begin(title, lines, inspection.result.facts.cells);
   }
-  if (geojsonFile) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile);
-  PictureSink sink(svg.get(), geojson.get());
-  ReadTerrainFile(path, form, sink);
+  if (geojsonFile) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile, context);
+  if (htmlFile) {
+    page = std::make_unique<MapPage>(*htmlFile, view, context);
+    page->Begin(title, lines, inspection.result.facts.cells, report);
+  }
+  std::vector<PiecePlace> links;
+  if (pictures.join && sources == nullptr) links = LinkPieces(path, form);
+  PictureSink sink({svg.get(), geojson.get(), page.get()});
+  RoadAssembler roads(sink, sources, pictures.join, &links);
+  ReadTerrainFile(path, form, roads);
+  roads.End();
   if (svg) {
     svg->End();
     svgFile->Close();
@@ -101,13 +118,18 @@ void Draw(const std::string& path, FileForm form, const std::string& displayName
     geojson->End();
     geojsonFile->Close();
   }
+  if (page) {
+    page->End();
+    htmlFile->Close();
+  }
 }
 
 FileForm FormOf(bool temp) { return temp ? FileForm::kTemp : FileForm::kTerrain; }
 
 }  // namespace
 
-int RunInspect(platform::Console& console, const InspectOptions& options) {
+int RunInspect(platform::Console& console, const InspectOptions& options,
+               const SourceRoads* sources) {
   const FileForm form = FormOf(options.temp);
   try {
     Inspection inspection;
@@ -123,9 +145,11 @@ int RunInspect(platform::Console& console, const InspectOptions& options) {
           std::to_string(result.faultCount - static_cast<long>(result.faults.size())) +
           " further structural faults not shown");
     }
-    for (const std::string& line : inspection.summary.Report(options.file, form, result))
-      console.Print(line);
-    Draw(options.file, form, options.file, options.pictures, inspection);
+    const std::vector<std::string> report = inspection.summary.Report(options.file, form, result);
+    for (const std::string& line : report) console.Print(line);
+    const std::string title =
+        sources != nullptr ? options.file + " from " + sources->source : options.file;
+    Draw(options.file, form, title, options.pictures, inspection, report, sources);
     return result.faultCount == 0 ? kSound : kFaults;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
@@ -134,11 +158,12 @@ int RunInspect(platform::Console& console, const InspectOptions& options) {
 }
 
 void WritePictures(const std::string& path, bool temp, const std::string& displayName,
-                   const PictureFiles& pictures) {
-  if (pictures.svg.empty() && pictures.geojson.empty()) return;
+                   const PictureFiles& pictures, const SourceRoads* sources) {
+  if (!pictures.any()) return;
   Inspection inspection;
   Inspect(path, FormOf(temp), inspection);
-  Draw(path, FormOf(temp), displayName, pictures, inspection);
+  Draw(path, FormOf(temp), displayName, pictures, inspection,
+       inspection.summary.Report(path, FormOf(temp), inspection.result), sources);
 }
 
 }  // namespace traxgen::inspect

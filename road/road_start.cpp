@@ -56,7 +56,8 @@ void StartRoad(ConversionState& s) {
   road.previousTexture = road.texture;
   road.previousWidth = road.width;
   road.texture = TextureForTypeCode(ReadNumber(Mid(text, p + 1, 2)));
-  if (s.hints.pendingCoastlineTexture != 0) {  // a coastline hint overrides one road's type
+  road.coastline = s.hints.pendingCoastlineTexture != 0;
+  if (road.coastline) {  // a coastline hint overrides one road's type
     road.texture = s.hints.pendingCoastlineTexture;
     s.hints.pendingCoastlineTexture = 0;
   }

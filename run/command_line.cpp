@@ -15,6 +15,7 @@
 #include "run/dialogue.hpp"
 #include "run/import_command.hpp"
 #include "run/run_report.hpp"
+#include "run/source_roads.hpp"
 
 namespace traxgen {
 
@@ -57,9 +58,12 @@ struct Options {
   bool progress = false;
   bool progressGiven = false;
   inspect::PictureFiles pictures;
-  // traxgen inspect FILE
+  // traxgen inspect [SOURCE] FILE
   bool inspect = false;
   inspect::InspectOptions inspectOptions;
+  std::vector<std::string> inspectFiles;
+  std::string inspectSource;
+  bool check = false;
 };
 
 bool IsFolderName(const std::string& path) {
@@ -118,7 +122,7 @@ int ReportFileError(platform::Console& console, const platform::FileError& e) {
 // or the other picture.
 void CheckPictures(const inspect::PictureFiles& pictures, bool force,
                    std::vector<std::string> runFiles) {
-  for (const std::string& picture : {pictures.svg, pictures.geojson}) {
+  for (const std::string& picture : {pictures.svg, pictures.geojson, pictures.html}) {
     if (picture.empty()) continue;
     for (const std::string& file : runFiles) {
       if (platform::SamePath(picture, file)) {
@@ -178,17 +182,18 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   if (o.progressGiven) progress = o.progress;
   if (o.quiet) progress = false;
   RunReporter reporter(console, *files.source, size, progress, o.verbose);
-  s.io.observer = &reporter;
+  RoadTableObserver roads(s.names.sourceFile, &reporter);
+  s.io.observer = &roads;
   s.io.progressDots = !progress && !o.quiet;
 
   int status = RunConversion(s, files, s.names.sourceFile);
   console.ClearStatus();
   if (status != kExitConverted) return status;
-  if (!o.pictures.svg.empty() || !o.pictures.geojson.empty()) {
+  if (o.pictures.any()) {
     // TEMP.TMP holds the same records as the terrain file, which may have
     // gone to standard output.
     try {
-      inspect::WritePictures(files.tempPath, true, s.names.sourceFile, o.pictures);
+      inspect::WritePictures(files.tempPath, true, s.names.sourceFile, o.pictures, &roads.roads());
     } catch (const platform::FileError& e) {
       status = ReportFileError(console, e);
     }
@@ -215,8 +220,8 @@ std::string Misuse(const Options& o) {
       }
     }
   }
-  if (o.sources.size() > 1 && (!o.pictures.svg.empty() || !o.pictures.geojson.empty())) {
-    return "--svg and --geojson take one source";
+  if (o.sources.size() > 1 && o.pictures.any()) {
+    return "--svg, --geojson and --html take one source";
   }
   return {};
 }
@@ -253,22 +258,38 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
       ->type_name("FILE");
   app.add_option("--geojson", o.pictures.geojson, "also write them as GeoJSON line strings")
       ->type_name("FILE");
+  app.add_option("--html", o.pictures.html, "also write a map page to open in a browser")
+      ->type_name("FILE");
+  app.add_flag("--join", o.pictures.join, "draw each road as one line, its records joined");
 
   CLI::App* inspectCommand = app.add_subcommand(
       "inspect", "check a terrain file this program wrote, summarise it, and draw it");
   inspect::InspectOptions& io = o.inspectOptions;
-  inspectCommand->add_option("FILE", io.file, "the terrain file (or TEMP.TMP with --temp)")
-      ->required();
+  inspectCommand
+      ->add_option("FILE", o.inspectFiles,
+                   "the terrain file (or TEMP.TMP with --temp); SOURCE FILE: with its source")
+      ->required()
+      ->expected(1, 2);
+  inspectCommand->add_option("--source", o.inspectSource,
+                             "the source FILE was converted from, for the source lines")
+      ->type_name("SOURCE");
+  inspectCommand->add_flag("--check", o.check,
+                           "compare the roads of FILE with those of the source (needs it)");
   inspectCommand->add_flag("--temp", io.temp, "FILE is an intermediate file");
   inspectCommand->add_option("--svg", io.pictures.svg, "draw the roads as an SVG picture")
       ->type_name("FILE");
   inspectCommand->add_option("--geojson", io.pictures.geojson,
                              "write the roads as GeoJSON line strings")
       ->type_name("FILE");
+  inspectCommand->add_option("--html", io.pictures.html, "write a map page for a browser")
+      ->type_name("FILE");
+  inspectCommand->add_flag("--join", io.pictures.join,
+                           "draw each road as one line, its records joined");
   inspectCommand->add_flag("-f,--force", o.force, "replace existing picture files");
   inspectCommand->footer(
-      "Exit status: 0 the file is sound; 1 structural faults, each listed as\n"
-      "\"traxgen: FILE:LINE: message\"; 3 a file could not be read or written.");
+      "Exit status: 0 the file is sound; 1 structural faults (or, with --check,\n"
+      "roads missing or moved), each listed as \"traxgen: FILE:LINE: message\";\n"
+      "3 a file could not be read or written.");
 
   import::ImportOptions importOptions;
   CLI::App* importCommand = AddImportCommand(app, importOptions);
@@ -287,11 +308,27 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
 
   if (importCommand->parsed()) return import::RunImport(console, importOptions);
   if (inspectCommand->parsed()) {
+    io.file = o.inspectFiles.back();
+    if (o.inspectFiles.size() == 2) {
+      if (!o.inspectSource.empty()) {
+        console.Diagnostic("traxgen: inspect takes the source once: as SOURCE FILE or --source");
+        return kExitUsage;
+      }
+      o.inspectSource = o.inspectFiles.front();
+    }
+    if (o.check && o.inspectSource.empty()) {
+      console.Diagnostic("traxgen: --check compares with the source: give --source SOURCE");
+      return kExitUsage;
+    }
     try {
-      CheckPictures(io.pictures, o.force, {io.file});
+      std::vector<std::string> own = {io.file};
+      if (!o.inspectSource.empty()) own.push_back(o.inspectSource);
+      CheckPictures(io.pictures, o.force, own);
     } catch (const platform::FileError& e) {
       return ReportFileError(console, e);
     }
+    if (!o.inspectSource.empty())
+      return RunInspectWithSource(console, io, o.inspectSource, o.check);
     return inspect::RunInspect(console, io);
   }
 

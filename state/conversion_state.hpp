@@ -112,6 +112,8 @@ struct RoadTrace {
   // Local units, twice the written width.
   float width = 10;
   float previousWidth = 0;
+  // A coastline hint gave the road its texture.
+  bool coastline = false;
   GeoPoint lastPoint{0, 0};
   // None before the first point of the run.
   std::optional<Cell> currentCell;

@@ -278,15 +278,18 @@ TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
   EXPECT_NE(dir.Read("r.geojson").find("\"FeatureCollection\""), std::string::npos);
   EXPECT_FALSE(dir.Has("TEMP.TMP"));
 
-  // Read back, the terrain file gives the same GeoJSON.
+  // Read back with its source, the terrain file gives the same GeoJSON.
   dir.Write("one.asm", run.out);
-  const ExeRun sound = dir.Run({"inspect", "one.asm", "--geojson", "i.geojson"});
+  const ExeRun sound = dir.Run({"inspect", "one_road.sca", "one.asm", "--geojson", "i.geojson"});
   EXPECT_EQ(sound.status, 0) << sound.err;
   EXPECT_NE(sound.out.find("one.asm: terrain file, 81 lines, sound"), std::string::npos);
   // The same, apart from the line numbers, which are those of the file read.
   auto features = [&](const char* name) {
     nlohmann::json json = nlohmann::json::parse(dir.Read(name));
-    for (auto& feature : json["features"]) feature["properties"].erase("line");
+    for (auto& feature : json["features"]) {
+      for (const char* key : {"line", "terrain_line", "temp_line"})
+        feature["properties"].erase(key);
+    }
     return json;
   };
   EXPECT_EQ(features("i.geojson"), features("r.geojson"));
