@@ -5,6 +5,7 @@
 #include "inspect/record_grammar.hpp"
 #include "inspect/temp_file_grammar.hpp"
 #include "inspect/terrain_file_grammar.hpp"
+#include "platform/signals.hpp"
 #include "platform/text_file.hpp"
 
 namespace traxgen::inspect {
@@ -28,6 +29,7 @@ long ReadLines(const std::string& path, FileGrammar& file, detail::RecordGrammar
   bool skipping = false;
   long line = 0;
   while (!in.AtEnd()) {
+    platform::ThrowIfInterrupted();
     const std::string text = in.ReadLine();
     ++line;
     const LineKind kind = detail::Classify(text);

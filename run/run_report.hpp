@@ -22,6 +22,10 @@ class CommandLineConsole : public platform::Console {
  public:
   CommandLineConsole(platform::Console& inner, bool quiet, bool screenToDiagnostic)
       : inner_(inner), quiet_(quiet), screenToDiagnostic_(screenToDiagnostic) {}
+  // A run that ends by an exception leaves no status line behind.
+  ~CommandLineConsole() override { ClearStatus(); }
+  CommandLineConsole(const CommandLineConsole&) = delete;
+  CommandLineConsole& operator=(const CommandLineConsole&) = delete;
   void ClearScreen() override {}
   void Print(std::string_view text, bool lineEnd = true) override;
   bool ReadLine(std::string&) override { return false; }

@@ -75,6 +75,8 @@ struct RunNames {
   Language language = kBuildLanguage;
   std::string sourceFile;
   std::string outputFile;
+  // The summary names the source too (one of several on the command line).
+  bool sourceInSummary = false;
 };
 
 // What hint comments have said about the statements that follow.

@@ -41,13 +41,32 @@ TEST(CommandLine, HelpAndVersion) {
   Sources dir;
   const ExeRun help = dir.Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* part : {"Usage: traxgen", "-o,--output FILE", "--no-keep-temp", "--lang",
-                           "--progress,--no-progress", "Exit status:", "3  a file could not"}) {
+  for (const char* part : {"Usage: traxgen", "-o, --output FILE", "--no-keep-temp", "--lang",
+                           "--progress, --no-progress", "Exit status:", "3  a file could not",
+                           "130"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
-  const ExeRun version = dir.Run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("traxgen ") + TRAXGEN_VERSION + "\n");
+  // Written like a manual page: none of the parser's own notation.
+  const ExeRun inspectHelp = dir.Run({"inspect", "--help"});
+  EXPECT_EQ(inspectHelp.status, 0);
+  EXPECT_NE(inspectHelp.out.find("Usage: traxgen inspect FILE..."), std::string::npos);
+  for (const std::string& text : {help.out, inspectHelp.out}) {
+    for (const char* artefact : {"TEXT", "{en,de}", "Excludes", "{false}", "SUBCOMMAND",
+                                 "OPTIONS", ":FILE", "REQUIRED"}) {
+      EXPECT_EQ(text.find(artefact), std::string::npos) << artefact;
+    }
+  }
+  const std::string versionText = std::string("traxgen ") + TRAXGEN_VERSION +
+#ifdef TRAXGEN_GERMAN
+                                  "\ndefault language: de\n";
+#else
+                                  "\ndefault language: en\n";
+#endif
+  for (const char* flag : {"--version", "-V"}) {
+    const ExeRun version = dir.Run({flag});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, versionText);
+  }
 }
 
 TEST(CommandLine, WrongUsageIsStatusTwoAndTouchesNoFile) {
