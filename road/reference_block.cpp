@@ -58,7 +58,7 @@ void HandleRefPoint(ConversionState& s) {
   if (const long colon = Position(text, ":"); colon > 0) {
     const long s1 = Position(colon + 1, text, " ");
     const long s2 = s1 > 0 ? Position(s1 + 2, text, " ") : 0;
-    if (s1 > 0 && s2 > s1) block.scale = static_cast<float>(ReadNumber(Mid(text, s1 + 1, s2 - s1)));
+    if (s1 > 0 && s2 > s1) block.scale = NarrowToFloat(ReadNumber(Mid(text, s1 + 1, s2 - s1)));
   }
   ReadRefPointPosition(s);
   FlushPendingRoad(s, FlushReason::kBlockEnded);

@@ -233,8 +233,8 @@ void ContinueRoad(ConversionState& s) {
     FailStatement(s.io, "a road continuation needs east, altitude and north coordinates "
                         "before its \")\": " + WithoutLeadingBlanks(text));
   }
-  const auto east = static_cast<float>(ReadNumber(Mid(text, b0, b1 - b0)));
-  const auto north = static_cast<float>(ReadNumber(Mid(text, b2, c - b2)));
+  const auto east = NarrowToFloat(ReadNumber(Mid(text, b0, b1 - b0)));
+  const auto north = NarrowToFloat(ReadNumber(Mid(text, b2, c - b2)));
   const GeoPoint end = LocalToGeographicContinuation(s.block, east, north);
   // The end must lie in the grid before the segment is cut into points.
   if (!InGrid(MapToCell(end.longitude, end.latitude))) PlacePoint(s.io, end);

@@ -23,7 +23,7 @@ constexpr double kWidestWidth = 255;
 }  // namespace
 
 float TextureForTypeCode(double typeCode) {
-  const auto texture = static_cast<float>(typeCode - 2);
+  const auto texture = NarrowToFloat(typeCode - 2);
   return texture < 0 || texture > 4 ? vtp::kDefaultRoadTexture : texture;
 }
 
@@ -53,7 +53,7 @@ void StartRoad(ConversionState& s) {
 
   // Twice the written width, kept between the narrowest and widest once
   // scaled.
-  road.width = static_cast<float>(std::fabs(ReadNumber(Mid(text, b1, b2 - b1))) * 2);
+  road.width = NarrowToFloat(std::fabs(ReadNumber(Mid(text, b1, b2 - b1))) * 2);
   if (static_cast<double>(road.width) * scale < kNarrowestWidth && scale != 0) {
     road.width = static_cast<float>(kNarrowestWidth) / scale;
   }
@@ -62,8 +62,8 @@ void StartRoad(ConversionState& s) {
   }
   if (road.count < 2) road.previousWidth = road.width;
 
-  const auto east = static_cast<float>(ReadNumber(Mid(text, b2, b3 - b2)));
-  const auto north = static_cast<float>(ReadNumber(Mid(text, b4, c - b4)));
+  const auto east = NarrowToFloat(ReadNumber(Mid(text, b2, b3 - b2)));
+  const auto north = NarrowToFloat(ReadNumber(Mid(text, b4, c - b4)));
   s.block.metresPerDegreeLongitude = MetresPerDegreeLongitude(s.block.referenceLatitude);
   road.lastPoint = LocalToGeographicStart(s.block, east, north);
 

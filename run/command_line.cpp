@@ -283,7 +283,7 @@ void CheckRunFiles(const ConversionState& s, const RunFiles& files) {
 
 struct SourceResult {
   int status = kExitConverted;
-  long long blocks = 0;
+  std::int64_t blocks = 0;
 };
 
 // Converts one source into output ("" the first free OUTPUT*.ASM, "-"
@@ -417,9 +417,9 @@ int RunInspectCommand(platform::Console& outer, Options& o) {
 }
 
 // The line after several sources: how many failed, and the blocks of all.
-void ShowTotals(platform::Console& console, const Options& o, int failed, long long blocks) {
+void ShowTotals(platform::Console& console, const Options& o, int failed, std::int64_t blocks) {
   const bool german = o.lang == "de" || (o.lang.empty() && kBuildLanguage == Language::kGerman);
-  const long long sources = static_cast<long long>(o.sources.size());
+  const auto sources = static_cast<std::int64_t>(o.sources.size());
   console.Print(german ? "traxgen: " + std::to_string(sources) + " Quelldateien, davon " +
                              std::to_string(failed) + " fehlerhaft; " + std::to_string(blocks) +
                              (blocks == 1 ? " Anweisung" : " Anweisungen") + " geändert"
@@ -512,7 +512,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
 
   int worst = kExitConverted;
   int failed = 0;
-  long long blocks = 0;
+  std::int64_t blocks = 0;
   const bool intoFolder = IsFolderName(o.output);
   // "-o DIR/" names a folder that may not exist yet: it is made as needed.
   const bool makeFolder = intoFolder && o.output.back() == '/';

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 
 namespace traxgen {
 namespace {
@@ -130,6 +131,17 @@ constexpr double kPowersOfTen[kFastPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
+
+float NarrowToFloat(double x) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  // Half the step between the two largest floats: 2^103.
+  constexpr double kHalfStep = 10141204801825835211973625643008.0;
+  if (!(std::fabs(x) > kLargest) || std::isinf(x)) return static_cast<float>(x);
+  const float limit = std::fabs(x) < kLargest + kHalfStep
+                          ? std::numeric_limits<float>::max()
+                          : std::numeric_limits<float>::infinity();
+  return std::signbit(x) ? -limit : limit;
+}
 
 void AppendNumberText(std::string& out, float x) {
   // Whole numbers from 1 to below 1e7, most of what is written: the sign

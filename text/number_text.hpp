@@ -24,6 +24,12 @@ std::string PrintedNumber(float x);
 // a temporary string; the writers of the terrain file use it per point).
 void AppendNumberText(std::string& out, float x);
 
+// x in single precision, rounded to nearest as the hardware does, also
+// where x lies beyond the float range (a C++ conversion would then be
+// undefined): beyond the largest float by half a step or more gives an
+// infinity, less gives the largest float. «1e300» -> inf, NaN stays NaN.
+float NarrowToFloat(double x);
+
 // Reads a number the way statement operands are read: blanks, tabs, CR and LF
 // are skipped anywhere, then an optional sign, digits with at most one
 // decimal point, and an optional exponent introduced by E or D in either
