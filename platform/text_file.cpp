@@ -41,6 +41,13 @@ std::FILE* OpenForReading(const std::string& path) {
   return file;
 }
 
+// True when a write to fd can wait without end: a pipe, socket or device,
+// whose reader may be slow or gone.
+bool MayWait(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+}
+
 // Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
 // A CR that is the last byte of text counts as a CR alone.
 std::size_t LineEndLength(std::string_view text, std::size_t pos) {
@@ -184,10 +191,11 @@ FileLineWriter::FileLineWriter(const std::string& path, Mode mode, std::string l
   const int flags = O_WRONLY | O_CREAT | (mode == Mode::kCreateNew ? O_EXCL : O_TRUNC);
   fd_ = ::open(path.c_str(), flags, 0666);
   if (fd_ < 0) throw FileError(label_, SystemReason(errno));
+  mayWait_ = MayWait(fd_);
 }
 
 FileLineWriter::FileLineWriter(int fd, std::string label)
-    : path_(label), label_(std::move(label)), fd_(fd), ownsFd_(false) {}
+    : path_(label), label_(std::move(label)), fd_(fd), ownsFd_(false), mayWait_(MayWait(fd)) {}
 
 FileLineWriter::~FileLineWriter() {
   try {
@@ -224,12 +232,24 @@ void FileLineWriter::Flush() {
 void FileLineWriter::Write(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
+    // A signal that came between two writes would not break off the wait
+    // of the next one on a full pipe.
+    if (mayWait_) ThrowIfInterrupted();
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      // A write that waits (on a full pipe) ends when the run is to end;
+      // nothing more is written, so that closing cannot wait again.
+      if (const int signal = InterruptSignal(); signal != 0) {
+        Release();
+        buffer_.clear();
+        throw Interrupted(signal);
+      }
+      continue;
+    }
     const int error = n < 0 ? errno : EIO;
     Release();
     buffer_.clear();
@@ -371,8 +391,11 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 bool IsStreamDevice(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 &&
-         (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+  if (::stat(path.c_str(), &info) != 0 || S_ISBLK(info.st_mode)) return false;
+  // /dev/stdout and /dev/fd/N lead to whatever the descriptor is, also a
+  // regular file: they are written to as the shell's "> /dev/stdout" would.
+  return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
+         path.rfind("/dev/", 0) == 0;
 }
 
 bool RemoveFile(const std::string& path, std::string* reason) {

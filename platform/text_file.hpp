@@ -120,6 +120,7 @@ class FileLineWriter : public LineWriter {
   std::string label_;
   int fd_ = -1;
   bool ownsFd_ = true;
+  bool mayWait_ = false;  // writes may wait on a reader (a pipe)
   std::string buffer_;
 };
 
@@ -168,8 +169,9 @@ bool PathExists(const std::string& path);
 // True when path names a folder, and when it names a regular file.
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
-// True when path names a character device, a pipe or a socket: something
-// that is written to as it is, never replaced (/dev/null, /dev/stdout).
+// True when path names a character device, a pipe, a socket or anything
+// else that exists under /dev/ but a block device: something that is
+// written to as it is, never replaced (/dev/null, /dev/stdout).
 bool IsStreamDevice(const std::string& path);
 // The size of a regular file; 0 for anything else or when it cannot be told.
 std::uint64_t FileSize(const std::string& path);

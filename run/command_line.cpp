@@ -520,8 +520,11 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
     const std::string output = intoFolder ? OutputInFolder(o.output, source) : o.output;
     const SourceResult result = ConvertOne(console, o, source, output, makeFolder);
     worst = std::max(worst, result.status);
-    failed += result.status != kExitConverted;
-    blocks += result.blocks;
+    if (result.status == kExitConverted) {
+      blocks += result.blocks;
+    } else {
+      failed += 1;
+    }
   }
   if (o.sources.size() > 1 && !o.quiet) ShowTotals(console, o, failed, blocks);
   return worst;
