@@ -105,4 +105,22 @@ int RunProgram(platform::Console& console, const std::vector<std::string>& args)
   return RunConversion(s, files, std::string());
 }
 
+int RunMain(platform::Console& console, const std::vector<std::string>& args) {
+  try {
+    return RunProgram(console, args);
+  } catch (const platform::Interrupted& e) {
+    console.Diagnostic("traxgen: interrupted");
+    return e.ExitStatus();
+  } catch (const std::bad_alloc&) {
+    console.Diagnostic("traxgen: out of memory");
+    return kExitFileError;
+  } catch (const std::exception& e) {
+    console.Diagnostic(std::string("traxgen: ") + e.what());
+    return kExitFileError;
+  } catch (...) {
+    console.Diagnostic("traxgen: an unexpected failure ended the run");
+    return kExitFileError;
+  }
+}
+
 }  // namespace traxgen

@@ -64,4 +64,10 @@ int RunConversion(ConversionState& s, RunFiles& files, const std::string& source
 // run/command_line.hpp). Returns the exit status.
 int RunProgram(platform::Console& console, const std::vector<std::string>& args);
 
+// RunProgram with the one handler of every exception that ends the program
+// (the run has cleaned up its files before): an interruption is
+// "interrupted" with status 128 + the signal, out of memory is
+// "out of memory" with status 3, anything else is named, also with 3.
+int RunMain(platform::Console& console, const std::vector<std::string>& args);
+
 }  // namespace traxgen
