@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/text_file.hpp"
+#include "run/command_line_support.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -17,25 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ExeRun;
 using testing::RunTraxgen;
+using testing::Fixture;
+using testing::kBadSource;
 using testing::ScratchDir;
-
-std::string Fixture(const std::string& name) {
-  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
-}
-
-const std::string kBadSource = "RefPoint( rel :a 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0\r\n";
-
-// A folder holding one_road.sca (the fixture) and bad.sca (no ")").
-struct Sources : ScratchDir {
-  Sources() {
-    Write("one_road.sca", Fixture("one_road.sca"));
-    Write("bad.sca", kBadSource);
-  }
-  bool Has(const std::string& name) const { return fs::exists(path() / name); }
-  ExeRun Run(const std::vector<std::string>& args, std::string_view input = {}) const {
-    return RunTraxgen(path(), args, input);
-  }
-};
+using testing::Sources;
 
 TEST(CommandLine, HelpAndVersion) {
   Sources dir;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "run/command_line_support.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -25,13 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ExeRun;
 using testing::RunTraxgen;
+using testing::Fixture;
 using testing::ScratchDir;
-
-std::string Fixture(const std::string& name) {
-  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
-}
-
-const std::string kBadSource = "RefPoint( rel :a 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0\r\n";
+using testing::Sources;
 
 // A long road of steps of a few metres: a few hundred thousand lines, some
 // 13 MB of TEMP.TMP and of terrain file.
@@ -216,16 +213,6 @@ TEST(ClosedPipe, FailsOnlyWhereTheTerrainFileIsLost) {
     }
   }
 }
-
-// A folder holding one_road.sca (the fixture) and bad.sca (no ")").
-struct Sources : ScratchDir {
-  Sources() {
-    Write("one_road.sca", Fixture("one_road.sca"));
-    Write("bad.sca", kBadSource);
-  }
-  bool Has(const std::string& name) const { return fs::exists(path() / name); }
-  ExeRun Run(const std::vector<std::string>& args) const { return RunTraxgen(path(), args); }
-};
 
 TEST(OutputPlaces, RefusedBeforeAnyFileIsTouched) {
   struct Case {

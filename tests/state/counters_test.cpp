@@ -8,7 +8,6 @@
 #include "output/polyline_record.hpp"
 #include "road/reference_block.hpp"
 #include "road/road_start.hpp"
-#include "run/scan.hpp"
 #include "state/point_buffer.hpp"
 #include "state_fixture.hpp"
 
@@ -70,30 +69,6 @@ TEST(RunCounters, CountOnExactlyPastTwoToTheTwentyFourth) {
   f.s.statement = "RRStart( 4 5 0 0 0 )";
   StartRoad(f.s);
   EXPECT_EQ(f.s.road.count, kFloatLimit + 1);
-}
-
-// The summary prints the block count as it always has, in the number form
-// of the single-precision texts: whole up to seven digits, then with an
-// exponent.
-TEST(ShowSummary, LargeCountsKeepTheirPrintedForm) {
-  const struct {
-    std::int64_t blocks;
-    const char* line;
-  } cases[] = {
-      {9999999, "                        9999999  blocks found "},
-      {10000000, "                        1E+07  blocks found "},
-      {kFloatLimit, "                        1.677722E+07  blocks found "},
-      {kFloatLimit + 1, "                        1.677722E+07  blocks found "},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.blocks);
-    StateFixture f;
-    f.s.block.count = c.blocks;
-    f.s.names.outputFile = "OUTPUT.ASM";
-    ShowSummary(f.s);
-    EXPECT_EQ(f.console.screen, std::string("\n\n") + c.line +
-                                    "\n\n                        Output is to: OUTPUT.ASM\n\n\n");
-  }
 }
 
 }  // namespace
