@@ -1,7 +1,5 @@
 #include "inspect/inspect.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -53,7 +51,7 @@ class PictureFile {
   PictureFile(const std::string& picture, const std::string& path) : name_(picture) {
     if (picture.empty()) return;
     if (picture == kStandardOutputName) {
-      file_ = std::make_unique<platform::FileLineWriter>(STDOUT_FILENO, "<stdout>");
+      file_ = platform::OpenStandardOutput("<stdout>");
       return;
     }
     if (platform::SameFile(picture, path))

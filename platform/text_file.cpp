@@ -439,7 +439,12 @@ std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
   const std::string name = PartialName(path);
   // Only a regular file is taken for one left by a killed run.
   std::string reason;
-  if (IsRegularFile(name) && !RemoveFile(name, &reason)) throw FileError(name, reason);
+  if (IsRegularFile(name)) {
+    if (!RemoveFile(name, &reason)) throw FileError(name, reason);
+  } else if (PathExists(name)) {
+    throw FileError(name, "is in the way: the file is written under this name until it is "
+                          "complete");
+  }
   // Messages name the file the user asked for.
   auto file = std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew, path);
   struct stat info {};
@@ -469,11 +474,16 @@ ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
       out.WriteRaw(std::string_view(buffer.data(), got));
     }
     out.Close();
+    if (::close(fd) != 0) throw FileError(name, SystemReason(errno));
   } catch (...) {
     ::close(fd);
+    RemoveFile(name);
     throw;
   }
-  if (::close(fd) != 0) throw FileError(name, SystemReason(errno));
+}
+
+std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label) {
+  return std::make_unique<FileLineWriter>(STDOUT_FILENO, label);
 }
 
 ReadableCopy::~ReadableCopy() {

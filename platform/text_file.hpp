@@ -200,6 +200,9 @@ std::string PartialName(const std::string& path);
 // gets its permissions (FileError, and no file left, when that fails). The
 // caller renames it to path when it is complete.
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path);
+// A writer of standard output (which stays open), named label in messages.
+std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label);
+
 // A file that can be read more than once.
 class ReadableCopy {
  public:

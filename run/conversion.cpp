@@ -1,7 +1,5 @@
 #include "run/conversion.hpp"
 
-#include <unistd.h>
-
 #include <exception>
 #include <new>
 
@@ -50,7 +48,7 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
           std::make_unique<FileLineWriter>(names.outputFile, FileLineWriter::Mode::kReplace);
       break;
     case OutputKind::kStandardOutput:
-      files.output = std::make_unique<FileLineWriter>(STDOUT_FILENO, names.outputFile);
+      files.output = platform::OpenStandardOutput(names.outputFile);
       break;
   }
 }
