@@ -304,7 +304,9 @@ SourceResult ConvertOne(platform::Console& outer, const Options& o, const std::s
     PlaceOutput(s, files, o, output, makeFolder);
     if (!o.temp.empty()) {
       files.tempPath = o.temp;
-    } else if (!output.empty() && !toStdout) {
+    } else if (files.outputKind == OutputKind::kNewFile ||
+               files.outputKind == OutputKind::kReplaceFile) {
+      // Beside a file named by -o; a device's folder (/dev) is no place for it.
       files.tempPath = Folder(output) + kTempFileName;
     }
     // The output name is settled first, so that no picture can take it.

@@ -283,6 +283,8 @@ TEST(OutputPlaces, DevicesAreWrittenToWithoutForce) {
   const ExeRun null = dir.Run({"one_road.sca", "-q", "-o", "/dev/null"});
   EXPECT_EQ(null.status, 0) << null.err;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // TEMP.TMP stays in the current folder, out of /dev.
+  EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture("one_road.TEMP.TMP"));
   // Standard output is a regular file here; /dev/stdout writes to it.
   const ExeRun out = dir.Run({"one_road.sca", "-q", "-o", "/dev/stdout"});
   EXPECT_EQ(out.status, 0) << out.err;
