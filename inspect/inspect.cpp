@@ -13,6 +13,7 @@
 #include "inspect/terrain_reader.hpp"
 #include "platform/text_file.hpp"
 #include "text/text_pieces.hpp"
+#include "vtp/line_templates.hpp"
 
 namespace traxgen::inspect {
 
@@ -46,15 +47,48 @@ class PictureSink : public RoadSink {
   std::vector<RoadSink*> writers_;
 };
 
-std::unique_ptr<platform::FileLineWriter> OpenPicture(const std::string& picture,
-                                                      const std::string& path) {
-  if (picture.empty()) return nullptr;
-  // Replacing the file being read would empty it before it is read again.
-  if (platform::SameFile(picture, path))
-    throw platform::FileError(picture, "is the file being inspected");
-  return std::make_unique<platform::FileLineWriter>(picture,
-                                                    platform::FileLineWriter::Mode::kReplace);
-}
+// A picture is written under a partial name and takes its own name when it
+// is complete; "-" is standard output.
+class PictureFile {
+ public:
+  PictureFile(const std::string& picture, const std::string& path) : name_(picture) {
+    if (picture.empty()) return;
+    if (picture == kStandardOutputName) {
+      file_ = platform::OpenStandardOutput("<stdout>");
+      return;
+    }
+    if (platform::SameFile(picture, path))
+      throw platform::FileError(picture, "is the file being inspected");
+    if (platform::IsStreamDevice(picture)) {
+      file_ = std::make_unique<platform::FileLineWriter>(picture,
+                                                         platform::FileLineWriter::Mode::kReplace);
+      return;
+    }
+    file_ = platform::CreatePartialFile(picture);
+    partial_ = true;
+  }
+  ~PictureFile() {
+    if (partial_ && file_) {
+      const std::string path = file_->path();
+      file_.reset();
+      platform::RemoveFile(path);
+    }
+  }
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  platform::FileLineWriter* writer() const { return file_.get(); }
+  void Commit() {
+    file_->Close();
+    if (partial_) platform::RenameFile(file_->path(), name_);
+    partial_ = false;
+  }
+
+ private:
+  std::string name_;
+  std::unique_ptr<platform::FileLineWriter> file_;
+  bool partial_ = false;
+};
 
 // The lines of bounds under the picture's title.
 std::vector<std::string> BoundsLines(const Inspection& inspection, const Extent& cells) {
@@ -88,20 +122,20 @@ void Draw(const std::string& path, FileForm form, const std::string& title,
   const PictureContext context{form, sources != nullptr ? sources->source : std::string()};
   const std::vector<std::string> lines = BoundsLines(inspection, cells);
 
-  const auto svgFile = OpenPicture(pictures.svg, path);
-  const auto geojsonFile = OpenPicture(pictures.geojson, path);
-  const auto htmlFile = OpenPicture(pictures.html, path);
+  PictureFile svgFile(pictures.svg, path);
+  PictureFile geojsonFile(pictures.geojson, path);
+  PictureFile htmlFile(pictures.html, path);
   const SvgView view(extent);
   std::unique_ptr<SvgWriter> svg;
   std::unique_ptr<GeoJsonWriter> geojson;
   std::unique_ptr<MapPage> page;
-  if (svgFile) {
-    svg = std::make_unique<SvgWriter>(*svgFile, view, context);
+  if (svgFile.writer()) {
+    svg = std::make_unique<SvgWriter>(*svgFile.writer(), view, context);
     svg->Begin(title, lines, inspection.result.facts.cells);
   }
-  if (geojsonFile) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile, context);
-  if (htmlFile) {
-    page = std::make_unique<MapPage>(*htmlFile, view, context);
+  if (geojsonFile.writer()) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile.writer(), context);
+  if (htmlFile.writer()) {
+    page = std::make_unique<MapPage>(*htmlFile.writer(), view, context);
     page->Begin(title, lines, inspection.result.facts.cells, report);
   }
   std::vector<PiecePlace> links;
@@ -112,28 +146,50 @@ void Draw(const std::string& path, FileForm form, const std::string& title,
   roads.End();
   if (svg) {
     svg->End();
-    svgFile->Close();
+    svgFile.Commit();
   }
   if (geojson) {
     geojson->End();
-    geojsonFile->Close();
+    geojsonFile.Commit();
   }
   if (page) {
     page->End();
-    htmlFile->Close();
+    htmlFile.Commit();
   }
 }
 
 FileForm FormOf(bool temp) { return temp ? FileForm::kTemp : FileForm::kTerrain; }
 
+// A terrain file opens with its include lines after a separator; TEMP.TMP
+// opens with a cell's records or, without cells, with a data mark.
+constexpr int kHeadLinesLooked = 4;
+
+FileForm DetectedForm(const std::string& path) {
+  platform::FileLineReader in(path);
+  std::string line;
+  for (int i = 0; i < kHeadLinesLooked && in.ReadLine(line); ++i) {
+    if (line.find(vtp::kIncludeMacrosLine) != std::string::npos) return FileForm::kTerrain;
+  }
+  // An empty file is checked as the terrain file it was meant to be.
+  return in.Offset() == 0 ? FileForm::kTerrain : FileForm::kTemp;
+}
+
 }  // namespace
 
 int RunInspect(platform::Console& console, const InspectOptions& options,
                const SourceRoads* sources) {
-  const FileForm form = FormOf(options.temp);
   try {
+    const platform::ReadableCopy copy(options.file);
+    const std::string& path = copy.path();
+    const FileForm form =
+        options.temp || !options.detectForm ? FormOf(options.temp) : DetectedForm(path);
+    if (options.verbose) {
+      console.Diagnostic("traxgen: " + options.file + ": read as " +
+                         (form == FileForm::kTemp ? "an intermediate file" : "a terrain file") +
+                         (options.temp || !options.detectForm ? "" : ", by its first lines"));
+    }
     Inspection inspection;
-    Inspect(options.file, form, inspection);
+    Inspect(path, form, inspection);
     const ReadResult& result = inspection.result;
     for (const Fault& fault : result.faults) {
       console.Diagnostic("traxgen: " + options.file + ":" + std::to_string(fault.line) + ": " +
@@ -149,7 +205,7 @@ int RunInspect(platform::Console& console, const InspectOptions& options,
     for (const std::string& line : report) console.Print(line);
     const std::string title =
         sources != nullptr ? options.file + " from " + sources->source : options.file;
-    Draw(options.file, form, title, options.pictures, inspection, report, sources);
+    Draw(path, form, title, options.pictures, inspection, report, sources);
     return result.faultCount == 0 ? kSound : kFaults;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());

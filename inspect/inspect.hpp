@@ -26,18 +26,27 @@ struct PictureFiles {
   bool any() const { return !svg.empty() || !geojson.empty() || !html.empty(); }
 };
 
+// "-" as a picture name: standard output.
+inline constexpr const char* kStandardOutputName = "-";
+
 struct InspectOptions {
   std::string file;   // terrain file, or TEMP.TMP when temp is set
   bool temp = false;  // read the intermediate file's form
   PictureFiles pictures;
+  // Without temp: tell the form by the file's first lines (a terrain file
+  // opens with its include lines); otherwise a terrain file is expected.
+  bool detectForm = false;
+  // Say which form the file was read in.
+  bool verbose = false;
 };
 
 // Reads and checks the file; prints the summary with console.Print and each
 // structural fault with console.Diagnostic as "traxgen: FILE:LINE: message";
 // writes the pictures asked for. sources, when given, are the roads of the
-// source the file was converted from. Returns 0 (sound), 1 (structural
-// faults) or 3 (a file could not be read or written: message "traxgen:
-// FILE: reason").
+// source the file was converted from. The file is read once: a pipe or FIFO
+// is copied to a temporary file first. Returns 0 (sound), 1 (structural
+// faults) or 3 (a file could not be read or written: message
+// "traxgen: FILE: reason").
 int RunInspect(platform::Console& console, const InspectOptions& options,
                const SourceRoads* sources = nullptr);
 

@@ -8,6 +8,7 @@
 #include "inspect/record_grammar.hpp"
 #include "inspect/temp_file_grammar.hpp"
 #include "inspect/terrain_file_grammar.hpp"
+#include "platform/signals.hpp"
 #include "platform/text_file.hpp"
 
 namespace traxgen::inspect {
@@ -107,7 +108,10 @@ ReadResult ReadTerrainFile(const std::string& path, FileForm form, RecordSink& s
   FileReading reading(path, form, sink);
   platform::FileLineReader in(path);
   std::string text;
-  while (in.ReadLine(text)) reading.Line(text);
+  while (in.ReadLine(text)) {
+    platform::ThrowIfInterrupted();
+    reading.Line(text);
+  }
   return reading.Finish();
 }
 

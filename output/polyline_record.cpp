@@ -61,7 +61,7 @@ void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
   text.Line("");
 
   written.records += 1;
-  written.points += static_cast<long>(m);
+  written.points += static_cast<std::int64_t>(m);
 
   // Two guide points before the road, stepping away from its first segment
   // along x, or along y when the segment has no extent in x.

@@ -100,7 +100,7 @@ void HandleRefPoint(ConversionState& s) {
                                 "factor the coordinates of the block are multiplied by, such as "
                                 "1 or 0.5");
       }
-      block.scale = static_cast<float>(ReadNumber(scale));
+      block.scale = NarrowToFloat(ReadNumber(scale));
     }
   }
   ReadRefPointPosition(s);

@@ -231,10 +231,10 @@ void ContinueRoad(ConversionState& s) {
   RequireOperands(s.io, text, 3, "east, altitude and north");
   const long c = CloseAfter(text, b2);
   const std::string name(StatementName(text));
-  const auto east = static_cast<float>(
-      ReadOperand(s.io, Mid(text, b0, b1 - b0), "the east coordinate", name, text));
-  const auto north = static_cast<float>(
-      ReadOperand(s.io, Mid(text, b2, c - b2), "the north coordinate", name, text));
+  const float east =
+      NarrowToFloat(ReadOperand(s.io, Mid(text, b0, b1 - b0), "the east coordinate", name, text));
+  const float north =
+      NarrowToFloat(ReadOperand(s.io, Mid(text, b2, c - b2), "the north coordinate", name, text));
   const GeoPoint end = LocalToGeographicContinuation(s.block, east, north);
   // The end must lie in the grid before the segment is cut into points.
   if (!InGrid(MapToCell(end.longitude, end.latitude))) PlacePoint(s.io, end);

@@ -23,7 +23,7 @@ constexpr double kWidestWidth = 255;
 }  // namespace
 
 float TextureForTypeCode(double typeCode) {
-  const auto texture = static_cast<float>(typeCode - 2);
+  const auto texture = NarrowToFloat(typeCode - 2);
   return texture < 0 || texture > 4 ? vtp::kDefaultRoadTexture : texture;
 }
 
@@ -42,11 +42,11 @@ void StartRoad(ConversionState& s) {
   ReadOperand(s.io, Mid(text, p + 1, 2), "the type", "RRStart", text);
   const double writtenWidth =
       ReadOperand(s.io, Mid(text, b1, b2 - b1), "the width", "RRStart", text);
-  const auto east = static_cast<float>(
+  const float east = NarrowToFloat(
       ReadOperand(s.io, Mid(text, b2, b3 - b2), "the east coordinate", "RRStart", text));
   // A missing north coordinate (four fields) reads as 0, as it always has.
   const std::string northText = Mid(text, b4, c - b4);
-  const auto north = static_cast<float>(
+  const float north = NarrowToFloat(
       northText == " " ? 0
                        : ReadOperand(s.io, northText, "the north coordinate", "RRStart", text));
 
@@ -65,7 +65,7 @@ void StartRoad(ConversionState& s) {
 
   // Twice the written width, kept between the narrowest and widest once
   // scaled.
-  road.width = static_cast<float>(std::fabs(writtenWidth) * 2);
+  road.width = NarrowToFloat(std::fabs(writtenWidth) * 2);
   if (static_cast<double>(road.width) * scale < kNarrowestWidth && scale != 0) {
     road.width = static_cast<float>(kNarrowestWidth) / scale;
   }

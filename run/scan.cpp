@@ -4,6 +4,7 @@
 
 #include "output/assembly.hpp"
 #include "output/cell_section.hpp"
+#include "platform/signals.hpp"
 #include "road/line_to.hpp"
 #include "road/reference_block.hpp"
 #include "road/rewrite.hpp"
@@ -95,6 +96,7 @@ void WarnOfMisspeltKeyword(const ConversionState& s) {
 void ScanLines(ConversionState& s) {
   KeywordText words;  // the line made small, for the keyword tests
   while (s.io.source->ReadLine(s.statement)) {
+    platform::ThrowIfInterrupted();
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
     const long comment = Position(s.statement, ";");
@@ -140,6 +142,11 @@ void ShowSummary(ConversionState& s) {
   console.Print("");
   console.Print("                       " + PrintedNumber(static_cast<float>(s.block.count)) + std::string(words));
   console.Print("");
+  if (s.names.sourceInSummary) {
+    console.Print((english ? "                        Source:       "
+                           : "                        Quelldatei:   ") +
+                  s.names.sourceFile);
+  }
   console.Print((english ? "                        Output is to: "
                          : "                        Ausgabedatei: ") +
                 s.names.outputFile);
@@ -177,7 +184,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   AssembleOutputFile(s.cells, index, files.tempPath, out);
   WriteCellIndex(s.cells, out);
   WriteTextureList(out);
-  CommitOutputFile(files);
+  CommitOutputFile(s.names, files);
 
   ShowSummary(s);
   Pause(s.io);

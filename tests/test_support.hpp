@@ -84,6 +84,14 @@ struct ExeRun {
 ExeRun RunTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   std::string_view input = {});
 
+// Starts the traxgen executable in folder dir with args and the given
+// descriptors as its standard input, output and error, and leaves it
+// running; returns its process id.
+int StartTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                 int in, int out, int err);
+// Waits for the process; its exit status, -1 when it did not exit normally.
+int WaitForExit(int pid);
+
 // The bytes of a file; throws std::runtime_error when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace traxgen {
 namespace {
@@ -144,6 +145,17 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 }  // namespace
+
+float NarrowToFloat(double x) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  // Half the step between the two largest floats: 2^103.
+  constexpr double kHalfStep = 10141204801825835211973625643008.0;
+  if (!(std::fabs(x) > kLargest) || std::isinf(x)) return static_cast<float>(x);
+  const float limit = std::fabs(x) < kLargest + kHalfStep
+                          ? std::numeric_limits<float>::max()
+                          : std::numeric_limits<float>::infinity();
+  return std::signbit(x) ? -limit : limit;
+}
 
 char* WriteNumberText(char* out, float x) {
   // Whole numbers from 1 to below 1e7, most of what is written: the sign

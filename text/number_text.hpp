@@ -30,6 +30,11 @@ inline constexpr std::size_t kMaxNumberText = 16;
 // Writes the number text of x at out, which has room for kMaxNumberText
 // bytes, and returns the end of what it wrote.
 char* WriteNumberText(char* out, float x);
+// x in single precision, rounded to nearest as the hardware does, also
+// where x lies beyond the float range (a C++ conversion would then be
+// undefined): beyond the largest float by half a step or more gives an
+// infinity, less gives the largest float. «1e300» -> inf, NaN stays NaN.
+float NarrowToFloat(double x);
 
 // Reads a number the way statement operands are read: blanks, tabs, CR and LF
 // are skipped anywhere, then an optional sign, digits with at most one

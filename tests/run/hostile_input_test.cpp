@@ -132,6 +132,13 @@ TEST(HostileInput, StopsWithFileAndLine) {
   const Case cases[] = {
       {"1e400", Lines({kRefPoint, "RoadStart( 5 0 0 0 )", "RoadCont( 1e400 0 100 )"}),
        "hostile.sca:3: ", "longitude Inf, latitude"},
+      // Beyond the float range, but not beyond the double range.
+      {"1e300", Lines({kRefPoint, "RoadStart( 5 0 0 0 )", "RoadCont( 1e300 0 100 )"}),
+       "hostile.sca:3: ", "longitude Inf, latitude"},
+      {"a start at -1e300", Lines({kRefPoint, "RoadStart( 5 -1e300 0 0 )"}), "hostile.sca:2: ",
+       "longitude -Inf, latitude"},
+      {"a scale of 1e300", Lines({"RefPoint( rel :a 1e300 N47:30 E8:30 )", "RoadStart( 5 1 0 1 )"}),
+       "hostile.sca:2: ", outside},
       {"99999999999", Lines({kRefPoint, "RoadStart( 5 0 0 0 )", "RoadCont( 99999999999 0 100 )"}),
        "hostile.sca:3: ", outside},
       {"a megabyte of digits",

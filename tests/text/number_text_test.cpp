@@ -15,6 +15,7 @@
 
 using traxgen::AppendNumberText;
 using traxgen::HoldsNumber;
+using traxgen::NarrowToFloat;
 using traxgen::NumberText;
 using traxgen::NumberTextD;
 using traxgen::PrintedNumber;
@@ -180,6 +181,35 @@ TEST(NumberText, SweepOfBitPatternsReadsBack) {
       ASSERT_NE(text.back(), '0');
     }
   }
+}
+
+// Values read from a source reach single-precision fields through this:
+// beyond the float range it gives what the hardware's rounding gives.
+TEST(NarrowToFloat, RoundsToNearestAlsoBeyondTheRange) {
+  constexpr double kLargest = FLT_MAX;
+  const double halfStep = std::ldexp(1.0, 103);
+  const struct {
+    const char* name;
+    double value;
+    float expected;
+  } cases[] = {
+      {"a tenth", 0.1, 0.1f},
+      {"a whole number", -8160, -8160.0f},
+      {"too small for a float", 1e-60, 0.0f},
+      {"the largest float", kLargest, FLT_MAX},
+      {"less than half a step beyond", kLargest + halfStep / 2, FLT_MAX},
+      {"less than half a step beyond, negative", -(kLargest + halfStep / 2), -FLT_MAX},
+      {"half a step beyond: the tie goes to infinity", kLargest + halfStep, kInf},
+      {"1e39", 1e39, kInf},
+      {"-1e300", -1e300, -kInf},
+      {"the largest double", DBL_MAX, kInf},
+      {"infinity", std::numeric_limits<double>::infinity(), kInf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NarrowToFloat(c.value), c.expected);
+  }
+  EXPECT_TRUE(std::isnan(NarrowToFloat(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(ReadNumber, Examples) {
