@@ -83,6 +83,16 @@ void HandleRefPoint(ConversionState& s) {
     WarnStatement(s.io, "the hint comment of this block is cut to its first " +
                             std::to_string(kMaxBlockComment) + " characters in the records");
   }
+  // The records of the block repeat its comment, and the assembly of the
+  // terrain file takes these words for the end or start of a cell's records.
+  for (const std::string_view word : {"DataMark", "VTPStartCellID"}) {
+    if (ContainsKeyword(block.comment, LowerCase(word))) {
+      WarnStatement(s.io, "the hint comment of this block holds \"" + std::string(word) +
+                              "\", which the terrain file reads as the end of a cell's records "
+                              "or the start of another's: records of the block would be lost or "
+                              "misplaced; reword the comment");
+    }
+  }
   ReadStatement(s.io, s.statement);
 
   block.previousScale = block.scale;

@@ -145,6 +145,14 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
        "did you mean RiverCont?", {kRef, kStart, kCont}},
       {"RefPiont", {"RefPiont( rel :a 1 N47:30 E8:30 )", kRef, kStart, kCont}, kWarning, 1,
        "did you mean RefPoint?", {kRef, kStart, kCont}},
+      // A hint comment is repeated in every record of its block, where the
+      // assembly takes these words for the end or start of a cell's records.
+      {"a block comment naming DataMark", {"; road to the DataMark hill", kRef, kStart, kCont},
+       kWarning, 2, "holds \"DataMark\", which the terrain file reads as the end of a cell's "
+       "records"},
+      {"a block comment naming VTPStartCellID",
+       {"; road past VTPStartCellID 0, 1, 2", kRef, kStart, kCont}, kWarning, 2,
+       "holds \"VTPStartCellID\""},
       {"an empty source", {}, kWarning, 0, noRoad},
       {"a binary file", {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "\x01\x02(\x03"},
        kWarning, 0, noRoad},
