@@ -4,6 +4,7 @@
 
 # traxgen.exe is a single file that runs without any DLL beside it.
 add_link_options(-static)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
 # CLI11 and nlohmann-json are header-only: their headers come from the
 # Debian packages, each through a folder that holds just that library, so

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "inspect/inspect.hpp"
+#include "platform/path_text.hpp"
 #include "run/conversion.hpp"
 #include "state/conversion_state.hpp"
 #include "run/dialogue.hpp"
@@ -60,18 +61,19 @@ struct Options {
 };
 
 bool IsFolderName(const std::string& path) {
-  return !path.empty() && (path.back() == '/' || platform::IsDirectory(path));
+  return platform::EndsInSeparator(path) || platform::IsDirectory(path);
 }
 
 std::string Folder(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  return parent.empty() ? std::string() : parent.string() + "/";
+  const std::filesystem::path parent = platform::PathOf(path).parent_path();
+  return parent.empty() ? std::string() : platform::NameOf(parent) + "/";
 }
 
 // The output for source in the folder: its name with the ending .ASM.
 std::string OutputInFolder(const std::string& folder, const std::string& source) {
-  std::string name = std::filesystem::path(source).filename().replace_extension(".ASM").string();
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+  std::string name =
+      platform::NameOf(platform::PathOf(source).filename().replace_extension(".ASM"));
+  return platform::EndsInSeparator(folder) ? folder + name : folder + "/" + name;
 }
 
 // Settles where the terrain file goes and how it is written. Throws
@@ -97,8 +99,8 @@ void PlaceOutput(ConversionState& s, RunFiles& files, const Options& o, const st
   } else if (platform::IsRegularFile(output)) {
     files.outputKind = OutputKind::kReplaceFile;
     std::error_code error;
-    files.replacedPath =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(output, error), error).string();
+    files.replacedPath = platform::NameOf(std::filesystem::weakly_canonical(
+        std::filesystem::absolute(platform::PathOf(output), error), error));
     if (error) files.replacedPath = output;
   } else {
     files.outputKind = OutputKind::kDevice;

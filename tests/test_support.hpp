@@ -79,6 +79,11 @@ struct ExeRun {
   std::string err;  // standard error
 };
 
+// Runs argv (the program and its arguments) in folder dir, input as its
+// standard input, and its output and errors caught in files elsewhere.
+ExeRun RunProcess(const std::filesystem::path& dir, std::vector<std::string> argv,
+                  std::string_view input = {});
+
 // Runs the traxgen executable in folder dir with args, input as its
 // standard input, and its output and errors caught in files elsewhere.
 ExeRun RunTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
