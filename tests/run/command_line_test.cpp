@@ -106,6 +106,7 @@ TEST(CommandLine, OutputFileIsRefusedWhenItExistsUnlessForced) {
   EXPECT_EQ(dir.Read("one_road.sca"), Fixture("one_road.sca"));
 }
 
+#ifndef _WIN32  // POSIX permissions and links
 TEST(CommandLine, ForcedReplacementKeepsPermissionsAndLinks) {
   Sources dir;
   dir.Write("x.asm", "mine");
@@ -117,6 +118,7 @@ TEST(CommandLine, ForcedReplacementKeepsPermissionsAndLinks) {
   EXPECT_EQ(fs::status(dir.path() / "x.asm").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
 }
+#endif
 
 TEST(CommandLine, StandardInputAndOutput) {
   Sources dir;
@@ -136,9 +138,11 @@ TEST(CommandLine, StandardInputAndOutput) {
 
 TEST(CommandLine, FullDiskAndMissingFilesAreStatusThree) {
   Sources dir;
+#ifndef _WIN32  // a device of Linux
   const ExeRun full = dir.Run({"one_road.sca", "-q", "--force", "-o", "/dev/full"});
   EXPECT_EQ(full.status, 3);
   EXPECT_EQ(full.err, "traxgen: /dev/full: No space left on device\n");
+#endif
   const ExeRun missing = dir.Run({"missing.sca"});
   EXPECT_EQ(missing.status, 3);
   EXPECT_EQ(missing.err, "traxgen: missing.sca: No such file or directory\n");
@@ -256,6 +260,7 @@ TEST(CommandLine, ProgressOnlyWhereAskedAndNeverInTheTerrainFile) {
   EXPECT_EQ(off.err, "");
 }
 
+#ifndef _WIN32  // script(1)
 TEST(CommandLine, ProgressIsOnByDefaultOnATerminal) {
   Sources dir;
   dir.Write("big.sca", BigSource());
@@ -267,6 +272,7 @@ TEST(CommandLine, ProgressIsOnByDefaultOnATerminal) {
             std::string::npos)
       << dir.Read("tty.txt");
 }
+#endif
 
 TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
   Sources dir;
