@@ -5,6 +5,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/path_text.hpp"
+
 namespace traxgen::testing {
 
 ScratchDir::ScratchDir() {
@@ -27,13 +29,17 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::string ScratchDir::File(std::string_view name) const {
+  return platform::NameOf(path_ / platform::PathOf(name));
+}
+
 void ScratchDir::Write(std::string_view name, std::string_view bytes) const {
-  std::ofstream out(path_ / name, std::ios::binary);
+  std::ofstream out(path_ / platform::PathOf(name), std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ScratchDir::Read(std::string_view name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
+  std::ifstream in(path_ / platform::PathOf(name), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
