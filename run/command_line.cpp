@@ -43,6 +43,15 @@ Exit status:
   3  a file could not be read or written
 With several sources the highest status of any of them is returned.)";
 
+#ifdef _WIN32
+constexpr const char* kBuildNote = R"(
+
+This Windows build leaves out "traxgen import": it needs GDAL, which is not
+built for Windows here.)";
+#else
+constexpr const char* kBuildNote = "";
+#endif
+
 struct Options {
   std::vector<std::string> sources;
   std::string output;
@@ -226,7 +235,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
                "terrain-vector assembler sources for BGLC.",
                "traxgen"};
   app.set_version_flag("--version", "traxgen " + std::string(TRAXGEN_VERSION));
-  app.footer(kFooter);
+  app.footer(std::string(kFooter) + kBuildNote);
   Options o;
   app.add_option("SOURCE", o.sources, "SCASM source to convert; - reads standard input");
   app.add_option("-o,--output", o.output,

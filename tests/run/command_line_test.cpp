@@ -45,6 +45,9 @@ TEST(CommandLine, HelpAndVersion) {
                            "--progress,--no-progress", "Exit status:", "3  a file could not"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
+#ifdef _WIN32
+  EXPECT_NE(help.out.find("This Windows build leaves out \"traxgen import\""), std::string::npos);
+#endif
   const ExeRun version = dir.Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("traxgen ") + TRAXGEN_VERSION + "\n");
