@@ -83,7 +83,8 @@ FileLineReader::FileLineReader(std::FILE* file, std::string label)
 FileLineWriter::FileLineWriter(const std::string& path, Mode mode) : path_(path) {
   // Windows gives "Permission denied" for a folder.
   if (IsDirectory(path)) throw FileError(path, SystemReason(EISDIR));
-  fd_ = OpenDescriptor(path, _O_WRONLY | _O_CREAT | (mode == Mode::kCreateNew ? _O_EXCL : _O_TRUNC));
+  const int create = mode == Mode::kCreateNew ? _O_EXCL : _O_TRUNC;
+  fd_ = OpenDescriptor(path, _O_WRONLY | _O_CREAT | create);
 }
 
 FileLineWriter::FileLineWriter(int fd, std::string label)

@@ -44,7 +44,9 @@ ExeRun RunProcess(const std::filesystem::path& dir, std::vector<std::string> arg
   const ScratchDir streams;
   streams.Write("in", input);
   std::wstring commandLine;
-  for (const std::string& arg : argv) commandLine += (commandLine.empty() ? L"" : L" ") + Quoted(Wide(arg));
+  for (const std::string& arg : argv) {
+    commandLine += (commandLine.empty() ? L"" : L" ") + Quoted(Wide(arg));
+  }
 
   ExeRun run;
   const HANDLE in = OpenInherited(streams.path() / "in", false);
