@@ -5,7 +5,11 @@
 // same bytes: the numbers come straight from a seeded mt19937, without the
 // library's distributions, whose results differ between libraries.
 //
-// usage: traxgen_generate_source OUT MEGABYTES CELLS_ACROSS SEED
+// With "globe" after the seed the blocks lie anywhere between 75 S and
+// 75 N, a third of them next to the date line, both hemispheres, thousands
+// of cells.
+//
+// usage: traxgen_generate_source OUT MEGABYTES CELLS_ACROSS SEED [globe]
 
 #include <cmath>
 #include <cstdint>
@@ -72,8 +76,12 @@ std::string Angle(double degrees, char positive, char negative, int form) {
 
 class Generator {
  public:
-  Generator(std::ostream& out, int cellsAcross, std::uint32_t seed)
-      : out_(out), region_(RegionOf(cellsAcross)), random_(seed), longRoads_(cellsAcross > 8) {}
+  Generator(std::ostream& out, int cellsAcross, std::uint32_t seed, bool globe)
+      : out_(out),
+        region_(globe ? Region{-179.75, 179.75, -75, 75} : RegionOf(cellsAcross)),
+        random_(seed),
+        longRoads_(cellsAcross > 8),
+        globe_(globe) {}
 
   void Block() {
     ++blocks_;
@@ -92,6 +100,12 @@ class Generator {
     }
     refLat_ = random_.Between(region_.south, region_.north);
     refLon_ = random_.Between(region_.west, region_.east);
+    if (globe_ && random_.Chance(0.33)) {
+      // Beside the date line, on either side, the walks kept off it by the
+      // region's margin.
+      refLon_ = (random_.Chance(0.5) ? 1 : -1) * random_.Between(178.0, 178.8);
+      refLat_ = random_.Between(-60, 60);
+    }
     const int form = random_.Whole(0, 2);
     Line("RefPoint( rel :b" + std::to_string(blocks_) + " 1 " +
          Angle(refLat_, 'N', 'S', form) + " " + Angle(refLon_, 'E', 'W', form) + " )");
@@ -240,6 +254,7 @@ class Generator {
   Region region_;
   Random random_;
   bool longRoads_;
+  bool globe_;
   int blocks_ = 0;
   double refLat_ = 0, refLon_ = 0;
   double x_ = 0, y_ = 0, heading_ = 0;
@@ -248,8 +263,9 @@ class Generator {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: traxgen_generate_source OUT MEGABYTES CELLS_ACROSS SEED\n";
+  const bool globe = argc == 6 && std::string(argv[5]) == "globe";
+  if (argc != 5 && !globe) {
+    std::cerr << "usage: traxgen_generate_source OUT MEGABYTES CELLS_ACROSS SEED [globe]\n";
     return 2;
   }
   const double megabytes = std::stod(argv[2]);
@@ -265,7 +281,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   file << "; synthetic scenery source for the TRAXGEN benchmark\r\n";
-  Generator generator(file, cellsAcross, seed);
+  Generator generator(file, cellsAcross, seed, globe);
   const auto target = static_cast<std::streamoff>(megabytes * 1e6);
   while (file.tellp() < target) generator.Block();
   file.close();

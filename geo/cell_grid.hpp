@@ -40,6 +40,12 @@ struct GridPoint {
 // south of it) and the point's position there, 8160 units per cell.
 // Longitude 8.5, latitude 47.5 -> cell 402, 120 at 5169, 11334.
 GridPoint MapToCell(double longitude, double latitude);
+// The two ways MapToCell takes: in double precision, deciding only the points
+// whose result it can prove equal to the extended-precision one (false for
+// the others, p then unspecified), and the extended-precision computation
+// itself, for every point.
+bool MapToCellFast(double longitude, double latitude, GridPoint& p);
+GridPoint MapToCellExtended(double longitude, double latitude);
 
 // True when the point's cell lies in the grid.
 bool InGrid(const GridPoint& p);

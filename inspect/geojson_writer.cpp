@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "inspect/record_geometry.hpp"
 #include "inspect/utf8_text.hpp"
@@ -15,27 +16,39 @@ double RoundedToSevenDecimals(double degrees) { return std::round(degrees * 1e7)
 
 }  // namespace
 
-GeoJsonWriter::GeoJsonWriter(platform::LineWriter& out) : out_(out) {
+GeoJsonWriter::GeoJsonWriter(platform::LineWriter& out, PictureContext context)
+    : out_(out), context_(std::move(context)) {
   out_.WriteRaw("{\"type\": \"FeatureCollection\", \"features\": [\n");
 }
 
-void GeoJsonWriter::OnRecord(const Record& record) {
-  const std::vector<GeoPoint> line = RoadLine(record);
-  if (!record.hasCell || line.size() < 2) return;  // a LineString has two positions or more
+void GeoJsonWriter::OnRoad(const DrawnRoad& road) {
   nlohmann::ordered_json coordinates = nlohmann::ordered_json::array();
-  for (const GeoPoint& point : line) {
+  for (const GeoPoint& point : road.points) {
     coordinates.push_back(
         {RoundedToSevenDecimals(point.longitude), RoundedToSevenDecimals(point.latitude)});
   }
+  nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+  for (const Cell& cell : road.cells) cells.push_back(CellName(cell));
+  const long fileLine = road.fileLines.empty() ? 0 : road.fileLines.front();
+  nlohmann::ordered_json properties = {
+      {"kind", KindName(road.kind)},
+      {"cell", road.cells.empty() ? std::string() : CellName(road.cells.front())},
+      {"cells", std::move(cells)},
+      {"texture", road.texture},
+      {"layer", road.layer},
+      {"width", road.width},
+      {"comment", ToUtf8(road.comment)},
+      {"records", road.fileLines.size()},
+      {context_.form == FileForm::kTemp ? "temp_line" : "terrain_line", fileLine},
+      {"line", fileLine},
+  };
+  if (road.sourceLine > 0) {
+    properties["source"] = ToUtf8(context_.source);
+    properties["source_line"] = road.sourceLine;
+  }
   const nlohmann::ordered_json feature = {
       {"type", "Feature"},
-      {"properties",
-       {{"cell", CellName(record.cell)},
-        {"texture", record.texture},
-        {"layer", record.layer},
-        {"width", record.width},
-        {"comment", ToUtf8(record.comment)},
-        {"line", record.line}}},
+      {"properties", std::move(properties)},
       {"geometry", {{"type", "LineString"}, {"coordinates", std::move(coordinates)}}},
   };
   out_.WriteRaw(first_ ? "" : ",\n");

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "inspect/geojson_writer.hpp"
+#include "inspect/map_page.hpp"
+#include "inspect/road_join.hpp"
 #include "inspect/summary.hpp"
 #include "inspect/svg_writer.hpp"
 #include "inspect/terrain_reader.hpp"
 #include "platform/text_file.hpp"
 #include "text/text_pieces.hpp"
+#include "vtp/line_templates.hpp"
 
 namespace traxgen::inspect {
 
@@ -29,29 +33,62 @@ void Inspect(const std::string& path, FileForm form, Inspection& inspection) {
   inspection.result = ReadTerrainFile(path, form, inspection.summary);
 }
 
-// Hands each record to both writers, either of which may be absent.
-class PictureSink : public RecordSink {
+// Hands each road to the writers that are there.
+class PictureSink : public RoadSink {
  public:
-  PictureSink(SvgWriter* svg, GeoJsonWriter* geojson) : svg_(svg), geojson_(geojson) {}
-  void OnRecord(const Record& record) override {
-    if (svg_ != nullptr) svg_->OnRecord(record);
-    if (geojson_ != nullptr) geojson_->OnRecord(record);
+  explicit PictureSink(std::vector<RoadSink*> writers) : writers_(std::move(writers)) {}
+  void OnRoad(const DrawnRoad& road) override {
+    for (RoadSink* writer : writers_) {
+      if (writer != nullptr) writer->OnRoad(road);
+    }
   }
 
  private:
-  SvgWriter* svg_;
-  GeoJsonWriter* geojson_;
+  std::vector<RoadSink*> writers_;
 };
 
-std::unique_ptr<platform::FileLineWriter> OpenPicture(const std::string& picture,
-                                                      const std::string& path) {
-  if (picture.empty()) return nullptr;
-  // Replacing the file being read would empty it before it is read again.
-  if (platform::SameFile(picture, path))
-    throw platform::FileError(picture, "is the file being inspected");
-  return std::make_unique<platform::FileLineWriter>(picture,
-                                                    platform::FileLineWriter::Mode::kReplace);
-}
+// A picture is written under a partial name and takes its own name when it
+// is complete; "-" is standard output.
+class PictureFile {
+ public:
+  PictureFile(const std::string& picture, const std::string& path) : name_(picture) {
+    if (picture.empty()) return;
+    if (picture == kStandardOutputName) {
+      file_ = platform::OpenStandardOutput("<stdout>");
+      return;
+    }
+    if (platform::SameFile(picture, path))
+      throw platform::FileError(picture, "is the file being inspected");
+    if (platform::IsStreamDevice(picture)) {
+      file_ = std::make_unique<platform::FileLineWriter>(picture,
+                                                         platform::FileLineWriter::Mode::kReplace);
+      return;
+    }
+    file_ = platform::CreatePartialFile(picture);
+    partial_ = true;
+  }
+  ~PictureFile() {
+    if (partial_ && file_) {
+      const std::string path = file_->path();
+      file_.reset();
+      platform::RemoveFile(path);
+    }
+  }
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  platform::FileLineWriter* writer() const { return file_.get(); }
+  void Commit() {
+    file_->Close();
+    if (partial_) platform::RenameFile(file_->path(), name_);
+    partial_ = false;
+  }
+
+ private:
+  std::string name_;
+  std::unique_ptr<platform::FileLineWriter> file_;
+  bool partial_ = false;
+};
 
 // The lines of bounds under the picture's title.
 std::vector<std::string> BoundsLines(const Inspection& inspection, const Extent& cells) {
@@ -73,45 +110,86 @@ std::vector<std::string> BoundsLines(const Inspection& inspection, const Extent&
   return lines;
 }
 
-// The second reading: the records streamed into the pictures.
-void Draw(const std::string& path, FileForm form, const std::string& displayName,
-          const PictureFiles& pictures, const Inspection& inspection) {
-  if (pictures.svg.empty() && pictures.geojson.empty()) return;
+// The second reading: the roads streamed into the pictures (a third, before
+// it, finds the joins when no source tells them).
+void Draw(const std::string& path, FileForm form, const std::string& title,
+          const PictureFiles& pictures, const Inspection& inspection,
+          const std::vector<std::string>& report, const SourceRoads* sources) {
+  if (!pictures.any()) return;
   Extent cells;
   for (const Cell& cell : inspection.result.facts.cells) cells.Add(EdgesOf(cell));
   const Extent extent = MapExtent(inspection.summary.points(), cells);
+  const PictureContext context{form, sources != nullptr ? sources->source : std::string()};
+  const std::vector<std::string> lines = BoundsLines(inspection, cells);
 
-  const auto svgFile = OpenPicture(pictures.svg, path);
-  const auto geojsonFile = OpenPicture(pictures.geojson, path);
+  PictureFile svgFile(pictures.svg, path);
+  PictureFile geojsonFile(pictures.geojson, path);
+  PictureFile htmlFile(pictures.html, path);
   const SvgView view(extent);
   std::unique_ptr<SvgWriter> svg;
   std::unique_ptr<GeoJsonWriter> geojson;
-  if (svgFile) {
-    svg = std::make_unique<SvgWriter>(*svgFile, view);
-    svg->Begin(displayName, BoundsLines(inspection, cells), inspection.result.facts.cells);
+  std::unique_ptr<MapPage> page;
+  if (svgFile.writer()) {
+    svg = std::make_unique<SvgWriter>(*svgFile.writer(), view, context);
+    svg->Begin(title, lines, inspection.result.facts.cells);
   }
-  if (geojsonFile) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile);
-  PictureSink sink(svg.get(), geojson.get());
-  ReadTerrainFile(path, form, sink);
+  if (geojsonFile.writer()) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile.writer(), context);
+  if (htmlFile.writer()) {
+    page = std::make_unique<MapPage>(*htmlFile.writer(), view, context);
+    page->Begin(title, lines, inspection.result.facts.cells, report);
+  }
+  std::vector<PiecePlace> links;
+  if (pictures.join && sources == nullptr) links = LinkPieces(path, form);
+  PictureSink sink({svg.get(), geojson.get(), page.get()});
+  RoadAssembler roads(sink, sources, pictures.join, &links);
+  ReadTerrainFile(path, form, roads);
+  roads.End();
   if (svg) {
     svg->End();
-    svgFile->Close();
+    svgFile.Commit();
   }
   if (geojson) {
     geojson->End();
-    geojsonFile->Close();
+    geojsonFile.Commit();
+  }
+  if (page) {
+    page->End();
+    htmlFile.Commit();
   }
 }
 
 FileForm FormOf(bool temp) { return temp ? FileForm::kTemp : FileForm::kTerrain; }
 
+// A terrain file opens with its include lines after a separator; TEMP.TMP
+// opens with a cell's records or, without cells, with a data mark.
+constexpr int kHeadLinesLooked = 4;
+
+FileForm DetectedForm(const std::string& path) {
+  platform::FileLineReader in(path);
+  std::string line;
+  for (int i = 0; i < kHeadLinesLooked && in.ReadLine(line); ++i) {
+    if (line.find(vtp::kIncludeMacrosLine) != std::string::npos) return FileForm::kTerrain;
+  }
+  // An empty file is checked as the terrain file it was meant to be.
+  return in.Offset() == 0 ? FileForm::kTerrain : FileForm::kTemp;
+}
+
 }  // namespace
 
-int RunInspect(platform::Console& console, const InspectOptions& options) {
-  const FileForm form = FormOf(options.temp);
+int RunInspect(platform::Console& console, const InspectOptions& options,
+               const SourceRoads* sources) {
   try {
+    const platform::ReadableCopy copy(options.file);
+    const std::string& path = copy.path();
+    const FileForm form =
+        options.temp || !options.detectForm ? FormOf(options.temp) : DetectedForm(path);
+    if (options.verbose) {
+      console.Diagnostic("traxgen: " + options.file + ": read as " +
+                         (form == FileForm::kTemp ? "an intermediate file" : "a terrain file") +
+                         (options.temp || !options.detectForm ? "" : ", by its first lines"));
+    }
     Inspection inspection;
-    Inspect(options.file, form, inspection);
+    Inspect(path, form, inspection);
     const ReadResult& result = inspection.result;
     for (const Fault& fault : result.faults) {
       console.Diagnostic("traxgen: " + options.file + ":" + std::to_string(fault.line) + ": " +
@@ -123,9 +201,11 @@ int RunInspect(platform::Console& console, const InspectOptions& options) {
           std::to_string(result.faultCount - static_cast<long>(result.faults.size())) +
           " further structural faults not shown");
     }
-    for (const std::string& line : inspection.summary.Report(options.file, form, result))
-      console.Print(line);
-    Draw(options.file, form, options.file, options.pictures, inspection);
+    const std::vector<std::string> report = inspection.summary.Report(options.file, form, result);
+    for (const std::string& line : report) console.Print(line);
+    const std::string title =
+        sources != nullptr ? options.file + " from " + sources->source : options.file;
+    Draw(path, form, title, options.pictures, inspection, report, sources);
     return result.faultCount == 0 ? kSound : kFaults;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
@@ -134,11 +214,12 @@ int RunInspect(platform::Console& console, const InspectOptions& options) {
 }
 
 void WritePictures(const std::string& path, bool temp, const std::string& displayName,
-                   const PictureFiles& pictures) {
-  if (pictures.svg.empty() && pictures.geojson.empty()) return;
+                   const PictureFiles& pictures, const SourceRoads* sources) {
+  if (!pictures.any()) return;
   Inspection inspection;
   Inspect(path, FormOf(temp), inspection);
-  Draw(path, FormOf(temp), displayName, pictures, inspection);
+  Draw(path, FormOf(temp), displayName, pictures, inspection,
+       inspection.summary.Report(path, FormOf(temp), inspection.result), sources);
 }
 
 }  // namespace traxgen::inspect

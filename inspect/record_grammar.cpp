@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "geo/grid_geometry.hpp"
 #include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect::detail {
@@ -15,6 +16,19 @@ constexpr long kExtendedCount = 31;
 constexpr long kFewestPoints = 5;
 // VTPWidePointWidth 1, the road width, VTPWidePointWidth 0.
 constexpr long kWidthLinesPerRecord = 3;
+// The positions the converter writes on each axis: up to a cell beyond
+// either edge of the record's cell.
+constexpr long kLowestPosition = 0;
+constexpr long kHighestWritten = kHighestPosition;
+// Road points lie within half a cell of their cell: the cell spans 4081.5
+// to 12241.5 in its frame.
+constexpr double kHalfCellLow = static_cast<double>(kCellEdgePosition) - kUnitsPerCell / 2.0;
+constexpr double kHalfCellHigh = kHalfCellLow + 2 * kUnitsPerCell;
+
+bool InRange(long p) { return p >= kLowestPosition && p <= kHighestWritten; }
+bool WithinHalfACell(long p) {
+  return static_cast<double>(p) >= kHalfCellLow && static_cast<double>(p) <= kHalfCellHigh;
+}
 
 }  // namespace
 
@@ -154,6 +168,7 @@ RecordLine RecordGrammar::PointLine(long line, const Words& words, LineKind kind
     return RecordLine::kInRecord;
   }
   const bool guide = guideFlag == 1;
+  CheckPosition(line, x, y, guide);
   // Width lines due before this point: one after each of the two guide points.
   const long widthsBefore = pointLines_ > 2 ? 2 : pointLines_ - 1;
   if (!pointFault_ && widthLines_ < widthsBefore) {
@@ -175,6 +190,18 @@ RecordLine RecordGrammar::PointLine(long line, const Words& words, LineKind kind
   if (pointLines_ > 2 && !guide) lastRoadLine_ = line;
   record_.points.push_back({static_cast<int>(x), static_cast<int>(y), guide});
   return RecordLine::kInRecord;
+}
+
+// A point edited by hand may leave the reach of its cell.
+void RecordGrammar::CheckPosition(long line, long x, long y, bool guide) {
+  const std::string point = std::to_string(x) + ", " + std::to_string(y);
+  if (!InRange(x) || !InRange(y)) {
+    faults_.Add(line, "position " + point + " lies outside 0 to " +
+                          std::to_string(kHighestWritten) + ", the positions the converter writes");
+  } else if (!guide && (!WithinHalfACell(x) || !WithinHalfACell(y))) {
+    faults_.Add(line, "road point " + point + " lies more than half a cell away from " +
+                          (record_.hasCell ? "cell " + CellName(record_.cell) : "its cell"));
+  }
 }
 
 RecordLine RecordGrammar::WidthLine(long line, const Words& words) {

@@ -59,6 +59,7 @@ class RecordGrammar {
   RecordLine Drop(long line, LineKind kind, const char* expected);
   RecordLine PointLine(long line, const Words& words, LineKind kind);
   RecordLine WidthLine(long line, const Words& words);
+  void CheckPosition(long line, long x, long y, bool guide);
   void End(long line);
 
   FaultList& faults_;

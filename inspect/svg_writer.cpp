@@ -7,6 +7,7 @@
 #include "geo/earth.hpp"
 #include "inspect/summary.hpp"
 #include "inspect/utf8_text.hpp"
+#include "text/text_pieces.hpp"
 #include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect {
@@ -15,10 +16,14 @@ namespace {
 
 constexpr double kMapSize = 1000;  // pixels, the longer side of the map
 constexpr double kMargin = 20;
+constexpr double kMapLeft = 76;  // room for the latitude labels
 constexpr double kTitleHeight = 84;
+constexpr double kBelowMap = 30;  // room for the longitude labels
 constexpr double kLegendWidth = 270;
 constexpr double kLegendRow = 22;
 constexpr double kThinnestLine = 1.5;  // pixels, so that every road shows
+constexpr double kTickLength = 6;
+constexpr int kMostTicks = 7;
 
 constexpr int kRiverTexture = static_cast<int>(vtp::kRiverTexture);
 constexpr int kCoastlineTexture = static_cast<int>(vtp::kCoastlineTexture);
@@ -41,6 +46,7 @@ constexpr Style kStyles[] = {
     {"coast", "#9c36b5", "coastline", kCoastlineTexture},
     {"other", "#000000", "other texture", kNoTexture},
 };
+constexpr std::size_t kStyleCount = std::size(kStyles);
 
 // «road, texture 0 (1162)»
 std::string LegendText(const Style& style) {
@@ -52,23 +58,38 @@ std::string LegendText(const Style& style) {
   return text;
 }
 
-const Style& StyleOf(const Record& record) {
-  switch (KindOf(record.texture, record.comment)) {
+std::size_t StyleOf(const DrawnRoad& road) {
+  switch (road.kind) {
     case RoadKind::kRoad:
-      return kStyles[record.texture];
+      return static_cast<std::size_t>(road.texture);
     case RoadKind::kRiver:
-      return kStyles[3];
+      return 3;
     case RoadKind::kOutline:
-      return kStyles[4];
+      return 4;
     case RoadKind::kCoastline:
-      return kStyles[5];
+      return 5;
     case RoadKind::kUnknown:
       break;
   }
-  return kStyles[6];
+  return 6;
 }
 
 std::string PixelText(double pixels) { return DecimalText(pixels, 2); }
+
+std::string CellList(const std::vector<Cell>& cells) {
+  std::string text;
+  for (const Cell& cell : cells) text += (text.empty() ? "" : " ") + CellName(cell);
+  return text;
+}
+
+// Decimals enough to tell ticks of this step apart.
+int DecimalsOf(double step) {
+  return std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 8);
+}
+
+std::string DegreesText(double value, int decimals, char positive, char negative) {
+  return DecimalText(std::fabs(value), decimals) + "\u00b0" + (value < 0 ? negative : positive);
+}
 
 }  // namespace
 
@@ -80,6 +101,17 @@ Extent MapExtent(const Extent& points, const Extent& cells) {
           points.north + margin};
 }
 
+double NiceStep(double span, int most) {
+  if (!(span > 0)) return 1;
+  double step = std::pow(10.0, std::floor(std::log10(span / most)));
+  for (;;) {
+    for (const double factor : {1.0, 2.0, 5.0}) {
+      if (span / (step * factor) <= most) return step * factor;
+    }
+    step *= 10;
+  }
+}
+
 SvgView::SvgView(const Extent& extent) : extent_(extent) {
   if (extent_.empty) extent_ = {false, 0, 0, 0, 0};
   // Near the poles the cosine would squeeze the map to a line.
@@ -88,37 +120,53 @@ SvgView::SvgView(const Extent& extent) : extent_(extent) {
   const double down = extent_.north - extent_.south;
   const double longer = std::max(across, down);
   scale_ = longer > 0 ? kMapSize / longer : 1;
-  mapRight_ = kMargin + across * scale_;
+  mapRight_ = kMapLeft + across * scale_;
   mapBottom_ = kTitleHeight + down * scale_;
   width_ = std::max(mapRight_ + kMargin + kLegendWidth, 720.0);
-  height_ = std::max(mapBottom_, kTitleHeight + 9 * kLegendRow) + kMargin;
+  height_ = std::max(mapBottom_ + kBelowMap, kTitleHeight + 9 * kLegendRow) + kMargin;
 }
 
-double SvgView::mapLeft() const { return kMargin; }
+double SvgView::mapLeft() const { return kMapLeft; }
 double SvgView::mapTop() const { return kTitleHeight; }
 
 SvgView::Pixel SvgView::Project(const GeoPoint& point) const {
-  return {kMargin + (point.longitude - extent_.west) * cosMid_ * scale_,
+  return {kMapLeft + (point.longitude - extent_.west) * cosMid_ * scale_,
           kTitleHeight + (extent_.north - point.latitude) * scale_};
 }
 
 double SvgView::PixelsPerMetre() const { return scale_ / kMetresPerDegreeLatitude; }
+double SvgView::PixelsPerMetreAcross() const { return scale_ / kMetresPerDegreeLongitude; }
+
+std::string RoadDescription(const DrawnRoad& road, const PictureContext& context) {
+  std::string text;
+  if (road.sourceLine > 0) text = context.source + ":" + std::to_string(road.sourceLine) + ": ";
+  text += std::string(KindName(road.kind)) + ", texture " + std::to_string(road.texture) +
+          ", width " + std::to_string(road.width) + " m, " +
+          (road.cells.size() == 1 ? "cell " : "cells ") + CellList(road.cells) + ", " +
+          (context.form == FileForm::kTemp ? "TEMP.TMP" : "terrain file") + " line " +
+          (road.fileLines.empty() ? std::string("?") : std::to_string(road.fileLines.front()));
+  if (road.fileLines.size() > 1)
+    text += " and " + Counted(static_cast<long long>(road.fileLines.size() - 1), "more record",
+                              "more records");
+  return text + ": " + road.comment;
+}
 
 void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& lines,
                       const std::vector<Cell>& cells) {
+  drawn_.assign(kStyleCount, false);
   const std::string svgWidth = PixelText(view_.width()), svgHeight = PixelText(view_.height());
   const std::string left = PixelText(view_.mapLeft()), top = PixelText(view_.mapTop());
   const std::string mapWidth = PixelText(view_.mapRight() - view_.mapLeft());
   const std::string mapHeight = PixelText(view_.mapBottom() - view_.mapTop());
-  std::string markup =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      svgWidth + "\" height=\"" + svgHeight + "\" viewBox=\"0 0 " + svgWidth + " " + svgHeight +
-      "\">\n<style>\n"
-      "text{font-family:sans-serif}\n"
-      ".cell{fill:#f1f3f5;stroke:#adb5bd;stroke-width:0.5}\n"
-      ".id{fill:#868e96}\n"
-      "polyline{fill:none;stroke-linecap:round;stroke-linejoin:round}\n";
+  std::string markup = inline_ ? "" : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  markup += "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"picture\" width=\"" + svgWidth +
+            "\" height=\"" + svgHeight + "\" viewBox=\"0 0 " + svgWidth + " " + svgHeight +
+            "\">\n<style>\n"
+            "text{font-family:sans-serif}\n"
+            ".cell{fill:#f1f3f5;stroke:#adb5bd;stroke-width:0.5}\n"
+            ".id{fill:#868e96}\n"
+            ".tick{stroke:#495057}\n"
+            "polyline{fill:none;stroke-linecap:round;stroke-linejoin:round}\n";
   for (const Style& style : kStyles)
     markup += std::string(".") + style.name + "{stroke:" + style.colour + "}\n";
   markup += "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
@@ -130,9 +178,9 @@ void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& li
               XmlText(line) + "</text>\n";
     y += 17;
   }
-  markup += "<clipPath id=\"map\"><rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
-            "\" height=\"" + mapHeight +
-            "\"/></clipPath>\n<g id=\"cells\" clip-path=\"url(#map)\">\n";
+  markup += "<clipPath id=\"map-frame\"><rect x=\"" + left + "\" y=\"" + top + "\" width=\"" +
+            mapWidth + "\" height=\"" + mapHeight +
+            "\"/></clipPath>\n<g id=\"cells\" clip-path=\"url(#map-frame)\">\n";
   out_.WriteRaw(markup);
   for (const Cell& cell : cells) {
     const CellEdges edges = EdgesOf(cell);
@@ -146,49 +194,134 @@ void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& li
     const double font = std::clamp((se.x - nw.x) / 7, 1.0, 14.0);
     const double idX = std::max(nw.x, view_.mapLeft()) + font / 3;
     const double idY = std::max(nw.y, view_.mapTop()) + font * 1.2;
-    markup = "<rect class=\"cell\" x=\"" + PixelText(nw.x) + "\" y=\"" + PixelText(nw.y) +
-             "\" width=\"" + PixelText(se.x - nw.x) + "\" height=\"" + PixelText(se.y - nw.y) +
-             "\"/><text class=\"id\" x=\"" + PixelText(idX) + "\" y=\"" + PixelText(idY) +
-             "\" font-size=\"" + PixelText(font) + "\">" + CellName(cell) + "</text>\n";
+    const std::string name = CellName(cell);
+    markup = "<g data-cell=\"" + name + "\"><rect class=\"cell\" x=\"" + PixelText(nw.x) +
+             "\" y=\"" + PixelText(nw.y) + "\" width=\"" + PixelText(se.x - nw.x) + "\" height=\"" +
+             PixelText(se.y - nw.y) + "\"/><text class=\"id\" x=\"" + PixelText(idX) + "\" y=\"" +
+             PixelText(idY) + "\" font-size=\"" + PixelText(font) + "\">" + name + "</text></g>\n";
     out_.WriteRaw(markup);
   }
   out_.WriteRaw("</g>\n<rect x=\"" + left + "\" y=\"" + top + "\" width=\"" + mapWidth +
-                "\" height=\"" + mapHeight +
-                "\" fill=\"none\" stroke=\"#495057\"/>\n<g id=\"records\">\n");
+                "\" height=\"" + mapHeight + "\" fill=\"none\" stroke=\"#495057\"/>\n");
+  WriteTicks();
+  out_.WriteRaw("<g id=\"records\" clip-path=\"url(#map-frame)\">\n");
 }
 
-void SvgWriter::OnRecord(const Record& record) {
-  const std::vector<GeoPoint> line = RoadLine(record);
-  if (!record.hasCell || line.size() < 2) return;
-  const Style& style = StyleOf(record);
-  const double width = std::max(kThinnestLine, record.width * view_.PixelsPerMetre());
-  std::string markup = std::string("<polyline class=\"") + style.name + "\" stroke-width=\"" +
-                       PixelText(width) + "\" points=\"";
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const SvgView::Pixel pixel = view_.Project(line[i]);
+// Longitude ticks on the top and bottom edges, latitude ticks on the left
+// and right, labelled below and left of the map.
+void SvgWriter::WriteTicks() {
+  const Extent& e = view_.extent();
+  std::string markup = "<g id=\"ticks\" font-size=\"11\" fill=\"#495057\">\n";
+  const auto ticks = [](double from, double to) {
+    std::vector<double> values;
+    const double step = NiceStep(to - from, kMostTicks);
+    for (double v = std::ceil(from / step) * step; v <= to + step * 1e-9; v += step)
+      values.push_back(v);
+    return std::pair{values, step};
+  };
+  const auto [longitudes, lonStep] = ticks(e.west, e.east);
+  for (const double longitude : longitudes) {
+    const double x = view_.Project({longitude, e.north}).x;
+    const std::string px = PixelText(x);
+    markup += "<line class=\"tick\" x1=\"" + px + "\" y1=\"" + PixelText(view_.mapTop()) +
+              "\" x2=\"" + px + "\" y2=\"" + PixelText(view_.mapTop() + kTickLength) +
+              "\"/><line class=\"tick\" x1=\"" + px + "\" y1=\"" +
+              PixelText(view_.mapBottom() - kTickLength) + "\" x2=\"" + px + "\" y2=\"" +
+              PixelText(view_.mapBottom()) + "\"/><text x=\"" + px + "\" y=\"" +
+              PixelText(view_.mapBottom() + 16) + "\" text-anchor=\"middle\">" +
+              DegreesText(longitude, DecimalsOf(lonStep), 'E', 'W') + "</text>\n";
+  }
+  const auto [latitudes, latStep] = ticks(e.south, e.north);
+  for (const double latitude : latitudes) {
+    const double y = view_.Project({e.west, latitude}).y;
+    const std::string py = PixelText(y);
+    markup += "<line class=\"tick\" x1=\"" + PixelText(view_.mapLeft()) + "\" y1=\"" + py +
+              "\" x2=\"" + PixelText(view_.mapLeft() + kTickLength) + "\" y2=\"" + py +
+              "\"/><line class=\"tick\" x1=\"" + PixelText(view_.mapRight() - kTickLength) +
+              "\" y1=\"" + py + "\" x2=\"" + PixelText(view_.mapRight()) + "\" y2=\"" + py +
+              "\"/><text x=\"" + PixelText(view_.mapLeft() - 4) + "\" y=\"" + PixelText(y + 4) +
+              "\" text-anchor=\"end\">" + DegreesText(latitude, DecimalsOf(latStep), 'N', 'S') +
+              "</text>\n";
+  }
+  out_.WriteRaw(markup + "</g>\n");
+}
+
+void SvgWriter::OnRoad(const DrawnRoad& road) {
+  const std::size_t style = StyleOf(road);
+  drawn_[style] = true;
+  const double width = std::max(kThinnestLine, road.width * view_.PixelsPerMetre());
+  std::string markup = std::string("<polyline class=\"") + kStyles[style].name + "\" data-kind=\"" +
+                       kStyles[style].name + "\" data-cells=\"" + CellList(road.cells) +
+                       "\" data-texture=\"" + std::to_string(road.texture) + "\" data-width=\"" +
+                       std::to_string(road.width) + "\" data-file-line=\"" +
+                       (road.fileLines.empty() ? "" : std::to_string(road.fileLines.front())) +
+                       "\"";
+  if (road.sourceLine > 0)
+    markup += " data-source-line=\"" + std::to_string(road.sourceLine) + "\"";
+  markup += " data-comment=\"" + XmlText(road.comment) + "\" stroke-width=\"" + PixelText(width) +
+            "\" points=\"";
+  for (std::size_t i = 0; i < road.points.size(); ++i) {
+    const SvgView::Pixel pixel = view_.Project(road.points[i]);
     if (i > 0) markup += ' ';
     markup += PixelText(pixel.x) + "," + PixelText(pixel.y);
   }
-  markup += "\"><title>" +
-            XmlText("cell " + CellName(record.cell) + ", texture " +
-                    std::to_string(record.texture) + ", width " + std::to_string(record.width) +
-                    " m, line " + std::to_string(record.line) + ": " + record.comment) +
-            "</title></polyline>\n";
+  markup += "\"><title>" + XmlText(RoadDescription(road, context_)) + "</title></polyline>\n";
   out_.WriteRaw(markup);
 }
 
+// A bar of a round number of metres, about a quarter of the map wide, in
+// the lower left corner of the map.
+void SvgWriter::WriteScaleBar() {
+  const double perMetre = view_.PixelsPerMetreAcross();
+  const double mapWidth = view_.mapRight() - view_.mapLeft();
+  if (!(perMetre > 0) || mapWidth < 40) return;
+  // The largest of 1, 2 and 5 times a power of ten within a quarter of the map.
+  const double most = mapWidth / 4 / perMetre;
+  const double power = std::pow(10.0, std::floor(std::log10(most)));
+  double length = power;
+  for (const double factor : {5.0, 2.0}) {
+    if (factor * power <= most) {
+      length = factor * power;
+      break;
+    }
+  }
+  const double pixels = length * perMetre;
+  const double x = view_.mapLeft() + 12, y = view_.mapBottom() - 14;
+  const std::string label =
+      length >= 1000 ? DecimalText(length / 1000, 3) + " km" : DecimalText(length, 0) + " m";
+  out_.WriteRaw("<g id=\"scale\"><rect x=\"" + PixelText(x - 6) + "\" y=\"" + PixelText(y - 20) +
+                "\" width=\"" + PixelText(pixels + 12) +
+                "\" height=\"28\" fill=\"#ffffff\" fill-opacity=\"0.8\"/><path d=\"M" +
+                PixelText(x) + " " + PixelText(y - 5) + "V" + PixelText(y) + "H" +
+                PixelText(x + pixels) + "V" + PixelText(y - 5) +
+                "\" fill=\"none\" stroke=\"#212529\" stroke-width=\"2\"/><text x=\"" +
+                PixelText(x + pixels / 2) + "\" y=\"" + PixelText(y - 8) +
+                "\" font-size=\"12\" text-anchor=\"middle\">" + label + "</text></g>\n");
+}
+
 void SvgWriter::End() {
+  out_.WriteRaw("</g>\n");
+  WriteScaleBar();
   const double left = view_.mapRight() + kMargin;
-  std::string markup = "</g>\n<g id=\"legend\">\n<text x=\"" + PixelText(left) + "\" y=\"" +
+  std::string markup = "<g id=\"legend\">\n<text x=\"" + PixelText(left) + "\" y=\"" +
                        PixelText(kTitleHeight + 14) +
                        "\" font-size=\"14\" font-weight=\"bold\">Legend</text>\n";
   double y = kTitleHeight + 14 + kLegendRow;
-  for (const Style& style : kStyles) {
-    markup += "<line class=\"" + std::string(style.name) + "\" x1=\"" + PixelText(left) +
-              "\" y1=\"" + PixelText(y - 4) + "\" x2=\"" + PixelText(left + 30) + "\" y2=\"" +
-              PixelText(y - 4) + "\" stroke-width=\"4\"/><text x=\"" + PixelText(left + 38) +
-              "\" y=\"" + PixelText(y) + "\" font-size=\"12\">" + LegendText(style) + "</text>\n";
+  bool any = false;
+  for (std::size_t i = 0; i < kStyleCount; ++i) {
+    if (!drawn_[i]) continue;
+    any = true;
+    const Style& style = kStyles[i];
+    markup += "<g data-kind=\"" + std::string(style.name) + "\"><line class=\"" + style.name +
+              "\" x1=\"" + PixelText(left) + "\" y1=\"" + PixelText(y - 4) + "\" x2=\"" +
+              PixelText(left + 30) + "\" y2=\"" + PixelText(y - 4) +
+              "\" stroke-width=\"4\"/><text x=\"" + PixelText(left + 38) + "\" y=\"" +
+              PixelText(y) + "\" font-size=\"12\">" + LegendText(style) + "</text></g>\n";
     y += kLegendRow;
+  }
+  if (!any) {
+    markup += "<text x=\"" + PixelText(left) + "\" y=\"" + PixelText(y) +
+              "\" font-size=\"12\">no roads</text>\n";
   }
   markup += "</g>\n</svg>\n";
   out_.WriteRaw(markup);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,22 @@ inline constexpr std::size_t kMaxKeptFaults = 100;
 // sink, also one with a fault in it. Throws platform::FileError when the
 // file cannot be read.
 ReadResult ReadTerrainFile(const std::string& path, FileForm form, RecordSink& sink);
+
+// The records of a file one at a time, as ReadTerrainFile finds them, so
+// that two files can be read side by side. Throws platform::FileError when
+// the file cannot be read.
+class RecordStream {
+ public:
+  RecordStream(const std::string& path, FileForm form);
+  ~RecordStream();
+  RecordStream(const RecordStream&) = delete;
+  RecordStream& operator=(const RecordStream&) = delete;
+  // The next record; false at the end of the file.
+  bool Next(Record& record);
+
+ private:
+  struct Reading;
+  std::unique_ptr<Reading> reading_;
+};
 
 }  // namespace traxgen::inspect

@@ -6,6 +6,7 @@
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
 #include "output/cell_section.hpp"
+#include "platform/signals.hpp"
 #include "vtp/line_templates.hpp"
 #include "vtp/texture_table.hpp"
 
@@ -74,6 +75,14 @@ CellSectionIndex CellSectionIndexer::Finish(std::uint64_t end) {
   return std::move(index_);
 }
 
+std::uint64_t RecordBytes(const CellSectionIndex& index) {
+  std::uint64_t bytes = 0;
+  for (const auto& [key, ranges] : index) {
+    for (const ByteRange& r : ranges) bytes += r.end - r.begin;
+  }
+  return bytes;
+}
+
 CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
   CellSectionIndexer indexer;
   const std::uint64_t end = platform::FeedLines(temp, indexer);
@@ -84,6 +93,7 @@ void WriteCellRecords(const CellTable& cells, const CellSectionIndex& index,
                       const std::string& tempPath, platform::LineWriter& out) {
   platform::FileRangeCopier copier(tempPath);
   for (std::size_t i = 0; i < cells.size(); ++i) {
+    platform::ThrowIfInterrupted();
     const auto found = index.find(CellKey(cells[i]));
     if (found != index.end()) {
       for (const ByteRange& r : found->second) copier.Copy(r.begin, r.end - r.begin, out);

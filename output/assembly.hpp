@@ -44,6 +44,9 @@ class CellSectionIndexer : public platform::LineConsumer {
   std::vector<std::int32_t> closedHere_;
 };
 
+// The bytes of all the records the index places: most of the terrain file.
+std::uint64_t RecordBytes(const CellSectionIndex& index);
+
 // The index of a closed TEMP.TMP, read from the file.
 CellSectionIndex IndexCellSections(platform::FileLineReader& temp);
 

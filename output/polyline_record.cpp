@@ -2,29 +2,66 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {
 
+namespace {
+
+// A record's text, built in one buffer sized for its longest form and handed
+// to the writer in two pieces around the block comment, the one line that
+// may hold any text.
+class RecordText {
+ public:
+  explicit RecordText(std::size_t points)
+      : text_(std::make_unique_for_overwrite<char[]>(kFixedBytes +
+                                                     (points + 4) * vtp::kMaxPointLine)),
+        end_(text_.get()) {}
+  void Line(std::string_view line) {
+    end_ = std::copy(line.begin(), line.end(), end_);
+    *end_++ = '\r';
+    *end_++ = '\n';
+  }
+  void GuidePoint(float x, float y) { end_ = vtp::WriteGuidePointLine(end_, x, y); }
+  void RoadPoint(float x, float y) { end_ = vtp::WriteRoadPointLine(end_, x, y); }
+  // Hands what was built to out and starts again.
+  void WriteTo(platform::LineWriter& out) {
+    const auto size = static_cast<std::size_t>(end_ - text_.get());
+    out.WriteKnownLines(std::string_view(text_.get(), size));
+    end_ = text_.get();
+  }
+
+ private:
+  // Room for the lines besides the points, which are below 60 bytes each.
+  static constexpr std::size_t kFixedBytes = 20 * 64;
+  std::unique_ptr<char[]> text_;
+  char* end_;
+};
+
+}  // namespace
+
 void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
                          PointBuffer& points, WrittenCounts& written) {
   const std::size_t n = points.size();
   if (n < 2) return;
-
-  out.WriteLine("");
-  out.WriteLine(vtp::kDataAreaLine);
-  out.WriteLine(*style.comment);
-  out.WriteLine(vtp::LayerLine(style.texture));
-  out.WriteLine(vtp::kNumTexturesLine);
-  out.WriteLine(vtp::TextureIdLine(style.texture));
-  out.WriteLine(vtp::kPolyCountLine);
-  out.WriteLine("");
-
   const std::size_t m = std::min(n, kMaxRecordPoints);
+  RecordText text(m);
+
+  text.Line("");
+  text.Line(vtp::kDataAreaLine);
+  text.WriteTo(out);
+  out.WriteLine(*style.comment);
+  text.Line(vtp::LayerLine(style.texture));
+  text.Line(vtp::kNumTexturesLine);
+  text.Line(vtp::TextureIdLine(style.texture));
+  text.Line(vtp::kPolyCountLine);
+  text.Line("");
+
   written.records += 1;
-  written.points += static_cast<long>(m);
+  written.points += static_cast<std::int64_t>(m);
 
   // Two guide points before the road, stepping away from its first segment
   // along x, or along y when the segment has no extent in x.
@@ -43,50 +80,38 @@ void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
   const int total = static_cast<int>(m) + 3;
   const bool longForm = m > 27;
   if (longForm) {
-    out.WriteLine(vtp::kMethodFullLine);
-    out.WriteLine(vtp::MethodExLine(total - 31));
+    text.Line(vtp::kMethodFullLine);
+    text.Line(vtp::MethodExLine(total - 31));
   } else {
-    out.WriteLine(vtp::MethodLine(total));
-    out.WriteLine("");
+    text.Line(vtp::MethodLine(total));
+    text.Line("");
   }
 
-  std::string line;
-  line.reserve(64);
-  auto guide = [&](float x, float y) {
-    line.clear();
-    vtp::AppendGuidePointLine(line, x, y);
-    out.WriteLine(line);
-  };
-  auto road = [&](float x, float y) {
-    line.clear();
-    vtp::AppendRoadPointLine(line, x, y);
-    out.WriteLine(line);
-  };
-
-  guide(g1x, g1y);
-  out.WriteLine(vtp::kWidthOneLine);
-  guide(g2x, g2y);
+  text.GuidePoint(g1x, g1y);
+  text.Line(vtp::kWidthOneLine);
+  text.GuidePoint(g2x, g2y);
   // The product of two floats is exact in double; it is floored unrounded.
   const double width =
       std::floor(static_cast<double>(style.scale) * static_cast<double>(style.width));
-  out.WriteLine(vtp::WidthLine(static_cast<float>(width)));
-  for (std::size_t i = 0; i < m; ++i) road(points[i].x, points[i].y);
+  text.Line(vtp::WidthLine(static_cast<float>(width)));
+  for (std::size_t i = 0; i < m; ++i) text.RoadPoint(points[i].x, points[i].y);
 
   // One guide point after the road, continuing its last segment.
   const float xm = points[m - 1].x, ym = points[m - 1].y;
   const float xp = points[m - 2].x, yp = points[m - 2].y;
   if (xm > xp) {
-    guide(xm + 1, ym);
+    text.GuidePoint(xm + 1, ym);
   } else if (xm < xp) {
-    guide(xm - 1, ym);
+    text.GuidePoint(xm - 1, ym);
   } else if (ym > yp) {
-    guide(xm, ym + 1);
+    text.GuidePoint(xm, ym + 1);
   } else {
-    guide(xm, ym - 1);
+    text.GuidePoint(xm, ym - 1);
   }
-  out.WriteLine(vtp::kWidthZeroLine);
-  out.WriteLine("");
-  if (longForm) out.WriteLine("");
+  text.Line(vtp::kWidthZeroLine);
+  text.Line("");
+  if (longForm) text.Line("");
+  text.WriteTo(out);
 
   if (n > kMaxRecordPoints) {
     // The next record starts at the last point written: the points before

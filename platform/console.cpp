@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "platform/signals.hpp"
+
 namespace traxgen::platform {
 
 TerminalConsole::TerminalConsole()
@@ -25,6 +27,8 @@ void TerminalConsole::Print(std::string_view text, bool lineEnd) {
 bool TerminalConsole::ReadLine(std::string& line) {
   std::cout.flush();
   const bool got = static_cast<bool>(std::getline(std::cin, line));
+  // Ctrl-C breaks off the wait for an answer.
+  if (!got) ThrowIfInterrupted();
   if (got && !line.empty() && line.back() == '\r') line.pop_back();
   // The terminal echoes the typed line end; piped input gets it from here.
   // At the end of the input the cursor moves on as if Enter was pressed.

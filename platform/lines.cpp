@@ -11,7 +11,7 @@ namespace traxgen::platform {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kWriteChunk = 256 * 1024;
+constexpr std::size_t kWriteChunk = 1024 * 1024;
 
 // Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
 // A CR that is the last byte of text counts as a CR alone.
@@ -82,14 +82,28 @@ bool FileLineReader::Fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(std::max(kReadChunk, 2 * buffer_.size()));
-  const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+  const std::size_t got = Read(buffer_.data() + end_, buffer_.size() - end_);
   if (got == 0) {
-    if (std::ferror(file_)) throw FileError(path_, std::strerror(errno));
     eof_ = true;
     return false;
   }
   end_ += got;
   return true;
+}
+
+std::size_t FileLineReader::ReadRaw(char* to, std::size_t size) {
+  if (begin_ < end_) {
+    const std::size_t n = std::min(size, end_ - begin_);
+    std::memcpy(to, buffer_.data() + begin_, n);
+    begin_ += n;
+    offset_ += n;
+    return n;
+  }
+  if (eof_) return 0;
+  const std::size_t got = Read(to, size);
+  if (got == 0) eof_ = true;
+  offset_ += got;
+  return got;
 }
 
 bool FileLineReader::AtEnd() {
@@ -127,13 +141,13 @@ FileLineWriter::~FileLineWriter() {
 }
 
 void FileLineWriter::WriteLine(std::string_view text) {
-  if (fd_ < 0) throw FileError(path_, "the file is closed");
+  if (fd_ < 0) throw FileError(label_, "the file is closed");
   buffer_.append(text.data(), text.size()).append("\r\n", 2);
   if (buffer_.size() >= kWriteChunk) Flush();
 }
 
 void FileLineWriter::WriteRaw(std::string_view bytes) {
-  if (fd_ < 0) throw FileError(path_, "the file is closed");
+  if (fd_ < 0) throw FileError(label_, "the file is closed");
   if (bytes.size() < kReadChunk) {
     buffer_ += bytes;
     if (buffer_.size() >= kWriteChunk) Flush();
@@ -171,6 +185,12 @@ void TappedLineWriter::WriteRaw(std::string_view bytes) {
   Take();
 }
 
+void TappedLineWriter::WriteKnownLines(std::string_view lines) {
+  if (!pending_.empty()) return WriteRaw(lines);
+  out_.WriteKnownLines(lines);
+  offset_ += lines.size();
+}
+
 // Hands over the complete lines of pending_. A CR as its last byte waits: it
 // may be the first half of CR LF.
 void TappedLineWriter::Take() {
@@ -196,6 +216,8 @@ std::uint64_t TappedLineWriter::Finish() {
   }
   return offset_;
 }
+
+std::string PartialName(const std::string& path) { return path + ".partial"; }
 
 std::uint64_t FeedLines(FileLineReader& reader, LineConsumer& consumer) {
   std::string line;

@@ -1,6 +1,7 @@
 #include "platform/text_file.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/signals.hpp"
 
 namespace traxgen::platform {
 
@@ -37,6 +40,13 @@ std::FILE* OpenForReading(const std::string& path) {
   return file;
 }
 
+// True when a write to fd can wait without end: a pipe, socket or device,
+// whose reader may be slow or gone.
+bool MayWait(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 FileLineReader::FileLineReader(const std::string& path)
@@ -45,30 +55,68 @@ FileLineReader::FileLineReader(const std::string& path)
 FileLineReader::FileLineReader(std::FILE* file, std::string label)
     : path_(std::move(label)), file_(file), ownsFile_(false) {}
 
+// A read that a signal breaks off is tried again, unless the signal asks the
+// run to end.
+std::size_t FileLineReader::Read(char* to, std::size_t size) {
+  for (;;) {
+    const std::size_t got = std::fread(to, 1, size, file_);
+    if (got > 0 || !std::ferror(file_)) return got;
+    if (errno != EINTR) throw FileError(path_, SystemReason(errno));
+    std::clearerr(file_);
+    ThrowIfInterrupted();
+  }
+}
+
 // ---------------------------------------------------------------------------
 
-FileLineWriter::FileLineWriter(const std::string& path, Mode mode) : path_(path) {
+FileLineWriter::FileLineWriter(const std::string& path, Mode mode, std::string label)
+    : path_(path), label_(label.empty() ? path : std::move(label)) {
   const int flags = O_WRONLY | O_CREAT | (mode == Mode::kCreateNew ? O_EXCL : O_TRUNC);
   fd_ = ::open(path.c_str(), flags, 0666);
-  if (fd_ < 0) throw FileError(path, SystemReason(errno));
+  if (fd_ < 0) throw FileError(label_, SystemReason(errno));
+  mayWait_ = MayWait(fd_);
 }
 
 FileLineWriter::FileLineWriter(int fd, std::string label)
-    : path_(std::move(label)), fd_(fd), ownsFd_(false) {}
+    : path_(label), label_(std::move(label)), fd_(fd), ownsFd_(false), mayWait_(MayWait(fd)) {}
+
+void FileLineWriter::Reserve(std::uint64_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  // Only blocks are reserved: the size stays, so a short reserve or one that
+  // the file system refuses changes nothing but the speed.
+  if (fd_ >= 0 && bytes > 0) {
+    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+  }
+#else
+  static_cast<void>(bytes);
+#endif
+}
 
 void FileLineWriter::Write(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
+    // A signal that came between two writes would not break off the wait
+    // of the next one on a full pipe.
+    if (mayWait_) ThrowIfInterrupted();
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      // A write that waits (on a full pipe) ends when the run is to end;
+      // nothing more is written, so that closing cannot wait again.
+      if (const int signal = InterruptSignal(); signal != 0) {
+        Release();
+        buffer_.clear();
+        throw Interrupted(signal);
+      }
+      continue;
+    }
     const int error = n < 0 ? errno : EIO;
     Release();
     buffer_.clear();
-    throw FileError(path_, SystemReason(error));
+    throw FileError(label_, SystemReason(error));
   }
 }
 
@@ -83,7 +131,7 @@ void FileLineWriter::Close() {
   Flush();
   const int fd = fd_;
   fd_ = -1;
-  if (ownsFd_ && ::close(fd) != 0) throw FileError(path_, SystemReason(errno));
+  if (ownsFd_ && ::close(fd) != 0) throw FileError(label_, SystemReason(errno));
 }
 
 // ---------------------------------------------------------------------------
@@ -150,25 +198,103 @@ bool SamePath(const std::string& a, const std::string& b) {
   return !errorA && !errorB && pathA == pathB;
 }
 
-void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+bool IsStreamDevice(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISBLK(info.st_mode)) return false;
+  // /dev/stdout and /dev/fd/N lead to whatever the descriptor is, also a
+  // regular file: they are written to as the shell's "> /dev/stdout" would.
+  return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
+         path.rfind("/dev/", 0) == 0;
+}
+
+bool RemoveFile(const std::string& path, std::string* reason) {
+  if (::unlink(path.c_str()) == 0) return true;
+  if (reason != nullptr) *reason = SystemReason(errno);
+  return false;
+}
 
 void RenameFile(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) throw FileError(to, SystemReason(errno));
 }
 
-std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
-  for (int n = 0;; ++n) {
-    const std::string name = path + ".partial" + (n == 0 ? std::string() : std::to_string(n));
-    try {
-      auto file = std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew);
-      struct stat info {};
-      if (::stat(path.c_str(), &info) == 0) ::chmod(name.c_str(), info.st_mode & 07777);
-      return file;
-    } catch (const FileError&) {
-      // Another file has this name: try the next number, up to a point.
-      if (!PathExists(name) || n >= 99) throw;
+void RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    // A file system without the flag: a new link fails when the name is
+    // taken, just as the flag would.
+    error = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (error == 0) {
+      if (::unlink(from.c_str()) == 0) return;
+      error = errno;
+      ::unlink(to.c_str());
     }
   }
+  if (error == EEXIST) {
+    throw FileError(to, "appeared while this run was writing it; it was left as it is");
+  }
+  throw FileError(to, SystemReason(error));
+}
+
+void CreateFolders(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) throw FileError(path, error.message());
+}
+
+std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
+  const std::string name = PartialName(path);
+  // Only a regular file is taken for one left by a killed run.
+  std::string reason;
+  if (IsRegularFile(name)) {
+    if (!RemoveFile(name, &reason)) throw FileError(name, reason);
+  } else if (PathExists(name)) {
+    throw FileError(name, "is in the way: the file is written under this name until it is "
+                          "complete");
+  }
+  // Messages name the file the user asked for.
+  auto file = std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew, path);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && ::chmod(name.c_str(), info.st_mode & 07777) != 0) {
+    const int error = errno;
+    file.reset();
+    RemoveFile(name);
+    throw FileError(name, "cannot take the permissions of " + path + ": " + SystemReason(error));
+  }
+  return file;
+}
+
+ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
+  if (IsRegularFile(path)) return;
+  FileLineReader in(path);  // a missing file or a folder is told by its own name
+  std::string name = (std::filesystem::temp_directory_path() / "traxgen-read-XXXXXX").string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) throw FileError(name, SystemReason(errno));
+  path_ = name;
+  copied_ = true;
+  try {
+    FileLineWriter out(fd, name);
+    std::vector<char> buffer(kReadChunk);
+    for (;;) {
+      const std::size_t got = in.ReadRaw(buffer.data(), buffer.size());
+      if (got == 0) break;
+      out.WriteRaw(std::string_view(buffer.data(), got));
+    }
+    out.Close();
+    if (::close(fd) != 0) throw FileError(name, SystemReason(errno));
+  } catch (...) {
+    ::close(fd);
+    RemoveFile(name);
+    throw;
+  }
+}
+
+std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label) {
+  return std::make_unique<FileLineWriter>(STDOUT_FILENO, label);
+}
+
+ReadableCopy::~ReadableCopy() {
+  if (copied_) RemoveFile(path_);
 }
 
 }  // namespace traxgen::platform

@@ -45,6 +45,10 @@ class LineWriter {
   // Writes bytes as they are (used to copy whole records that already carry
   // their line ends).
   virtual void WriteRaw(std::string_view bytes) = 0;
+  // Writes whole lines with their CR LF ends, none of which a consumer of the
+  // lines needs to see (a record's fixed and point lines); as WriteRaw unless
+  // a writer hands its lines on.
+  virtual void WriteKnownLines(std::string_view lines) { WriteRaw(lines); }
 };
 
 // Takes lines one at a time with the byte offsets of their start and of the
@@ -70,12 +74,15 @@ class FileLineReader : public LineReader {
   bool AtEnd() override;
   using LineReader::ReadLine;
   bool ReadLine(std::string& line) override;
+  // Reads up to size bytes as they are, the buffered ones first; 0 at the end.
+  std::size_t ReadRaw(char* to, std::size_t size);
   // Byte offset of the next line to be read.
   std::uint64_t Offset() const { return offset_; }
   const std::string& path() const { return path_; }
 
  private:
   bool Fill();
+  std::size_t Read(char* to, std::size_t size);
 
   std::string path_;
   std::FILE* file_ = nullptr;
@@ -93,7 +100,8 @@ class FileLineWriter : public LineWriter {
     kReplace,    // created, or emptied when it exists
     kCreateNew,  // created; fails when the file exists already
   };
-  FileLineWriter(const std::string& path, Mode mode);
+  // Messages name the file label, or path when label is empty.
+  FileLineWriter(const std::string& path, Mode mode, std::string label = {});
   // Writes to an open descriptor (standard output), which stays open; label
   // names it in messages.
   FileLineWriter(int fd, std::string label);
@@ -103,6 +111,9 @@ class FileLineWriter : public LineWriter {
 
   void WriteLine(std::string_view text) override;
   void WriteRaw(std::string_view bytes) override;
+  // Reserves room for about this many bytes where the file system allows it
+  // (the file keeps its size).
+  void Reserve(std::uint64_t bytes);
   // Flushes and closes; throws FileError when a write or the close failed.
   void Close();
   const std::string& path() const { return path_; }
@@ -113,8 +124,10 @@ class FileLineWriter : public LineWriter {
   void Write(std::string_view bytes);
 
   std::string path_;
+  std::string label_;
   int fd_ = -1;
   bool ownsFd_ = true;
+  bool mayWait_ = false;  // writes may wait on a reader (a pipe)
   std::string buffer_;
 };
 
@@ -126,6 +139,8 @@ class TappedLineWriter : public LineWriter {
   TappedLineWriter(LineWriter& out, LineConsumer& consumer) : out_(out), consumer_(consumer) {}
   void WriteLine(std::string_view text) override;
   void WriteRaw(std::string_view bytes) override;
+  // Writes the lines through and only counts their bytes.
+  void WriteKnownLines(std::string_view lines) override;
   // Hands over a last line that lacks its line end; returns the number of
   // bytes written.
   std::uint64_t Finish();
@@ -163,6 +178,10 @@ bool PathExists(const std::string& path);
 // True when path names a folder, and when it names a regular file.
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
+// True when path names a character device, a pipe, a socket or anything
+// else that exists under /dev/ but a block device: something that is
+// written to as it is, never replaced (/dev/null, /dev/stdout).
+bool IsStreamDevice(const std::string& path);
 // The size of a regular file; 0 for anything else or when it cannot be told.
 std::uint64_t FileSize(const std::string& path);
 // True when both paths exist and name the same file.
@@ -170,13 +189,45 @@ bool SameFile(const std::string& a, const std::string& b);
 // True when both paths name the same file, also one that does not exist yet
 // (the same name once links and ".." are resolved).
 bool SamePath(const std::string& a, const std::string& b);
-// Removes a file; errors are ignored (used for cleaning up after a failure).
-void RemoveFile(const std::string& path);
+// Removes a file; false, with the reason in *reason when given, when it
+// could not be removed (callers cleaning up after a failure may ignore that).
+bool RemoveFile(const std::string& path, std::string* reason = nullptr);
 // Renames from to to, replacing to; throws FileError.
 void RenameFile(const std::string& from, const std::string& to);
-// Creates a new file in the folder of path, named after it with a
-// ".partial" ending (and a number when that name is taken) and with the
-// permissions of path; the caller renames it over path when it is complete.
+// Renames from to to only when nothing of the name to exists, also when
+// something appears there meanwhile; throws FileError, and leaves from as
+// it was, when to exists or the rename fails.
+void RenameWithoutReplacing(const std::string& from, const std::string& to);
+// Creates the folder and the folders above it that are missing, as
+// `mkdir -p` does; throws FileError.
+void CreateFolders(const std::string& path);
+// The name of the file that is written in place of path until it is
+// complete: path with the ending ".partial".
+std::string PartialName(const std::string& path);
+// Creates PartialName(path) for writing; a file of that name left by an
+// earlier run that was killed is replaced. When path exists, the new file
+// gets its permissions (FileError, and no file left, when that fails). The
+// caller renames it to path when it is complete.
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path);
+// A writer of standard output (which stays open), named label in messages.
+std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label);
+
+// A file that can be read more than once.
+class ReadableCopy {
+ public:
+  // For a regular file, path itself; for anything else (a FIFO, a process
+  // substitution, a device) a copy in the temporary folder, made by reading
+  // path once, so that the copy can be read as often as needed. Throws
+  // FileError. The copy is removed with this object.
+  explicit ReadableCopy(const std::string& path);
+  ~ReadableCopy();
+  ReadableCopy(const ReadableCopy&) = delete;
+  ReadableCopy& operator=(const ReadableCopy&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool copied_ = false;
+};
 
 }  // namespace traxgen::platform

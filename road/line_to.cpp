@@ -6,7 +6,9 @@
 
 #include "road/road_continue.hpp"
 #include "state/source_diagnostics.hpp"
+#include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
+#include "statement/wrapped_line.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
@@ -22,6 +24,12 @@ std::string CutComment(std::string line) {
 // group counts when its three fields end before the ")".
 std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) {
   const std::string text = s.statement;
+  const std::vector<std::string_view> operands = Operands(text);
+  RequireWholePoints(s.io, operands, text);
+  for (std::size_t i = 0; i + 2 < operands.size(); i += 3) {
+    ReadOperand(s.io, operands[i], "the east coordinate", "a point", text);
+    ReadOperand(s.io, operands[i + 2], "the north coordinate", "a point", text);
+  }
   const long close = Position(text, ")");
   long b1 = Position(Position(text, "(") + 1, text, " ");
   std::vector<std::pair<std::string, std::string>> points;
@@ -29,12 +37,7 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
     const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
     const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
     const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
-    if (b4 == 0 || b4 >= close) {
-      if (b2 > 0 && b2 < close) {
-        WarnStatement(s.io, "an incomplete point at the end of the RoadLineTo list is ignored");
-      }
-      break;
-    }
+    if (b4 == 0 || b4 >= close) break;
     points.emplace_back(Mid(text, b1 + 1, b2 - b1), Mid(text, b3 + 1, b4 - b3));
     b1 = b4;
   }
@@ -50,12 +53,14 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
 void ConvertLineTo(ConversionState& s) {
   std::string& statement = s.statement;
   if (Position(statement, ")") == 0) {
+    std::string gluedNumbers;
     for (;;) {
       const std::string line =
           CutComment(ReadSourceLine(s.io, "a point list that has no \")\""));
-      statement += line;
+      AppendWrappedLine(s.io, statement, line, gluedNumbers);
       if (Position(line, ")") > 0) break;
     }
+    if (!gluedNumbers.empty()) FailStatement(s.io, gluedNumbers);
     ReadStatement(s.io, statement);
     statement.resize(static_cast<std::size_t>(Position(statement, ")")) - 1);
     statement += s.hints.outlineClosingPoint + " ) ";

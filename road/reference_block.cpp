@@ -11,6 +11,33 @@
 
 namespace traxgen {
 
+namespace {
+
+// Reads one coordinate operand, stopping the run at a form that no reading
+// makes right and warning of minutes or seconds that count on.
+double ReadCoordinateOperand(const RunIo& io, const std::string& operand, char positive,
+                             char negative, const char* what) {
+  const CoordinateReading r = ReadCoordinate(operand, positive, negative);
+  const std::string written = WithoutLeadingBlanks(operand.substr(0, operand.size() - 1));
+  const std::string named = std::string("the RefPoint ") + what + " \"" + written + "\"";
+  if (r.minusAfterColon) {
+    FailStatement(io, named + " has a minus sign after its first colon; write the sign or the "
+                              "hemisphere letter in front, as in -47:30 or S47:30");
+  }
+  if (r.missingNumber) {
+    FailStatement(io, named + " holds no number where degrees, minutes or seconds should be; "
+                              "write it as N47:30:15, N47:30 or 47.5");
+  }
+  if (r.sixtyOrMore) {
+    WarnStatement(io, named + " has minutes or seconds of 60 or more, which count on into the "
+                              "next degree or minute: it is read as " +
+                              WithoutLeadingBlanks(NumberTextD(r.degrees)));
+  }
+  return r.degrees;
+}
+
+}  // namespace
+
 void ReadRefPointPosition(ConversionState& s) {
   std::string& text = s.statement;
   if (text.empty() || text.back() != ' ') text += ' ';
@@ -19,15 +46,21 @@ void ReadRefPointPosition(ConversionState& s) {
   const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
   const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
   const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
-  if (colon == 0 || b4 == 0) {
-    WarnStatement(s.io, "RefPoint without a label \":\" and the scale, latitude and longitude "
-                        "after it; missing operands are read as 0");
-  }
+  const long close = Position(text, ")");
   const std::string latitude = b3 > 0 ? Mid(text, b2 + 1, b3 - b2) : std::string();
   const std::string longitude = b4 > 0 ? Mid(text, b3 + 1, b4 - b3) : std::string();
   ReferenceBlock& block = s.block;
-  block.referenceLatitude = ParseCoordinate(latitude, 'n', 's');
-  block.referenceLongitude = ParseCoordinate(longitude, 'e', 'w');
+  // The longitude ends before the ")": otherwise operands are missing, and
+  // what there is is read as it stands.
+  if (colon == 0 || b4 == 0 || b4 > close) {
+    WarnStatement(s.io, "RefPoint without a label \":\" and the scale, latitude and longitude "
+                        "after it; missing operands are read as 0");
+    block.referenceLatitude = ParseCoordinate(latitude, 'n', 's');
+    block.referenceLongitude = ParseCoordinate(longitude, 'e', 'w');
+  } else {
+    block.referenceLatitude = ReadCoordinateOperand(s.io, latitude, 'n', 's', "latitude");
+    block.referenceLongitude = ReadCoordinateOperand(s.io, longitude, 'e', 'w', "longitude");
+  }
   // Beyond a pole the longitude scale changes sign and east turns west.
   if (!(std::fabs(block.referenceLatitude) <= 90)) {
     FailStatement(s.io, "the RefPoint latitude " +
@@ -58,7 +91,17 @@ void HandleRefPoint(ConversionState& s) {
   if (const long colon = Position(text, ":"); colon > 0) {
     const long s1 = Position(colon + 1, text, " ");
     const long s2 = s1 > 0 ? Position(s1 + 2, text, " ") : 0;
-    if (s1 > 0 && s2 > s1) block.scale = static_cast<float>(ReadNumber(Mid(text, s1 + 1, s2 - s1)));
+    if (s1 > 0 && s2 > s1) {
+      const std::string scale = Mid(text, s1 + 1, s2 - s1);
+      // A scale of 0 would put every point of the block on the reference point.
+      if (s2 < Position(text, ")") && !HoldsNumber(scale)) {
+        const std::string written = WithoutLeadingBlanks(scale.substr(0, scale.size() - 1));
+        FailStatement(s.io, "the RefPoint scale \"" + written + "\" is not a number; write the "
+                                "factor the coordinates of the block are multiplied by, such as "
+                                "1 or 0.5");
+      }
+      block.scale = NarrowToFloat(ReadNumber(scale));
+    }
   }
   ReadRefPointPosition(s);
   FlushPendingRoad(s, FlushReason::kBlockEnded);

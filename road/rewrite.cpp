@@ -5,8 +5,11 @@
 
 #include "road/line_to.hpp"
 #include "road/road_start.hpp"
+#include "road/tracing.hpp"
 #include "state/source_diagnostics.hpp"
+#include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
+#include "statement/wrapped_line.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
@@ -32,30 +35,38 @@ std::vector<std::string> Tokens(std::string_view text) {
   return tokens;
 }
 
+// Stops the run unless the east and north coordinates of the points in t
+// (east, altitude, north each) are numbers; shown is the list as written.
+void RequireNumbers(const ConversionState& s, const std::vector<std::string>& t,
+                    std::string_view shown) {
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+    ReadOperand(s.io, t[i], "the east coordinate", "a point", shown);
+    ReadOperand(s.io, t[i + 2], "the north coordinate", "a point", shown);
+  }
+}
+
 // A point list complete on its own line(s): the outline starts at the first
 // point and runs through the others and back to the first, and no further
 // source line is taken as points.
-void ConvertCompleteList(ConversionState& s) {
+void ConvertCompleteList(ConversionState& s, std::string_view written) {
   const long close = Position(s.statement, ")");
   const std::vector<std::string> t =
       Tokens(Mid(s.statement, kOutlinePrefix.size() + 1,
                  close - static_cast<long>(kOutlinePrefix.size()) - 1));
   if (t.size() < 3) {
     FailStatement(s.io, "a polygon point list needs at least one point of east, altitude and "
-                     "north coordinates");
+                     "north coordinates: " + Shown(written));
   }
+  // Whole points only: an incomplete last group would shift the way back to
+  // the first point out of its group.
+  RequireWholePoints(s.io, {t.begin(), t.end()}, written);
+  RequireNumbers(s, t, written);
   const std::string first = t[0] + " " + t[1] + " " + t[2];
   s.statement = std::string(kOutlinePrefix) + first + " )";
   ReadStatement(s.io, s.statement);
   StartRoad(s);
-  // Whole points only: an incomplete last group would shift the way back to
-  // the first point out of its group.
-  const std::size_t whole = t.size() - t.size() % 3;
-  if (whole < t.size()) {
-    WarnStatement(s.io, "an incomplete point at the end of the polygon point list is ignored");
-  }
   std::string lineTo(kLineToPrefix);
-  for (std::size_t i = 3; i < whole; ++i) lineTo += t[i] + " ";
+  for (std::size_t i = 3; i < t.size(); ++i) lineTo += t[i] + " ";
   s.statement = lineTo + first + " )";
   ConvertLineTo(s);
 }
@@ -66,12 +77,22 @@ void ConvertRoadStatement(ConversionState& s) {
   ReadStatement(s.io, s.statement);
   const long p = Position(s.statement, "(");
   if (p == 0) FailStatement(s.io, "a road statement needs \"(\": " + WithoutLeadingBlanks(s.statement));
+  const std::string name(StatementName(s.statement));
+  RequireReferenceBlock(s, name);
+  // The width, east and north coordinates as the road start reads them; a
+  // missing north coordinate reads as 0, as it always has.
+  const std::vector<std::string_view> operands = Operands(s.statement);
+  const char* what[] = {"the width", "the east coordinate", nullptr, "the north coordinate"};
+  for (std::size_t i = 0; i < operands.size() && i < std::size(what); ++i) {
+    if (what[i]) ReadOperand(s.io, operands[i], what[i], name, s.statement);
+  }
   const bool river = ContainsKeyword(s.statement, "riverstart");
   s.statement = std::string(river ? kRiverPrefix : kRoadPrefix) + Mid(s.statement, p + 1);
   StartRoad(s);
 }
 
 void ConvertPointStatement(ConversionState& s) {
+  RequireReferenceBlock(s, StatementName(s.statement));
   s.statement += "  ";
   const long p = Position(s.statement, "(");
   if (p == 0) {
@@ -85,14 +106,24 @@ void ConvertPointStatement(ConversionState& s) {
     if (const long comment = Position(line, ";"); comment > 0) {
       line.resize(static_cast<std::size_t>(comment) - 1);
     }
-    s.statement += line;
+    // The statement ends in the blanks appended above: no number is glued.
+    std::string gluedNumbers;
+    AppendWrappedLine(s.io, s.statement, line, gluedNumbers);
   }
+  const std::string written = s.statement;
   s.statement = std::string(kOutlinePrefix) + Mid(s.statement, b + 1);
   const long coordsStart = static_cast<long>(kOutlinePrefix.size()) + 1;
   if (Position(s.statement, ")") > 0) {
-    ConvertCompleteList(s);
+    ConvertCompleteList(s, written);
   } else {
     s.hints.outlineClosingPoint = Mid(s.statement, coordsStart);
+    const std::vector<std::string> first = Tokens(s.hints.outlineClosingPoint);
+    if (first.size() != 3) {
+      FailStatement(s.io, "the first point of the polygon point list needs three numbers, east, "
+                          "altitude and north, and has " + std::to_string(first.size()) + ": " +
+                          Shown(written) + "; write it on one line after the list index");
+    }
+    RequireNumbers(s, first, written);
     s.statement += " )";
     ReadStatement(s.io, s.statement);
     StartRoad(s);

@@ -228,13 +228,13 @@ void ContinueRoad(ConversionState& s) {
   const long p = Position(text, "(");
   const std::vector<long> b = FieldBlanks(text, p, 2);
   const long b0 = b[0], b1 = b[1], b2 = b[2];
+  RequireOperands(s.io, text, 3, "east, altitude and north");
   const long c = CloseAfter(text, b2);
-  if (p == 0 || c == 0) {
-    FailStatement(s.io, "a road continuation needs east, altitude and north coordinates "
-                        "before its \")\": " + WithoutLeadingBlanks(text));
-  }
-  const auto east = static_cast<float>(ReadNumber(Mid(text, b0, b1 - b0)));
-  const auto north = static_cast<float>(ReadNumber(Mid(text, b2, c - b2)));
+  const std::string name(StatementName(text));
+  const float east =
+      NarrowToFloat(ReadOperand(s.io, Mid(text, b0, b1 - b0), "the east coordinate", name, text));
+  const float north =
+      NarrowToFloat(ReadOperand(s.io, Mid(text, b2, c - b2), "the north coordinate", name, text));
   const GeoPoint end = LocalToGeographicContinuation(s.block, east, north);
   // The end must lie in the grid before the segment is cut into points.
   if (!InGrid(MapToCell(end.longitude, end.latitude))) PlacePoint(s.io, end);

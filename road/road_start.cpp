@@ -23,7 +23,7 @@ constexpr double kWidestWidth = 255;
 }  // namespace
 
 float TextureForTypeCode(double typeCode) {
-  const auto texture = static_cast<float>(typeCode - 2);
+  const auto texture = NarrowToFloat(typeCode - 2);
   return texture < 0 || texture > 4 ? vtp::kDefaultRoadTexture : texture;
 }
 
@@ -38,6 +38,17 @@ void StartRoad(ConversionState& s) {
     FailStatement(s.io, "a road start needs a type, a width, and east, altitude and north "
                         "coordinates before its \")\": " + WithoutLeadingBlanks(text));
   }
+  RequireReferenceBlock(s, "RRStart");
+  ReadOperand(s.io, Mid(text, p + 1, 2), "the type", "RRStart", text);
+  const double writtenWidth =
+      ReadOperand(s.io, Mid(text, b1, b2 - b1), "the width", "RRStart", text);
+  const float east = NarrowToFloat(
+      ReadOperand(s.io, Mid(text, b2, b3 - b2), "the east coordinate", "RRStart", text));
+  // A missing north coordinate (four fields) reads as 0, as it always has.
+  const std::string northText = Mid(text, b4, c - b4);
+  const float north = NarrowToFloat(
+      northText == " " ? 0
+                       : ReadOperand(s.io, northText, "the north coordinate", "RRStart", text));
 
   RoadTrace& road = s.road;
   const float scale = s.block.scale;
@@ -45,7 +56,8 @@ void StartRoad(ConversionState& s) {
   road.previousTexture = road.texture;
   road.previousWidth = road.width;
   road.texture = TextureForTypeCode(ReadNumber(Mid(text, p + 1, 2)));
-  if (s.hints.pendingCoastlineTexture != 0) {  // a coastline hint overrides one road's type
+  road.coastline = s.hints.pendingCoastlineTexture != 0;
+  if (road.coastline) {  // a coastline hint overrides one road's type
     road.texture = s.hints.pendingCoastlineTexture;
     s.hints.pendingCoastlineTexture = 0;
   }
@@ -53,7 +65,7 @@ void StartRoad(ConversionState& s) {
 
   // Twice the written width, kept between the narrowest and widest once
   // scaled.
-  road.width = static_cast<float>(std::fabs(ReadNumber(Mid(text, b1, b2 - b1))) * 2);
+  road.width = NarrowToFloat(std::fabs(writtenWidth) * 2);
   if (static_cast<double>(road.width) * scale < kNarrowestWidth && scale != 0) {
     road.width = static_cast<float>(kNarrowestWidth) / scale;
   }
@@ -62,8 +74,6 @@ void StartRoad(ConversionState& s) {
   }
   if (road.count < 2) road.previousWidth = road.width;
 
-  const auto east = static_cast<float>(ReadNumber(Mid(text, b2, b3 - b2)));
-  const auto north = static_cast<float>(ReadNumber(Mid(text, b4, c - b4)));
   s.block.metresPerDegreeLongitude = MetresPerDegreeLongitude(s.block.referenceLatitude);
   road.lastPoint = LocalToGeographicStart(s.block, east, north);
 

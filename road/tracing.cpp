@@ -18,6 +18,13 @@ PlacedPoint PlacePoint(const RunIo& io, const GeoPoint& point) {
   return {CellOf(p), {p.x, p.y}};
 }
 
+void RequireReferenceBlock(const ConversionState& s, std::string_view name) {
+  if (s.block.count > 0) return;
+  FailStatement(s.io, std::string(name) + " comes before the first RefPoint, so its points "
+                      "have no reference point and would all lie at latitude 0, longitude 0; "
+                      "put a RefPoint( rel :label scale latitude longitude ) before it");
+}
+
 void OpenFirstCell(ConversionState& s, const Cell& cell) {
   if (s.road.currentCell) return;
   s.road.currentCell = cell;

@@ -2,6 +2,8 @@
 // the polyline buffer, and writing the pending road out as records.
 #pragma once
 
+#include <string_view>
+
 #include "geo/cell_grid.hpp"
 #include "geo/earth.hpp"
 #include "output/polyline_record.hpp"
@@ -18,6 +20,10 @@ struct PlacedPoint {
 // Maps the point into the grid. A point outside the grid stops the run with
 // an error for the current statement.
 PlacedPoint PlacePoint(const RunIo& io, const GeoPoint& point);
+
+// Stops the run when no RefPoint has come before the road start named:
+// its points would have no reference point and no scale.
+void RequireReferenceBlock(const ConversionState& s, std::string_view name);
 
 // Opens the first cell section of the run, for the cell given, when no cell
 // is current yet.

@@ -1,21 +1,23 @@
 #include "run/conversion.hpp"
 
-#include <unistd.h>
-
 #include <exception>
+#include <new>
+
+#include "platform/signals.hpp"
 
 #include "run/command_line.hpp"
+#include "run/dialogue.hpp"
 #include "state/conversion_state.hpp"
 #include "state/source_diagnostics.hpp"
-#include "run/dialogue.hpp"
 #include "run/scan.hpp"
 
 namespace traxgen {
 
 namespace {
 
-// After a failed run the terrain file that this run created is removed:
-// what it holds is incomplete. A device or standard output keeps what it got.
+// After a failed run the partial terrain file that this run created is
+// removed: what it holds is incomplete. A device or standard output keeps
+// what it got.
 void RemoveIncompleteOutput(RunFiles& files) {
   if (!files.output || files.outputComplete) return;
   const std::string path = files.output->path();
@@ -31,8 +33,12 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
   using platform::FileLineWriter;
   switch (files.outputKind) {
     case OutputKind::kNewFile:
-      files.output =
-          std::make_unique<FileLineWriter>(names.outputFile, FileLineWriter::Mode::kCreateNew);
+      // Looked at again when the file is complete (CommitOutputFile).
+      if (platform::PathExists(names.outputFile)) {
+        throw platform::FileError(names.outputFile, "appeared after this run chose the name; "
+                                                    "it was left as it is");
+      }
+      files.output = platform::CreatePartialFile(names.outputFile);
       break;
     case OutputKind::kReplaceFile:
       files.output = platform::CreatePartialFile(files.replacedPath);
@@ -42,14 +48,18 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
           std::make_unique<FileLineWriter>(names.outputFile, FileLineWriter::Mode::kReplace);
       break;
     case OutputKind::kStandardOutput:
-      files.output = std::make_unique<FileLineWriter>(STDOUT_FILENO, names.outputFile);
+      files.output = platform::OpenStandardOutput(names.outputFile);
       break;
   }
 }
 
-void CommitOutputFile(RunFiles& files) {
+void CommitOutputFile(const RunNames& names, RunFiles& files) {
   files.output->Close();
-  if (files.outputKind == OutputKind::kReplaceFile) {
+  if (files.outputKind == OutputKind::kNewFile) {
+    // A file that appeared under the name while the run was writing is the
+    // user's: it stays.
+    platform::RenameWithoutReplacing(files.output->path(), names.outputFile);
+  } else if (files.outputKind == OutputKind::kReplaceFile) {
     platform::RenameFile(files.output->path(), files.replacedPath);
   }
   files.outputComplete = true;
@@ -69,10 +79,19 @@ int RunConversion(ConversionState& s, RunFiles& files, const std::string& source
     console.Diagnostic("traxgen: " + (e.file().empty() ? e.reason() : std::string(e.what())));
     RemoveIncompleteOutput(files);
     return kExitFileError;
+  } catch (const std::bad_alloc&) {
+    RemoveIncompleteOutput(files);
+    throw;
+  } catch (const platform::Interrupted&) {
+    RemoveIncompleteOutput(files);
+    throw;
   } catch (const std::exception& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
     RemoveIncompleteOutput(files);
     return kExitBadSource;
+  } catch (...) {
+    RemoveIncompleteOutput(files);
+    throw;
   }
 }
 
@@ -82,6 +101,24 @@ int RunProgram(platform::Console& console, const std::vector<std::string>& args)
   s.io.console = &console;
   RunFiles files;
   return RunConversion(s, files, std::string());
+}
+
+int RunMain(platform::Console& console, const std::vector<std::string>& args) {
+  try {
+    return RunProgram(console, args);
+  } catch (const platform::Interrupted& e) {
+    console.Diagnostic("traxgen: interrupted");
+    return e.ExitStatus();
+  } catch (const std::bad_alloc&) {
+    console.Diagnostic("traxgen: out of memory");
+    return kExitFileError;
+  } catch (const std::exception& e) {
+    console.Diagnostic(std::string("traxgen: ") + e.what());
+    return kExitFileError;
+  } catch (...) {
+    console.Diagnostic("traxgen: an unexpected failure ended the run");
+    return kExitFileError;
+  }
 }
 
 }  // namespace traxgen

@@ -24,8 +24,8 @@ inline constexpr const char* kTempFileName = "TEMP.TMP";
 
 // How the terrain file is written.
 enum class OutputKind {
-  kNewFile,         // created; no file of that name may exist
-  kReplaceFile,     // replaces an existing file once the new one is complete
+  kNewFile,         // written as NAME.partial, renamed to NAME when complete
+  kReplaceFile,     // the same, replacing an existing file once complete
   kDevice,          // an existing device or pipe, written to as it is
   kStandardOutput,
 };
@@ -39,26 +39,35 @@ struct RunFiles {
   std::string replacedPath;
   std::unique_ptr<platform::FileLineWriter> temp;    // TEMP.TMP
   std::unique_ptr<platform::FileLineReader> source;  // the SCASM source
-  // The terrain file as it is written; for kReplaceFile a partial file
-  // beside the one it replaces.
+  // The terrain file as it is written; for kNewFile and kReplaceFile a
+  // partial file beside its final name.
   std::unique_ptr<platform::FileLineWriter> output;
   bool outputComplete = false;
 };
 
 // Opens the terrain file of the run's names the way files.outputKind says.
 void OpenOutputFile(const RunNames& names, RunFiles& files);
-// Closes the complete terrain file; a replacement takes the place of the
-// old file only now.
-void CommitOutputFile(RunFiles& files);
+// Closes the complete terrain file and gives it its name: until now it was
+// written under a partial name beside it. A new file never replaces one
+// that appeared meanwhile; a replacement takes the place of the old file.
+void CommitOutputFile(const RunNames& names, RunFiles& files);
 
 // Runs one conversion whose files are prepared in files: the start-up, the
 // scan and the assembly. Errors are reported on the console's diagnostic
-// stream; returns the exit status. A failed run removes the terrain file it
-// was writing (never a file that existed before it).
+// stream; returns the exit status. A failed run removes the partial terrain
+// file it was writing (never a file that existed before it). Out of memory
+// and an interruption (platform::Interrupted) are passed on after that
+// clean-up, for main to report.
 int RunConversion(ConversionState& s, RunFiles& files, const std::string& sourceName);
 
 // No arguments: the dialogue. Otherwise the command line (see
 // run/command_line.hpp). Returns the exit status.
 int RunProgram(platform::Console& console, const std::vector<std::string>& args);
+
+// RunProgram with the one handler of every exception that ends the program
+// (the run has cleaned up its files before): an interruption is
+// "interrupted" with status 128 + the signal, out of memory is
+// "out of memory" with status 3, anything else is named, also with 3.
+int RunMain(platform::Console& console, const std::vector<std::string>& args);
 
 }  // namespace traxgen

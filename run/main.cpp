@@ -3,9 +3,11 @@
 
 #include "platform/console.hpp"
 #include "platform/program_arguments.hpp"
+#include "platform/signals.hpp"
 #include "run/conversion.hpp"
 
 int main(int argc, char** argv) {
+  traxgen::platform::InstallSignalHandlers();
   traxgen::platform::TerminalConsole console;
-  return traxgen::RunProgram(console, traxgen::platform::ProgramArguments(argc, argv));
+  return traxgen::RunMain(console, traxgen::platform::ProgramArguments(argc, argv));
 }

@@ -78,7 +78,7 @@ RunReporter::RunReporter(CommandLineConsole& console, const platform::FileLineRe
       started_(std::chrono::steady_clock::now()),
       shown_(started_) {}
 
-std::string RunReporter::Place(long line) const {
+std::string RunReporter::Place(std::int64_t line) const {
   return "traxgen: " + source_.path() + ":" + std::to_string(line) + ": ";
 }
 
@@ -107,7 +107,7 @@ void RunReporter::EndRoad(const ConversionState& s) {
   if (!road_.open) return;
   road_.open = false;
   if (verbose_) {
-    const long crossings = s.io.written.crossings - road_.start.crossings;
+    const std::int64_t crossings = s.io.written.crossings - road_.start.crossings;
     console_.Diagnostic(Place(road_.line) + "road " + std::to_string(road_.number) + ": " +
                         Written(road_.start, s.io.written) + ", " +
                         Counted(crossings, "cell border crossed", "cell borders crossed"));

@@ -22,6 +22,10 @@ class CommandLineConsole : public platform::Console {
  public:
   CommandLineConsole(platform::Console& inner, bool quiet, bool screenToDiagnostic)
       : inner_(inner), quiet_(quiet), screenToDiagnostic_(screenToDiagnostic) {}
+  // A run that ends by an exception leaves no status line behind.
+  ~CommandLineConsole() override { ClearStatus(); }
+  CommandLineConsole(const CommandLineConsole&) = delete;
+  CommandLineConsole& operator=(const CommandLineConsole&) = delete;
   void ClearScreen() override {}
   void Print(std::string_view text, bool lineEnd = true) override;
   bool ReadLine(std::string&) override { return false; }
@@ -55,15 +59,15 @@ class RunReporter : public ScanObserver {
   // What was written from a starting point on: a road or a block.
   struct Span {
     bool open = false;
-    long number = 0;
-    long line = 0;
-    long roads = 0;
+    std::int64_t number = 0;
+    std::int64_t line = 0;
+    std::int64_t roads = 0;
     WrittenCounts start;
   };
   void EndRoad(const ConversionState& s);
   void EndBlock(const ConversionState& s);
   void ShowProgress(const ConversionState& s);
-  std::string Place(long line) const;
+  std::string Place(std::int64_t line) const;
 
   CommandLineConsole& console_;
   const platform::FileLineReader& source_;
@@ -75,8 +79,8 @@ class RunReporter : public ScanObserver {
   long linesUntilCheck_ = 0;
   Span road_;
   Span block_;
-  long roads_ = 0;
-  long blocks_ = 0;
+  std::int64_t roads_ = 0;
+  std::int64_t blocks_ = 0;
 };
 
 }  // namespace traxgen

@@ -4,12 +4,14 @@
 
 #include "output/assembly.hpp"
 #include "output/cell_section.hpp"
+#include "platform/signals.hpp"
 #include "road/line_to.hpp"
 #include "road/reference_block.hpp"
 #include "road/rewrite.hpp"
 #include "road/road_continue.hpp"
 #include "road/road_start.hpp"
 #include "road/tracing.hpp"
+#include "run/keyword_spelling.hpp"
 #include "state/source_diagnostics.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
@@ -81,11 +83,20 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
   }
 }
 
+void WarnOfMisspeltKeyword(const ConversionState& s) {
+  if (s.statement.find('(') == std::string::npos) return;
+  const Misspelling slip = FindMisspeltKeyword(s.statement);
+  if (slip.word.empty()) return;
+  WarnStatement(s.io, slip.word + "( is not a statement that traxgen reads, so the line is "
+                      "skipped; did you mean " + std::string(slip.keyword) + "?");
+}
+
 }  // namespace
 
 void ScanLines(ConversionState& s) {
   KeywordText words;  // the line made small, for the keyword tests
   while (s.io.source->ReadLine(s.statement)) {
+    platform::ThrowIfInterrupted();
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
     const long comment = Position(s.statement, ";");
@@ -106,6 +117,7 @@ void ScanLines(ConversionState& s) {
       s.statement.resize(static_cast<std::size_t>(comment) - 1);
       words.Set(s.statement);
     }
+    WarnOfMisspeltKeyword(s);
     DispatchStatement(s, words);
     if (s.io.observer) s.io.observer->LineScanned(s);
   }
@@ -130,6 +142,11 @@ void ShowSummary(ConversionState& s) {
   console.Print("");
   console.Print("                       " + PrintedNumber(static_cast<float>(s.block.count)) + std::string(words));
   console.Print("");
+  if (s.names.sourceInSummary) {
+    console.Print((english ? "                        Source:       "
+                           : "                        Quelldatei:   ") +
+                  s.names.sourceFile);
+  }
   console.Print((english ? "                        Output is to: "
                          : "                        Ausgabedatei: ") +
                 s.names.outputFile);
@@ -151,17 +168,23 @@ void ScanSource(ConversionState& s, RunFiles& files) {
     ~Untap() { s.io.temp = file; }
   } untap{s, files.temp.get()};
   ScanLines(s);
+  if (s.road.count == 0) {
+    WarnSource(s.io, "no road was found: nothing starts one (RoadStart, RiverStart, "
+                     "RoadMoveTo, RRStart, or a Points list after a \"; lake\" hint), so " +
+                         s.names.outputFile + " holds no cells");
+  }
 
   FinishTempFile(s);
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
   const CellSectionIndex index = indexer.Finish(temp.Finish());
 
+  files.output->Reserve(RecordBytes(index));
   platform::LineWriter& out = *files.output;
   AssembleOutputFile(s.cells, index, files.tempPath, out);
   WriteCellIndex(s.cells, out);
   WriteTextureList(out);
-  CommitOutputFile(files);
+  CommitOutputFile(s.names, files);
 
   ShowSummary(s);
   Pause(s.io);

@@ -4,6 +4,7 @@
 // they need.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,10 +29,12 @@ inline constexpr Language kBuildLanguage = Language::kEnglish;
 struct ConversionState;
 
 // What the run has written to TEMP.TMP so far.
+// Counters are 64 bits wide on every platform, so that no count of a large
+// source stops or wraps.
 struct WrittenCounts {
-  long records = 0;    // polyline records
-  long points = 0;     // road points in them
-  long crossings = 0;  // cell borders crossed by roads
+  std::int64_t records = 0;    // polyline records
+  std::int64_t points = 0;     // road points in them
+  std::int64_t crossings = 0;  // cell borders crossed by roads
 };
 
 // Follows the scan as it goes: the progress display and the verbose account
@@ -59,12 +62,14 @@ struct RunIo {
   // A dot on the screen for each RefPoint; off while a progress display
   // shows the same.
   bool progressDots = true;
+  // Every warning about the source stops the run as an error (--strict).
+  bool strict = false;
   // How the source is named in messages.
   std::string sourceLabel;
   // Number of source lines read so far, and the line where the statement
   // being handled began.
-  long sourceLine = 0;
-  long statementLine = 0;
+  std::int64_t sourceLine = 0;
+  std::int64_t statementLine = 0;
   WrittenCounts written;
   ScanObserver* observer = nullptr;  // none in the dialogue
 };
@@ -75,6 +80,8 @@ struct RunNames {
   Language language = kBuildLanguage;
   std::string sourceFile;
   std::string outputFile;
+  // The summary names the source too (one of several on the command line).
+  bool sourceInSummary = false;
 };
 
 // What hint comments have said about the statements that follow.
@@ -98,18 +105,20 @@ struct ReferenceBlock : LocalFrame {
   float previousScale = 0;
   std::string comment;
   std::string previousComment;
-  int count = 0;
+  std::int64_t count = 0;
 };
 
 // The road being traced: its style and the previous road's, its last
 // point, the cell it is in, and its points not yet written.
 struct RoadTrace {
-  long count = 0;  // roads started so far
+  std::int64_t count = 0;  // roads started so far
   float texture = 0;
   float previousTexture = 1;
   // Local units, twice the written width.
   float width = 10;
   float previousWidth = 0;
+  // A coastline hint gave the road its texture.
+  bool coastline = false;
   GeoPoint lastPoint{0, 0};
   // None before the first point of the run.
   std::optional<Cell> currentCell;

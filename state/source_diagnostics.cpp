@@ -10,8 +10,23 @@ void FailStatement(const RunIo& io, const std::string& message) {
   throw SourceError(SourcePlace(io) + message);
 }
 
+namespace {
+
+constexpr const char* kStrictNote = " (an error with --strict)";
+
+void Warn(const RunIo& io, const std::string& place, const std::string& message) {
+  if (io.strict) throw SourceError(place + message + kStrictNote);
+  io.console->Diagnostic(place + "warning: " + message);
+}
+
+}  // namespace
+
 void WarnStatement(const RunIo& io, const std::string& message) {
-  io.console->Diagnostic(SourcePlace(io) + "warning: " + message);
+  Warn(io, SourcePlace(io), message);
+}
+
+void WarnSource(const RunIo& io, const std::string& message) {
+  Warn(io, "traxgen: " + io.sourceLabel + ": ", message);
 }
 
 std::string ReadSourceLine(RunIo& io, const char* what) {

@@ -20,8 +20,11 @@ class SourceError : public std::runtime_error {
 std::string SourcePlace(const RunIo& io);
 // Throws SourceError for the current statement.
 [[noreturn]] void FailStatement(const RunIo& io, const std::string& message);
-// Shows a warning for the current statement on the diagnostic stream.
+// Shows a warning for the current statement on the diagnostic stream; with
+// io.strict it stops the run as FailStatement does.
 void WarnStatement(const RunIo& io, const std::string& message);
+// The same for the source as a whole ("traxgen: FILE: warning: ...").
+void WarnSource(const RunIo& io, const std::string& message);
 
 // Reads the next source line, counting it; throws SourceError when the
 // source ends here ("what" says what was being read).

@@ -1,8 +1,24 @@
 #include "statement/statement_fields.hpp"
 
+#include "state/source_diagnostics.hpp"
+#include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
+
+namespace {
+
+constexpr std::size_t kShownLength = 60;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
 
 std::vector<long> FieldBlanks(std::string_view text, long open, int count) {
   std::vector<long> blanks(static_cast<std::size_t>(count) + 1, 0);
@@ -17,6 +33,71 @@ std::vector<long> FieldBlanks(std::string_view text, long open, int count) {
 long CloseAfter(std::string_view text, long from) {
   const long close = Position(text, ")");
   return from > 0 && close > from ? close : 0;
+}
+
+std::vector<std::string_view> Operands(std::string_view text) {
+  std::vector<std::string_view> operands;
+  const std::size_t open = text.find('(');
+  if (open == std::string_view::npos) return operands;
+  const std::size_t close = text.find(')', open);
+  if (close == std::string_view::npos) return operands;
+  std::size_t i = open + 1;
+  while (i < close) {
+    while (i < close && IsBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < close && !IsBlank(text[i])) ++i;
+    if (i > start) operands.push_back(text.substr(start, i - start));
+  }
+  return operands;
+}
+
+std::string_view StatementName(std::string_view text) {
+  const std::size_t open = text.find('(');
+  if (open == std::string_view::npos) {  // the first word
+    text = Trimmed(text);
+    return text.substr(0, std::min(text.find_first_of(" \t"), text.size()));
+  }
+  const std::string_view before = Trimmed(text.substr(0, open));
+  const std::size_t blank = before.find_last_of(" \t");
+  return blank == std::string_view::npos ? before : before.substr(blank + 1);
+}
+
+std::string Shown(std::string_view text) {
+  text = Trimmed(text);
+  if (text.size() <= kShownLength) return std::string(text);
+  return std::string(text.substr(0, kShownLength)) + " ...";
+}
+
+void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
+                     std::string_view meaning) {
+  const std::size_t found = Operands(text).size();
+  if (found >= count) return;
+  FailStatement(io, std::string(StatementName(text)) + " needs " + std::to_string(count) +
+                        " numbers (" + std::string(meaning) + ") but has " +
+                        std::to_string(found) + ": " + Shown(text) +
+                        "; write each of them, the altitude as 0 if it does not matter");
+}
+
+double ReadOperand(const RunIo& io, std::string_view operand, std::string_view what,
+                   std::string_view owner, std::string_view shown) {
+  if (!HoldsNumber(operand)) {
+    FailStatement(io, std::string(what) + " \"" + std::string(Trimmed(operand)) + "\" of " +
+                          std::string(owner) + " is not a number: " + Shown(shown) +
+                          "; write it as a number such as 250 or -12.5");
+  }
+  return ReadNumber(operand);
+}
+void RequireWholePoints(const RunIo& io, const std::vector<std::string_view>& operands,
+                        std::string_view shown) {
+  const std::size_t rest = operands.size() % 3;
+  if (rest == 0) return;
+  std::string numbers;
+  for (std::size_t i = operands.size() - rest; i < operands.size(); ++i) {
+    (numbers += numbers.empty() ? "" : " ") += operands[i];
+  }
+  FailStatement(io, "the last point of the list has " + std::to_string(rest) +
+                        " of its 3 numbers (east, altitude, north), \"" + numbers + "\": " +
+                        Shown(shown) + "; complete the point or remove it");
 }
 
 }  // namespace traxgen

@@ -1,8 +1,13 @@
-// Finding the fields of a normalised road statement by its blanks.
+// Finding the fields of a normalised road statement by its blanks, and
+// checking that they hold the numbers the statement needs.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "state/conversion_state.hpp"
 
 namespace traxgen {
 
@@ -13,5 +18,29 @@ std::vector<long> FieldBlanks(std::string_view text, long open, int count);
 // The statement's first ")" when it comes after position from, else 0: the
 // fields must lie inside the statement.
 long CloseAfter(std::string_view text, long from);
+
+// The operands between the statement's first "(" and the first ")" after
+// it, split at blanks and tabs; none without "(" or ")".
+std::vector<std::string_view> Operands(std::string_view text);
+// The word before the statement's first "(", as written: "RoadCont" in
+// «  RoadCont ( 1 0 2 )».
+std::string_view StatementName(std::string_view text);
+// The statement as a message shows it: without its outer blanks, long ones
+// cut after 60 characters.
+std::string Shown(std::string_view text);
+
+// Stops the run unless the statement has at least count operands; meaning
+// names them ("east, altitude and north").
+void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
+                     std::string_view meaning);
+// The number an operand holds; stops the run when it holds none. what and
+// owner name the operand ("the east coordinate" of "RoadCont"), shown is
+// the statement as the designer wrote it.
+double ReadOperand(const RunIo& io, std::string_view operand, std::string_view what,
+                   std::string_view owner, std::string_view shown);
+// Stops the run when the last of the points (east, altitude, north each)
+// lacks numbers; shown is the list as written.
+void RequireWholePoints(const RunIo& io, const std::vector<std::string_view>& operands,
+                        std::string_view shown);
 
 }  // namespace traxgen

@@ -1,7 +1,7 @@
 #include "statement/statement_reader.hpp"
 
 #include "state/source_diagnostics.hpp"
-
+#include "statement/wrapped_line.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
@@ -30,8 +30,10 @@ void NormalizeStatement(std::string& text) {
 
 void ReadStatement(RunIo& io, std::string& statement) {
   long p = Position(statement, ")");
+  std::string gluedNumbers;
   for (int joined = 0; p < 2 && joined < kMaxJoinedLines; ++joined) {
-    statement += ReadSourceLine(io, "a statement without \")\"");
+    AppendWrappedLine(io, statement, ReadSourceLine(io, "a statement without \")\""),
+                      gluedNumbers);
     p = Position(statement, ")");
   }
   if (p < 2) {
@@ -42,6 +44,7 @@ void ReadStatement(RunIo& io, std::string& statement) {
     FailStatement(io, "no \")\" found in this statement or the five lines after it; "
                         "unwrap the lines of the statement");
   }
+  if (!gluedNumbers.empty()) FailStatement(io, gluedNumbers);
   NormalizeStatement(statement);
 }
 

@@ -15,7 +15,8 @@ inline constexpr int kMaxJoinedLines = 5;
 // appending up to five following source lines of io without a separator,
 // then normalises it. A statement still without ")" is reported on the
 // console and stops the run with a SourceError, as does a source that ends
-// while the statement is being completed.
+// while the statement is being completed, and a line that glues two numbers
+// or begins the next statement (AppendWrappedLine).
 void ReadStatement(RunIo& io, std::string& statement);
 
 // One blank after the first "(" and before the first ")", tabs after the

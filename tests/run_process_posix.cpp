@@ -39,4 +39,32 @@ ExeRun RunProcess(const std::filesystem::path& dir, std::vector<std::string> arg
   return run;
 }
 
+int StartTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                 int in, int out, int err) {
+  std::vector<std::string> argv = {TRAXGEN_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Only async-signal-safe calls until exec.
+    if (::chdir(dir.c_str()) != 0 || ::dup2(in, STDIN_FILENO) < 0 ||
+        ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) {
+      ::_exit(127);
+    }
+    ::execv(pointers[0], pointers.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+int WaitForExit(int pid) {
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    return WEXITSTATUS(status);
+  }
+  return -1;
+}
+
 }  // namespace traxgen::testing

@@ -51,9 +51,10 @@ struct StateFixture {
   ConversionState s;
 };
 
-// A block at 47.5 N, 8.5 E, scale 1: its reference point lies in cell
-// 402, 120 at 5169, 11334.
+// A block at 47.5 N, 8.5 E, scale 1, as a RefPoint sets it: its reference
+// point lies in cell 402, 120 at 5169, 11334.
 inline void SwissBlock(ConversionState& s) {
+  s.block.count = 1;
   s.block.referenceLatitude = 47.5;
   s.block.referenceLongitude = 8.5;
   s.block.scale = 1;

@@ -90,6 +90,16 @@ ExeRun RunProcess(const std::filesystem::path& dir, std::vector<std::string> arg
 ExeRun RunTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   std::string_view input = {});
 
+#ifndef _WIN32
+// Starts the traxgen executable in folder dir with args and the given
+// descriptors as its standard input, output and error, and leaves it
+// running; returns its process id (the POSIX build's signal tests).
+int StartTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                 int in, int out, int err);
+// Waits for the process; its exit status, -1 when it did not exit normally.
+int WaitForExit(int pid);
+#endif
+
 // The bytes of a file; throws std::runtime_error when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace traxgen {
 namespace {
@@ -116,6 +118,13 @@ void AppendRounded(std::string& out, double x, int digits, int precision, char l
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
+// The character at or after i that reading does not skip (i moves to it),
+// or -1 at the end of the text.
+int NextRead(std::string_view text, std::size_t& i) {
+  while (i < text.size() && IsSkipped(text[i])) ++i;
+  return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+}
+
 // Significant digits that reading keeps; the rest only count as "more than
 // zero". That is enough to round every text to the nearest double.
 constexpr std::size_t kReadDigits = 800;
@@ -129,24 +138,55 @@ constexpr double kPowersOfTen[kFastPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// "00" "01" ... "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 }  // namespace
 
-void AppendNumberText(std::string& out, float x) {
+float NarrowToFloat(double x) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  // Half the step between the two largest floats: 2^103.
+  constexpr double kHalfStep = 10141204801825835211973625643008.0;
+  if (!(std::fabs(x) > kLargest) || std::isinf(x)) return static_cast<float>(x);
+  const float limit = std::fabs(x) < kLargest + kHalfStep
+                          ? std::numeric_limits<float>::max()
+                          : std::numeric_limits<float>::infinity();
+  return std::signbit(x) ? -limit : limit;
+}
+
+char* WriteNumberText(char* out, float x) {
   // Whole numbers from 1 to below 1e7, most of what is written: the sign
-  // place and the digits in one append.
+  // place and the digits, two at a time from a table.
   const float magnitude = std::fabs(x);
   if (magnitude >= 1 && magnitude < 1e7f) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
     if (static_cast<float>(whole) == magnitude) {
-      char text[8];  // the sign place and at most 7 digits
-      char* first = std::end(text);
-      for (std::uint32_t v = whole; v > 0; v /= 10) *--first = static_cast<char>('0' + v % 10);
-      *--first = x < 0 ? '-' : ' ';
-      out.append(first, std::end(text));
-      return;
+      const int length = whole >= 1000000 ? 7 : whole >= 100000 ? 6 : whole >= 10000 ? 5
+                       : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
+      *out = x < 0 ? '-' : ' ';
+      char* end = out + 1 + length;
+      char* p = end;
+      std::uint32_t v = whole;
+      for (; v >= 10; v /= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+      }
+      if (p > out + 1) *--p = static_cast<char>('0' + v);
+      return end;
     }
   }
-  if (!AppendSimple(out, x, 1e7)) AppendRounded(out, x, 7, kFloatExactPrecision, 'E');
+  std::string text;
+  if (!AppendSimple(text, x, 1e7)) AppendRounded(text, x, 7, kFloatExactPrecision, 'E');
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+void AppendNumberText(std::string& out, float x) {
+  char text[kMaxNumberText];
+  out.append(text, WriteNumberText(text, x));
 }
 
 std::string NumberText(float x) {
@@ -169,12 +209,17 @@ std::string TrimmedNumberText(float x) {
 
 std::string PrintedNumber(float x) { return NumberText(x) + ' '; }
 
+bool HoldsNumber(std::string_view text) {
+  std::size_t i = 0;
+  int c = NextRead(text, i);
+  if (c == '+' || c == '-') ++i, c = NextRead(text, i);
+  if (c == '.') ++i, c = NextRead(text, i);
+  return IsDigit(c);
+}
+
 double ReadNumber(std::string_view text) {
   std::size_t i = 0;
-  const auto peek = [&]() -> int {
-    while (i < text.size() && IsSkipped(text[i])) ++i;
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
-  };
+  const auto peek = [&]() { return NextRead(text, i); };
 
   int c = peek();
   if (c == '+' || c == '-') ++i;

@@ -24,11 +24,28 @@ std::string PrintedNumber(float x);
 // a temporary string; the writers of the terrain file use it per point).
 void AppendNumberText(std::string& out, float x);
 
+// The longest number text of a single-precision value («-1.234568E+07» and
+// «-.0001234567» are the longest forms), with room to spare.
+inline constexpr std::size_t kMaxNumberText = 16;
+// Writes the number text of x at out, which has room for kMaxNumberText
+// bytes, and returns the end of what it wrote.
+char* WriteNumberText(char* out, float x);
+// x in single precision, rounded to nearest as the hardware does, also
+// where x lies beyond the float range (a C++ conversion would then be
+// undefined): beyond the largest float by half a step or more gives an
+// infinity, less gives the largest float. «1e300» -> inf, NaN stays NaN.
+float NarrowToFloat(double x);
+
 // Reads a number the way statement operands are read: blanks, tabs, CR and LF
 // are skipped anywhere, then an optional sign, digits with at most one
 // decimal point, and an optional exponent introduced by E or D in either
 // case. Reading stops at the first character that does not fit; text without
 // a number gives 0. «1 2» reads as 12, «2d3» as 2000, «N47» as 0.
 double ReadNumber(std::string_view text);
+
+// True when ReadNumber finds a number at the start of text: a digit after
+// the skipped characters and an optional sign and decimal point. «100m»
+// holds one, «abc», «-» and «» do not.
+bool HoldsNumber(std::string_view text);
 
 }  // namespace traxgen

@@ -1,5 +1,7 @@
 #include "vtp/line_templates.hpp"
 
+#include <algorithm>
+
 #include "text/number_text.hpp"
 #include "vtp/texture_table.hpp"
 
@@ -73,18 +75,40 @@ std::string MethodExLine(int extra) {
 
 namespace {
 
+// «      VTPWidePoint » x kind y «, 0» and CR LF: 19 + 5 + 5 bytes and the two
+// numbers.
+char* WritePointLine(char* out, float x, std::string_view kind, float y) {
+  constexpr std::string_view kHead = "      VTPWidePoint ";
+  constexpr std::string_view kTail = ", 0\r\n";
+  out = std::copy(kHead.begin(), kHead.end(), out);
+  out = WriteNumberText(out, x);
+  out = std::copy(kind.begin(), kind.end(), out);
+  out = WriteNumberText(out, y);
+  return std::copy(kTail.begin(), kTail.end(), out);
+}
+
+constexpr std::string_view kGuideKind = ", 1, ";
+constexpr std::string_view kRoadKind = ", 0, ";
+
 void AppendPointLine(std::string& out, float x, std::string_view kind, float y) {
-  out += "      VTPWidePoint ";
-  AppendNumberText(out, x);
-  out += kind;
-  AppendNumberText(out, y);
-  out += ", 0";
+  char line[kMaxPointLine];
+  out.append(line, WritePointLine(line, x, kind, y) - 2);  // without the line end
 }
 
 }  // namespace
 
-void AppendGuidePointLine(std::string& out, float x, float y) { AppendPointLine(out, x, ", 1, ", y); }
-void AppendRoadPointLine(std::string& out, float x, float y) { AppendPointLine(out, x, ", 0, ", y); }
+void AppendGuidePointLine(std::string& out, float x, float y) {
+  AppendPointLine(out, x, kGuideKind, y);
+}
+void AppendRoadPointLine(std::string& out, float x, float y) {
+  AppendPointLine(out, x, kRoadKind, y);
+}
+char* WriteGuidePointLine(char* out, float x, float y) {
+  return WritePointLine(out, x, kGuideKind, y);
+}
+char* WriteRoadPointLine(char* out, float x, float y) {
+  return WritePointLine(out, x, kRoadKind, y);
+}
 
 std::string WidthLine(float width) { return "      VTPWidePointWidth " + NumberText(width); }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "geo/grid_geometry.hpp"
+#include "text/number_text.hpp"
 
 namespace traxgen::vtp {
 
@@ -68,6 +69,11 @@ std::string MethodExLine(int extra);
 // «      VTPWidePoint  5000, 0,  6000, 0» (RoadPointLine), appended to out.
 void AppendGuidePointLine(std::string& out, float x, float y);
 void AppendRoadPointLine(std::string& out, float x, float y);
+// The same lines with their CR LF line end, written at out, which has room
+// for kMaxPointLine bytes; each returns the end of what it wrote.
+inline constexpr std::size_t kMaxPointLine = 30 + 2 * kMaxNumberText;
+char* WriteGuidePointLine(char* out, float x, float y);
+char* WriteRoadPointLine(char* out, float x, float y);
 // «      VTPWidePointWidth  20»
 std::string WidthLine(float width);
 // «  VTPIndexHeader  3, VTPIndexData, VTPStart»

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "geo/mapping_points.hpp"
+
 namespace traxgen {
 namespace {
 
@@ -87,6 +89,72 @@ TEST(FloorExact, AgreesWithStdFloor) {
     ASSERT_EQ(std::signbit(got), std::signbit(expected));
   }
   EXPECT_TRUE(std::isnan(FloorExact(std::numeric_limits<long double>::quiet_NaN())));
+}
+
+// The double-precision mapping decides a point only where it gives the
+// extended result bit for bit, takes most ordinary points, and leaves the
+// points next to a boundary to the extended path.
+TEST(MapToCellFast, AgreesWithTheExtendedMapping) {
+  using mapping_points::Kind;
+  constexpr long kPoints = 1000000;
+  struct Case {
+    Kind kind;
+    double leastDecided, mostDecided;  // shares of the points the fast path takes
+  };
+  const Case cases[] = {
+      {Kind::kUniform, 0.999, 1},
+      // A quarter of the sub-grid lines, on which half of these points lie,
+      // fall exactly on a position boundary.
+      {Kind::kSourceLike, 0.85, 0.9},
+      {Kind::kNudged, 0, 0.001},
+      {Kind::kLowBits, 0, 1},
+  };
+  mapping_points::Generator points(15);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(mapping_points::KindName(c.kind));
+    long decided = 0;
+    for (long i = 0; i < kPoints; ++i) {
+      const mapping_points::Point q = points.Next(c.kind);
+      const GridPoint extended = MapToCellExtended(q.longitude, q.latitude);
+      GridPoint fast;
+      if (MapToCellFast(q.longitude, q.latitude, fast)) {
+        ++decided;
+        ASSERT_TRUE(mapping_points::SameGridPoint(fast, extended))
+            << std::hexfloat << q.longitude << ", " << q.latitude << ": " << fast.column << " "
+            << fast.row << " " << fast.x << " " << fast.y << " against " << extended.column << " "
+            << extended.row << " " << extended.x << " " << extended.y;
+      }
+      ASSERT_TRUE(mapping_points::SameGridPoint(MapToCell(q.longitude, q.latitude), extended));
+    }
+    const double share = static_cast<double>(decided) / kPoints;
+    EXPECT_GE(share, c.leastDecided);
+    EXPECT_LE(share, c.mostDecided);
+  }
+}
+
+// Points the double computation must leave alone: outside the ranges its
+// bound covers, on cell edges and position boundaries, and not finite.
+TEST(MapToCellFast, LeavesBoundariesAndOutsidePoints) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double cases[][2] = {
+      {-180, 10.1},           // column 0's west edge
+      {8.4375, 47.5},         // a column edge
+      {8.5, 0},               // a row edge (the equator)
+      // Unit 4082 begins 1/16320 of a cell east of column 402's edge, and
+      // so does the sub-grid line 2/128 east of it.
+      {static_cast<double>(8.4375L + 0.46875L / 16320), 47.5},
+      {8.4375 + 2 * 0.46875 / 128, 47.5},
+      {180.0000001, 10.1}, {-180.0000001, 10.1}, {8.5, 90.0000001}, {8.5, -90.0000001},
+      {kNaN, 10.1}, {8.5, kNaN}, {std::numeric_limits<double>::infinity(), 10.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c[0]) + ", " + std::to_string(c[1]));
+    GridPoint p;
+    EXPECT_FALSE(MapToCellFast(c[0], c[1], p));
+  }
+  GridPoint p;
+  ASSERT_TRUE(MapToCellFast(8.5, 47.5, p));
+  EXPECT_TRUE(mapping_points::SameGridPoint(p, MapToCellExtended(8.5, 47.5)));
 }
 
 TEST(InGrid, Bounds) {

@@ -159,6 +159,27 @@ TEST(Inspect, RejectsBrokenCopiesNamingTheLine) {
          return at;
        },
        "a guide point among the road points"},
+      {"a point moved far east by hand", false,
+       [](Lines& l) {
+         const long at = LineOf(l, "VTPWidePoint  4929, 0,");
+         Replace(l, at, "4929, 0,", "99000, 0,");
+         return at;
+       },
+       "position 99000, 10880 lies outside 0 to 16320, the positions the converter writes"},
+      {"a point moved far south in TEMP.TMP", true,
+       [](Lines& l) {
+         const long at = LineOf(l, "VTPWidePoint  4929, 0,");
+         l[static_cast<std::size_t>(at - 1)] = "      VTPWidePoint  4929, 0,  -40, 0";
+         return at;
+       },
+       "position 4929, -40 lies outside 0 to 16320, the positions the converter writes"},
+      {"a road point more than half a cell west of its cell", false,
+       [](Lines& l) {
+         const long at = LineOf(l, "VTPWidePoint  4929, 0,");
+         Replace(l, at, "4929, 0,", "1, 0,");
+         return at;
+       },
+       "road point 1, 10880 lies more than half a cell away from cell 402_121"},
       {"a record cut short", false,
        [](Lines& l) {
          const long at = LineOf(l, "VTPWidePointWidth 0 ");

@@ -148,7 +148,9 @@ TEST(GeoJson, FromTempAtConversionTimeHasTheSameFeatures) {
   nlohmann::json a = ReadJson(dir, "terrain.geojson"), b = ReadJson(dir, "temp.geojson");
   // The records stand on other lines of the two files.
   for (auto* collection : {&a, &b}) {
-    for (auto& f : collection->at("features")) f.at("properties").erase("line");
+    for (auto& f : collection->at("features")) {
+      for (const char* key : {"line", "terrain_line", "temp_line"}) f.at("properties").erase(key);
+    }
   }
   EXPECT_EQ(a, b);
   EXPECT_NE(dir.Read("temp.svg").find(">net.sca</text>"), std::string::npos);

@@ -149,6 +149,26 @@ TEST(TappedLineWriter, HandsOverTheLinesAReaderFindsInWhatWasWritten) {
   }
 }
 
+// Known lines go to the file but not to the consumer, and the lines after
+// them keep their offsets in the file, also after a text with a line end of
+// its own.
+TEST(TappedLineWriter, KnownLinesAreWrittenAndOnlyCounted) {
+  ScratchDir dir;
+  TakenLines tapped;
+  {
+    FileLineWriter file(dir.File("t"), FileLineWriter::Mode::kReplace);
+    TappedLineWriter tap(file, tapped);
+    tap.WriteLine("first");
+    tap.WriteKnownLines("known\r\nlines\r\n");
+    tap.WriteLine("a\rb");
+    tap.WriteKnownLines("more\r\n");
+    tap.WriteLine("last");
+    EXPECT_EQ(tap.Finish(), 38u);
+  }
+  EXPECT_EQ(dir.Read("t"), "first\r\nknown\r\nlines\r\na\rb\r\nmore\r\nlast\r\n");
+  EXPECT_EQ(tapped.taken, (Lines{"first@0-7", "a@21-23", "b@23-26", "last@32-38"}));
+}
+
 TEST(FileRangeCopier, CopiesRangesLongerThanItsBufferAndReportsAShortFile) {
   ScratchDir dir;
   std::string text;

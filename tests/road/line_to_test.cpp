@@ -50,21 +50,18 @@ TEST(ConvertLineTo, HandsEachPointToTheContinuation) {
     std::string statement;
     bool invert;
     std::vector<Point> order;
-    bool warned;  // an incomplete group was ignored
   };
   const Case cases[] = {
-      {"RoadLineTo( 100 0 200 300 5 400 )", false, {{"100", "200"}, {"300", "400"}}, false},
-      {"RoadLineTo(100 0 200)", false, {{"100", "200"}}, false},
-      {"RoadLineTo( 100 0 200 300 )", false, {{"100", "200"}}, true},
-      {"RoadLineTo( 100 0 200 300 0 )", false, {{"100", "200"}}, true},
-      {"RoadLineTo( 100 0 200 300 0 ) ", false, {{"100", "200"}}, true},
+      {"RoadLineTo( 100 0 200 300 5 400 )", false, {{"100", "200"}, {"300", "400"}}},
+      {"RoadLineTo(100 0 200)", false, {{"100", "200"}}},
       {"RoadLineTo( 100 0 0 200 0 50 300 0 -50 )", true,
-       {{"200", "50"}, {"100", "0"}, {"300", "-50"}}, false},
+       {{"200", "50"}, {"100", "0"}, {"300", "-50"}}},
       {"RoadLineTo( 100 0 0 200 0 50 300 0 -50 400 0 0 )", true,
-       {{"300", "-50"}, {"200", "50"}, {"100", "0"}, {"400", "0"}}, false},
-      {"RoadLineTo( 100 0 0 200 0 50 )", true, {{"100", "0"}, {"200", "50"}}, false},
-      {"RoadLineTo( 100 0 0 )", true, {{"100", "0"}}, false},
-      {"RoadLineTo( 100 0 0 200 0 50 300 )", true, {{"100", "0"}, {"200", "50"}}, true},
+       {{"300", "-50"}, {"200", "50"}, {"100", "0"}, {"400", "0"}}},
+      {"RoadLineTo( 100 0 0 200 0 50 )", true, {{"100", "0"}, {"200", "50"}}},
+      {"RoadLineTo( 100 0 0 )", true, {{"100", "0"}}},
+      // A number followed by other text keeps its reading.
+      {"RoadLineTo( 100m 0 200 )", false, {{"100m", "200"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement + (c.invert ? " inverted" : ""));
@@ -82,8 +79,7 @@ TEST(ConvertLineTo, HandsEachPointToTheContinuation) {
     }
     EXPECT_EQ(f.console.screen, shown);
     EXPECT_FALSE(f.s.hints.invert);
-    EXPECT_EQ(f.console.diagnostics.find("test.scm:4: warning") != std::string::npos, c.warned)
-        << f.console.diagnostics;
+    EXPECT_EQ(f.console.diagnostics, "");
   }
 }
 
@@ -151,10 +147,25 @@ TEST(ConvertLineTo, BeforeAnyRoadStartIsWarnedAndSkipped) {
   EXPECT_EQ(f.source.ReadLine(), "next");  // the statement's own lines are used up
 }
 
-TEST(ConvertLineTo, StatementWithoutAPointIsAnError) {
-  for (const std::string statement : {"RoadLineTo( )", "RoadLineTo( 100 0 )"}) {
-    SCOPED_TRACE(statement);
+TEST(ConvertLineTo, MissingOrIncompletePointIsAnError) {
+  const std::string statements[] = {
+      "RoadLineTo( )",
+      "RoadLineTo( 100 0 )",
+      // An incomplete last point, also after the ")" and in an inverted list.
+      "RoadLineTo( 100 0 200 300 )",
+      "RoadLineTo( 100 0 200 300 0 )",
+      "RoadLineTo( 100 0 200 300 0 ) ",
+      "invert RoadLineTo( 100 0 0 200 0 50 300 )",
+      // Coordinates without a number.
+      "RoadLineTo( abc 0 200 )",
+      "RoadLineTo( 100 0 200 300 0 - )",
+  };
+  for (const std::string& written : statements) {
+    SCOPED_TRACE(written);
+    const bool invert = written.rfind("invert ", 0) == 0;
+    const std::string statement = invert ? written.substr(7) : written;
     StateFixture f;
+    f.s.hints.invert = invert;
     StartReferenceRoad(f.s);
     f.s.io.statementLine = 6;
     f.s.statement = statement;

@@ -41,11 +41,46 @@ TEST(ParseCoordinate, WrittenForms) {
       {"s33:52:30 ", 'N', 'S', -33.875},
       {"", 'n', 's', 0},  // a missing operand
       {"Nxx ", 'n', 's', 0},
+      // The hemisphere letter after the number.
+      {"47.5N ", 'n', 's', 47.5},
+      {"47:30N ", 'n', 's', 47.5},
+      {"47:30:15.5S ", 'n', 's', -((15.5 / 60 + 30) / 60 + 47)},
+      {"8:30E ", 'e', 'w', 8.5},
+      {"8:30w ", 'e', 'w', -8.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("[" + c.text + "] " + c.positive + c.negative);
     EXPECT_EQ(ParseCoordinate(c.text, c.positive, c.negative), c.degrees);
   }
+}
+
+TEST(ReadCoordinate, TellsTheFormsThatReadWrong) {
+  struct Case {
+    std::string text;
+    bool missingNumber, minusAfterColon, sixtyOrMore;
+  };
+  const Case cases[] = {
+      {"N47:30:15 ", false, false, false},
+      {"-0:30 ", false, false, false},
+      {"N-47 ", false, false, false},
+      {"N ", true, false, false},
+      {"Nabc ", true, false, false},
+      {"N47: ", true, false, false},   // minutes without a number
+      {"N47:30:x ", true, false, false},
+      {"47:-30 ", false, true, false},
+      {"S47:-30 ", false, true, false},
+      {"N46:75 ", false, false, true},
+      {"N46:30:60 ", false, false, true},
+      {"N46:59.9 ", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.text + "]");
+    const CoordinateReading r = ReadCoordinate(c.text, 'n', 's');
+    EXPECT_EQ(r.missingNumber, c.missingNumber);
+    EXPECT_EQ(r.minusAfterColon, c.minusAfterColon);
+    EXPECT_EQ(r.sixtyOrMore, c.sixtyOrMore);
+  }
+  EXPECT_EQ(ReadCoordinate("N46:75 ", 'n', 's').degrees, 47.25);
 }
 
 TEST(HandleRefPoint, ReadsScaleAndPosition) {
@@ -61,7 +96,9 @@ TEST(HandleRefPoint, ReadsScaleAndPosition) {
       // Tabs and runs of blanks are normalised first.
       {"RefPoint(rel :Lbl  2\tN47:30:15.6   e008:30)", 2, 47.504333333333335, 8.5},
       {"RefPoint( rel :Lbl 0.1 N47 E8 )", 0.1f, 47, 8},
-      {"RefPoint( rel :Lbl x N47 E8 )", 0, 47, 8},  // a scale without a number
+      {"RefPoint( rel :Lbl 0 N47 E8 )", 0, 47, 8},  // a scale of 0 as written
+      // A hemisphere letter after the number means what it means in front.
+      {"RefPoint( rel :Lbl 1 47:30N 8:30w )", 1, 47.5, -8.5},
       {"RefPoint( rel :Lbl )", 1, 0, 0},            // no scale at all
   };
   for (const Case& c : cases) {

@@ -109,8 +109,6 @@ TEST(ConvertPointStatement, TracesTheOutlineBackToItsFirstPoint) {
        {{"150", "250"}, {"175", "275"}, {"100", "200"}}, "RoadCont( 999 0 999 )"},
       {"extra line ends the list", "Points( 1", "  100 0 200 150 0 250 )\nnext",
        {"100", "200"}, {{"150", "250"}, {"100", "200"}}, "next"},
-      {"incomplete group in a whole list", "Points( 1 100 0 200 150 0 250 300 0 )", "next",
-       {"100", "200"}, {{"150", "250"}, {"100", "200"}}, "next"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -139,16 +137,36 @@ TEST(ConvertPointStatement, CommentOfTheExtraLineIsCut) {
   ExpectSameRoad(Snapshot(f), Outline({"100", "200"}, {{"150", "250"}, {"100", "200"}}));
 }
 
-TEST(ConvertPointStatement, IncompleteGroupOfAWholeListIsWarned) {
-  StateFixture f;
-  SwissBlock(f.s);
-  f.s.io.statementLine = 8;
-  f.s.hints.polygon = true;
-  f.s.statement = "Points( 1 100 0 200 150 0 250 300 0 )";
-  ConvertPointStatement(f.s);
-  EXPECT_EQ(f.console.diagnostics.rfind("traxgen: test.scm:8: warning", 0), 0u)
-      << f.console.diagnostics;
-  EXPECT_EQ(f.console.diagnostics.find('\n'), f.console.diagnostics.size() - 1);  // one line
+TEST(ConvertPointStatement, IncompleteOrMissingNumbersAreAnError) {
+  struct Case {
+    std::string statement;
+    std::string following;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Points( 1 100 0 200 150 0 250 300 0 )", "", "the last point of the list has 2 of its 3"},
+      {"Points( 1 100 0 200 150 0 abc )", "", "the north coordinate \"abc\" of a point"},
+      {"Points( 1", "  x 0 200\n  150 0 250 )", "the east coordinate \"x\" of a point"},
+      {"Points( 1 100 0", "  150 0 250 )", "the first point of the polygon point list needs"},
+      {"Points( 1", "  100 0 200\n  150 0 250 300 )", "the last point of the list has 1 of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    StateFixture f(c.following);
+    SwissBlock(f.s);
+    f.s.io.statementLine = 8;
+    f.s.hints.polygon = true;
+    f.s.statement = c.statement;
+    try {
+      ConvertPointStatement(f.s);
+      ADD_FAILURE() << "no error";
+    } catch (const SourceError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("traxgen: test.scm:8: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+    EXPECT_EQ(f.temp.text().find("VTPPolyMethod2"), std::string::npos);  // no record
+  }
 }
 
 TEST(ConvertPointStatement, OnlyTheFirstListAfterAHintIsConverted) {

@@ -33,6 +33,7 @@ TEST(StartRoad, ReadsTheFields) {
   for (const std::string& statement : statements) {
     SCOPED_TRACE(statement);
     StateFixture f;
+    f.s.block.count = 1;  // a RefPoint at 0 N, 0 E
     f.s.block.scale = 1;
     f.s.statement = statement;
     StartRoad(f.s);
@@ -69,10 +70,11 @@ TEST(StartRoad, TypeCodeGivesTheTexture) {
     float texture;
   };
   const Case cases[] = {{"2", 0}, {"3", 1}, {"4", 2}, {"5", 3}, {"6", 4},
-                        {"7", 1}, {"0", 1}, {"1", 1}, {"12", 1}, {"x", 1}};
+                        {"7", 1}, {"0", 1}, {"1", 1}, {"12", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     StateFixture f;
+    f.s.block.count = 1;
     f.s.block.scale = 1;
     f.s.statement = "RRStart( " + c.code + " 10 0 0 0 )";
     StartRoad(f.s);
@@ -88,14 +90,15 @@ TEST(StartRoad, WidthIsDoubledAndClamped) {
   };
   const Case cases[] = {
       {1, "3", 10},      {1, "200", 255}, {1, "-8", 16},  {1, "0", 10},
-      {1, "x", 10},      {1, "5", 10},    {1, "127.5", 255},
+      {1, "5", 10},      {1, "127.5", 255},
       {2, "3", 6},       {2, "100", 127.5f},
       {0.5f, "10", 20},  {0.5f, "4", 20},
-      {0, "3", 6},       {0, "1000", 2000},  // no scale yet: not clamped
+      {0, "3", 6},       {0, "1000", 2000},  // a block of scale 0: not clamped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.scale) + " x " + c.width);
     StateFixture f;
+    f.s.block.count = 1;
     f.s.block.scale = c.scale;
     f.s.statement = "RRStart( 3 " + c.width + " 0 0 0 )";
     StartRoad(f.s);
@@ -198,6 +201,11 @@ TEST(StartRoad, StartInAnotherCellSwitchesTheSectionAfterThePreviousRoad) {
 
 TEST(StartRoad, StatementWithoutItsFieldsIsAnError) {
   const std::string statements[] = {
+      // Fields without a number.
+      "RRStart( x 10 0 0 0 )",
+      "RRStart( 3 x 0 0 0 )",
+      "RRStart( 3 10 abc 0 0 )",
+      "RRStart( 3 10 0 0 north )",
       "RRStart( 3 10 100 )",
       "RRStart( 3 )",
       "RRStart( )",
@@ -207,6 +215,7 @@ TEST(StartRoad, StatementWithoutItsFieldsIsAnError) {
   for (const std::string& statement : statements) {
     SCOPED_TRACE(statement);
     StateFixture f;
+    f.s.block.count = 1;
     f.s.block.scale = 1;
     f.s.io.statementLine = 7;
     f.s.statement = statement;
@@ -221,6 +230,22 @@ TEST(StartRoad, StatementWithoutItsFieldsIsAnError) {
     EXPECT_EQ(f.s.road.count, 0);
     EXPECT_EQ(f.temp.text(), "");
   }
+}
+
+TEST(StartRoad, RoadStartBeforeTheFirstRefPointIsAnError) {
+  StateFixture f;
+  f.s.io.statementLine = 3;
+  f.s.statement = "     RRStart( 3 10 0 0 0 )";
+  try {
+    StartRoad(f.s);
+    ADD_FAILURE() << "no error";
+  } catch (const SourceError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "traxgen: test.scm:3: RRStart comes before the first RefPoint, so its points have "
+              "no reference point and would all lie at latitude 0, longitude 0; put a RefPoint( "
+              "rel :label scale latitude longitude ) before it");
+  }
+  EXPECT_EQ(f.s.road.count, 0);
 }
 
 TEST(StartRoad, StartPointOutsideTheGridIsAnError) {
@@ -238,6 +263,7 @@ TEST(StartRoad, StartPointOutsideTheGridIsAnError) {
     StateFixture f;
     f.s.block.referenceLatitude = c.latitude;
     f.s.block.referenceLongitude = c.longitude;
+    f.s.block.count = 1;
     f.s.block.scale = 1;
     f.s.io.statementLine = 9;
     f.s.statement = c.statement;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/text_file.hpp"
+#include "run/command_line_support.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -17,40 +18,56 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ExeRun;
 using testing::RunTraxgen;
+using testing::Fixture;
+using testing::kBadSource;
 using testing::ScratchDir;
-
-std::string Fixture(const std::string& name) {
-  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
-}
-
-const std::string kBadSource = "RefPoint( rel :a 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0\r\n";
-
-// A folder holding one_road.sca (the fixture) and bad.sca (no ")").
-struct Sources : ScratchDir {
-  Sources() {
-    Write("one_road.sca", Fixture("one_road.sca"));
-    Write("bad.sca", kBadSource);
-  }
-  bool Has(const std::string& name) const { return fs::exists(path() / name); }
-  ExeRun Run(const std::vector<std::string>& args, std::string_view input = {}) const {
-    return RunTraxgen(path(), args, input);
-  }
-};
+using testing::Sources;
 
 TEST(CommandLine, HelpAndVersion) {
   Sources dir;
   const ExeRun help = dir.Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* part : {"Usage: traxgen", "-o,--output FILE", "--no-keep-temp", "--lang",
-                           "--progress,--no-progress", "Exit status:", "3  a file could not"}) {
+  for (const char* part : {"Usage: traxgen", "-o, --output FILE", "--no-keep-temp", "--lang",
+                           "--progress, --no-progress", "Exit status:", "3  a file could not",
+                           "130"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
-#ifdef _WIN32
-  EXPECT_NE(help.out.find("This Windows build leaves out \"traxgen import\""), std::string::npos);
+  // Written like a manual page: none of the parser's own notation.
+  const ExeRun inspectHelp = dir.Run({"inspect", "--help"});
+  EXPECT_EQ(inspectHelp.status, 0);
+  EXPECT_NE(inspectHelp.out.find("Usage: traxgen inspect [SOURCE] FILE..."), std::string::npos);
+  for (const std::string& text : {help.out, inspectHelp.out}) {
+    for (const char* artefact : {"TEXT", "{en,de}", "Excludes", "{false}", "SUBCOMMAND",
+                                 "OPTIONS", ":FILE", "REQUIRED"}) {
+      EXPECT_EQ(text.find(artefact), std::string::npos) << artefact;
+    }
+  }
+  const std::string versionText = std::string("traxgen ") + TRAXGEN_VERSION +
+#ifdef TRAXGEN_GERMAN
+                                  "\ndefault language: de\n";
+#else
+                                  "\ndefault language: en\n";
 #endif
-  const ExeRun version = dir.Run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("traxgen ") + TRAXGEN_VERSION + "\n");
+  for (const char* flag : {"--version", "-V"}) {
+    const ExeRun version = dir.Run({flag});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, versionText);
+  }
+#ifndef TRAXGEN_IMPORT
+  // A build without import says why, in --help and when import is asked for.
+  EXPECT_NE(help.out.find("has no \"traxgen import\""), std::string::npos);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "map.osm", "-o", "map.sca"},
+        std::vector<std::string>{"import", "--help"}}) {
+    SCOPED_TRACE(args[1]);
+    const ExeRun import = dir.Run(args);
+    EXPECT_EQ(import.status, 2);
+    EXPECT_NE(import.err.find("has no \"traxgen import\": it reads map data through GDAL"),
+              std::string::npos)
+        << import.err;
+    EXPECT_FALSE(dir.Has("map.sca"));
+  }
+#endif
 }
 
 TEST(CommandLine, WrongUsageIsStatusTwoAndTouchesNoFile) {
@@ -287,15 +304,18 @@ TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
   EXPECT_NE(dir.Read("r.geojson").find("\"FeatureCollection\""), std::string::npos);
   EXPECT_FALSE(dir.Has("TEMP.TMP"));
 
-  // Read back, the terrain file gives the same GeoJSON.
+  // Read back with its source, the terrain file gives the same GeoJSON.
   dir.Write("one.asm", run.out);
-  const ExeRun sound = dir.Run({"inspect", "one.asm", "--geojson", "i.geojson"});
+  const ExeRun sound = dir.Run({"inspect", "one_road.sca", "one.asm", "--geojson", "i.geojson"});
   EXPECT_EQ(sound.status, 0) << sound.err;
   EXPECT_NE(sound.out.find("one.asm: terrain file, 81 lines, sound"), std::string::npos);
   // The same, apart from the line numbers, which are those of the file read.
   auto features = [&](const char* name) {
     nlohmann::json json = nlohmann::json::parse(dir.Read(name));
-    for (auto& feature : json["features"]) feature["properties"].erase("line");
+    for (auto& feature : json["features"]) {
+      for (const char* key : {"line", "terrain_line", "temp_line"})
+        feature["properties"].erase(key);
+    }
     return json;
   };
   EXPECT_EQ(features("i.geojson"), features("r.geojson"));

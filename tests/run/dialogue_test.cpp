@@ -146,7 +146,9 @@ TEST(StartUp, DialogueTranscript) {
     CurrentDir in(dir.path());
     ASSERT_EQ(RunProgram(console, {}), kExitConverted);
   }
-  EXPECT_EQ(console.diagnostics, "");
+  // An empty source holds no road, which is warned of.
+  EXPECT_NE(console.diagnostics.find(": warning: no road was found"), std::string::npos)
+      << console.diagnostics;
   // Lines 2, 13 and 14 of the banner carry the author credit and contacts.
   const std::string& screen = console.screen;
   const std::string bannerStart = "\f\n     Programm     TRAXGEN     by ";
@@ -186,7 +188,9 @@ TEST(StartUp, QuotedFileNameKeepsItsBlanksAndComma) {
     CurrentDir in(dir.path());
     EXPECT_EQ(RunProgram(console, {}), kExitConverted);
   }
-  EXPECT_EQ(console.diagnostics, "");
+  // An empty source holds no road, which is warned of.
+  EXPECT_NE(console.diagnostics.find(": warning: no road was found"), std::string::npos)
+      << console.diagnostics;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "OUTPUT.ASM"));
 }
 

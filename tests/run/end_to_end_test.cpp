@@ -51,11 +51,16 @@ TEST(RunProgram, GoldenFiles) {
     const char* source;
     const char* expected;  // prefix of the expected OUTPUT.ASM and TEMP.TMP
     const char* summary;
+    const char* diagnostics;
   };
+  const char* noRoad =
+      "traxgen: source.sca: warning: no road was found: nothing starts one (RoadStart, "
+      "RiverStart, RoadMoveTo, RRStart, or a Points list after a \"; lake\" hint), so "
+      "OUTPUT.ASM holds no cells\n";
   const Case cases[] = {
-      {"empty.sca", "no_cells", "                        0  block found "},
-      {"no_roads.sca", "no_cells", "                        2  blocks found "},
-      {"one_road.sca", "one_road", "                        1  block found "},
+      {"empty.sca", "no_cells", "                        0  block found ", noRoad},
+      {"no_roads.sca", "no_cells", "                        2  blocks found ", noRoad},
+      {"one_road.sca", "one_road", "                        1  block found ", ""},
   };
   for (const Case& c : cases) {
     for (const bool dialogue : {true, false}) {
@@ -64,7 +69,7 @@ TEST(RunProgram, GoldenFiles) {
       RunResult run;
       Convert(dir, "source.sca", Fixture(c.source), dialogue, run);
       EXPECT_EQ(run.status, kExitConverted);
-      EXPECT_EQ(run.console.diagnostics, "");
+      EXPECT_EQ(run.console.diagnostics, c.diagnostics);
       EXPECT_EQ(dir.Read("OUTPUT.ASM"), Fixture(std::string(c.expected) + ".OUTPUT.ASM"));
       EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture(std::string(c.expected) + ".TEMP.TMP"));
       const std::string summary = std::string("\n\n") + c.summary +

@@ -1,5 +1,6 @@
 #include "run/scan.hpp"
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -141,9 +142,12 @@ TEST(ScanLines, ContinuesAfterTheLinesAStatementConsumed) {
   EXPECT_EQ(f.s.road.points.size(), 2);
 }
 
+// The count is printed in the number form of the single-precision texts:
+// whole up to seven digits, then with an exponent, as it always was; the
+// count itself stays exact past 2^24.
 TEST(ShowSummary, CountAndWordForm) {
   struct Case {
-    float blocks;
+    std::int64_t blocks;
     const char* line;
   };
   const Case cases[] = {
@@ -151,6 +155,10 @@ TEST(ShowSummary, CountAndWordForm) {
       {1, "                        1  block found "},
       {2, "                        2  blocks found "},
       {3, "                        3  blocks found "},
+      {9999999, "                        9999999  blocks found "},
+      {10000000, "                        1E+07  blocks found "},
+      {16777216, "                        1.677722E+07  blocks found "},
+      {16777217, "                        1.677722E+07  blocks found "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocks);

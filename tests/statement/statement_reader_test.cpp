@@ -25,8 +25,9 @@ TEST(ReadStatement, CompletesAndNormalisesStatements) {
       {"RoadCont( 10 0 20 )", "next\r\n", "RoadCont( 10 0 20 )", "next"},
       // Wrapped lines are appended without a separator.
       {"RoadCont( 10 0", " 20 )\r\nnext\r\n", "RoadCont( 10 0 20 )", "next"},
-      {"RoadCont( 10 0", "20 )\r\n", "RoadCont( 10 020 )", ""},
-      {"RoadCont(", "10\r\n0\r\n20)\r\nnext\r\n", "RoadCont( 10020 )", "next"},
+      {"RoadCont( 10 0 ", "20 )\r\n", "RoadCont( 10 0 20 )", ""},
+      {"RoadCont(", "10 \r\n0\r\n 20)\r\nnext\r\n", "RoadCont( 10 0 20 )", "next"},
+      {"RoadCont", "(10 0 20)\r\n", "RoadCont( 10 0 20 )", ""},  // between keyword and "("
       // The text before "(" stays; a run of trailing blanks becomes one.
       {"  RoadStart  (5 0 0 0)  ", "", "  RoadStart  ( 5 0 0 0 ) ", ""},
       {"\tRoadCont\t(1\t2)", "", "\tRoadCont\t( 1 2 )", ""},
@@ -52,6 +53,67 @@ TEST(ReadStatement, CompletesAndNormalisesStatements) {
     EXPECT_EQ(f.s.statement, c.expected);
     EXPECT_TRUE(f.console.screen.empty());
   }
+}
+
+TEST(ReadStatement, StopsAtALineBreakThatJoinsTwoNumbers) {
+  struct Case {
+    const char* statement;
+    const char* following;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"RoadCont( 100 0", "600 )\r\n", "the line break after line 12 joins 0 and 600 into one "
+                                        "number; put a blank at the end of line 12 or unwrap "
+                                        "the statement"},
+      {"RoadCont(", "10\r\n0\r\n20)\r\n", "the line break after line 13 joins 10 and 0 into"},
+      {"RoadCont( 1 0 -", "5 )\r\n", "joins - and 5 into"},
+      {"RoadCont( 1 0 2.", "5 )\r\n", "joins 2. and 5 into"},
+      {"RoadCont( 1 0 2e", "5 )\r\n", "joins 2e and 5 into"},
+      {"RoadCont( 1 0 2", "e5 )\r\n", "joins 2 and e5 into"},
+      {"RoadCont( 1 0", "-5 )\r\n", "joins 0 and -5 into"},
+      {"RoadCont( 1 0", "\r\n.5 )\r\n", "the line break after line 13 joins 0 and .5 into"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.statement) + " | " + c.following);
+    StateFixture f(c.following);
+    f.s.io.sourceLine = 12;
+    f.s.io.statementLine = 12;
+    f.s.statement = c.statement;
+    try {
+      ReadStatement(f.s.io, f.s.statement);
+      ADD_FAILURE() << "no error: " << f.s.statement;
+    } catch (const SourceError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("traxgen: test.scm:12: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(ReadStatement, StopsWhereTheNextStatementBegins) {
+  // The statement has no ")", and its completion would take in the next
+  // statement, whatever the case and blanks of its keyword.
+  for (const char* next : {"RoadCont( 100 0 100 )", "  roadcont ( 1 0 1 )",
+                           "REFPOINT(rel :a 1 N1 E1)", "Points( 1 ; a list", "AreaMX( 1 2 3 4 )"}) {
+    SCOPED_TRACE(next);
+    StateFixture f(std::string(next) + "\r\n");
+    f.s.io.sourceLine = 5;
+    f.s.io.statementLine = 5;
+    f.s.statement = "RoadStart( 5 0 0 0";
+    try {
+      ReadStatement(f.s.io, f.s.statement);
+      ADD_FAILURE() << "no error: " << f.s.statement;
+    } catch (const SourceError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "traxgen: test.scm:5: the statement of line 5 has no \")\" before the statement "
+                "of line 6; end it with \")\"");
+    }
+  }
+  // A keyword in a comment, or without "(", is no statement.
+  StateFixture f("  0 0 ) ; RoadCont( 1 0 1 )\r\n");
+  f.s.statement = "RoadStart( 5 0";
+  ReadStatement(f.s.io, f.s.statement);
+  EXPECT_EQ(f.s.statement, "RoadStart( 5 0 0 0 ) ; RoadCont( 1 0 1 )");
 }
 
 TEST(ReadStatement, AcceptsTheClosingParenthesisOnTheFifthAppendedLine) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include <string>
 
 using traxgen::AppendNumberText;
+using traxgen::HoldsNumber;
+using traxgen::NarrowToFloat;
 using traxgen::NumberText;
 using traxgen::NumberTextD;
 using traxgen::PrintedNumber;
@@ -130,6 +133,31 @@ TEST(NumberText, AppendKeepsWhatIsThereAndMatchesNumberText) {
   }
 }
 
+// Every whole number that the digit table writes, both signs, against its
+// plain digits; and no text of any value longer than the room that
+// WriteNumberText's callers leave.
+TEST(NumberText, WrittenWholeNumbersAndTheLongestText) {
+  char text[traxgen::kMaxNumberText + 1];
+  for (std::uint32_t v = 1; v < 10000000; ++v) {
+    const auto x = static_cast<float>(v);
+    const std::string digits = std::to_string(v);
+    char* end = traxgen::WriteNumberText(text, x);
+    ASSERT_EQ(std::string(text, end), " " + digits);
+    end = traxgen::WriteNumberText(text, -x);
+    ASSERT_EQ(std::string(text, end), "-" + digits);
+  }
+  std::size_t longest = 0;
+  for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += 65521) {
+    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    longest = std::max(longest, NumberText(x).size());
+  }
+  for (const float x : {-1.2345678e-7f, -1.2345678e-30f, -1.2345678e+30f, -0.0001234567f}) {
+    longest = std::max(longest, NumberText(x).size());
+  }
+  EXPECT_EQ(longest, 13u);
+  EXPECT_LE(longest, traxgen::kMaxNumberText);
+}
+
 // Whole numbers must come out as their plain digits, and every other value
 // must read back within half a unit of its seventh digit.
 TEST(NumberText, SweepOfBitPatternsReadsBack) {
@@ -153,6 +181,35 @@ TEST(NumberText, SweepOfBitPatternsReadsBack) {
       ASSERT_NE(text.back(), '0');
     }
   }
+}
+
+// Values read from a source reach single-precision fields through this:
+// beyond the float range it gives what the hardware's rounding gives.
+TEST(NarrowToFloat, RoundsToNearestAlsoBeyondTheRange) {
+  constexpr double kLargest = FLT_MAX;
+  const double halfStep = std::ldexp(1.0, 103);
+  const struct {
+    const char* name;
+    double value;
+    float expected;
+  } cases[] = {
+      {"a tenth", 0.1, 0.1f},
+      {"a whole number", -8160, -8160.0f},
+      {"too small for a float", 1e-60, 0.0f},
+      {"the largest float", kLargest, FLT_MAX},
+      {"less than half a step beyond", kLargest + halfStep / 2, FLT_MAX},
+      {"less than half a step beyond, negative", -(kLargest + halfStep / 2), -FLT_MAX},
+      {"half a step beyond: the tie goes to infinity", kLargest + halfStep, kInf},
+      {"1e39", 1e39, kInf},
+      {"-1e300", -1e300, -kInf},
+      {"the largest double", DBL_MAX, kInf},
+      {"infinity", std::numeric_limits<double>::infinity(), kInf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NarrowToFloat(c.value), c.expected);
+  }
+  EXPECT_TRUE(std::isnan(NarrowToFloat(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(ReadNumber, Examples) {
@@ -199,6 +256,18 @@ TEST(ReadNumber, Examples) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadNumber(c.text), c.value) << c.text;
+  }
+}
+
+TEST(HoldsNumber, WhenReadingFindsADigit) {
+  for (const char* text : {"0", "100m", " -12.5)", "+.5", ".5", "- 1", "1e", "\t7"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(HoldsNumber(text));
+  }
+  for (const char* text : {"", " ", "abc", "-", "+", ".", "-.", "e5", "NaN", ")", "N47"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(HoldsNumber(text));
+    EXPECT_EQ(ReadNumber(text), 0);
   }
 }
 

@@ -1,0 +1,243 @@
+#include "import/geometry_parts.hpp"
+
+#include <ogr_geometry.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "import/local_metres.hpp"
+
+namespace traxgen::import {
+
+namespace {
+
+Line PointsOf(const OGRSimpleCurve& curve) {
+  Line line;
+  line.reserve(static_cast<std::size_t>(curve.getNumPoints()));
+  for (int k = 0; k < curve.getNumPoints(); ++k) line.push_back({curve.getX(k), curve.getY(k)});
+  return line;
+}
+
+// A ring without its closing vertex.
+Line RingOf(const OGRLinearRing& ring) {
+  Line line = PointsOf(ring);
+  if (line.size() > 1 && line.front().longitude == line.back().longitude &&
+      line.front().latitude == line.back().latitude) {
+    line.pop_back();
+  }
+  return line;
+}
+
+bool Same(const GeoPoint& a, const GeoPoint& b) {
+  return a.longitude == b.longitude && a.latitude == b.latitude;
+}
+
+std::string LineReason(const Line& line, std::size_t fewest) {
+  for (const GeoPoint& p : line) {
+    if (!std::isfinite(p.longitude) || !std::isfinite(p.latitude)) {
+      return "a coordinate is not a number";
+    }
+    if (std::fabs(p.latitude) > 90 || std::fabs(p.longitude) > 180) {
+      return "a vertex lies beyond the globe (longitude " + std::to_string(p.longitude) +
+             ", latitude " + std::to_string(p.latitude) + ")";
+    }
+  }
+  if (WithoutRepeats(line, fewest > 2).size() < fewest) {
+    return fewest == 2 ? "a line of fewer than two distinct points"
+                       : "a ring of fewer than three distinct points";
+  }
+  return {};
+}
+
+std::unique_ptr<OGRLinearRing> RingGeometry(const Line& ring) {
+  auto r = std::make_unique<OGRLinearRing>();
+  for (const GeoPoint& p : ring) r->addPoint(p.longitude, p.latitude);
+  r->closeRings();
+  return r;
+}
+
+// Perpendicular distance of p from the segment a-b, all in metres.
+double SegmentDistance(const Offset& p, const Offset& a, const Offset& b) {
+  const double dx = b.east - a.east, dy = b.north - a.north;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((p.east - a.east) * dx + (p.north - a.north) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.east - (a.east + t * dx), p.north - (a.north + t * dy));
+}
+
+}  // namespace
+
+void CollectParts(const OGRGeometry& geometry, GeometryParts& parts) {
+  if (geometry.IsEmpty()) return;
+  if (geometry.hasCurveGeometry(TRUE)) {
+    const std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
+    if (linear && !linear->hasCurveGeometry(TRUE)) CollectParts(*linear, parts);
+    return;
+  }
+  switch (wkbFlatten(geometry.getGeometryType())) {
+    case wkbPoint:
+    case wkbMultiPoint:
+      parts.points += 1;
+      return;
+    case wkbLineString:
+    case wkbLinearRing:
+      parts.lines.push_back(PointsOf(*geometry.toSimpleCurve()));
+      return;
+    case wkbPolygon: {
+      const OGRPolygon& polygon = *geometry.toPolygon();
+      Polygon part;
+      if (const OGRLinearRing* outer = polygon.getExteriorRing()) part.outer = RingOf(*outer);
+      for (int k = 0; k < polygon.getNumInteriorRings(); ++k) {
+        part.holes.push_back(RingOf(*polygon.getInteriorRing(k)));
+      }
+      parts.polygons.push_back(std::move(part));
+      return;
+    }
+    case wkbMultiLineString:
+    case wkbMultiPolygon:
+    case wkbGeometryCollection:
+      for (const OGRGeometry* member : *geometry.toGeometryCollection()) {
+        CollectParts(*member, parts);
+      }
+      return;
+    default:
+      parts.unsupported += 1;
+      return;
+  }
+}
+
+std::string InvalidReason(const GeometryParts& parts) {
+  for (const Line& line : parts.lines) {
+    if (std::string reason = LineReason(line, 2); !reason.empty()) return reason;
+  }
+  for (const Polygon& polygon : parts.polygons) {
+    if (std::string reason = LineReason(polygon.outer, 3); !reason.empty()) return reason;
+    for (const Line& hole : polygon.holes) {
+      if (std::string reason = LineReason(hole, 3); !reason.empty()) return reason;
+    }
+  }
+  return {};
+}
+
+std::vector<Line> ClipLine(const Line& line, const Box& box) {
+  std::vector<Line> pieces;
+  Line current;
+  const auto finish = [&] {
+    if (current.size() >= 2) pieces.push_back(std::move(current));
+    current.clear();
+  };
+  const auto inside = [&](GeoPoint p) {
+    // On the edge within rounding; placed exactly on it.
+    p.longitude = std::clamp(p.longitude, box.west, box.east);
+    p.latitude = std::clamp(p.latitude, box.south, box.north);
+    return p;
+  };
+  for (std::size_t k = 1; k < line.size(); ++k) {
+    const GeoPoint& p = line[k - 1];
+    const GeoPoint& q = line[k];
+    const double dx = q.longitude - p.longitude, dy = q.latitude - p.latitude;
+    // Liang-Barsky: the part t0..t1 of the segment p + t (q - p) in the box.
+    double t0 = 0, t1 = 1;
+    bool visible = true;
+    const double pairs[4][2] = {{-dx, p.longitude - box.west},
+                                {dx, box.east - p.longitude},
+                                {-dy, p.latitude - box.south},
+                                {dy, box.north - p.latitude}};
+    for (const auto& [along, room] : pairs) {
+      if (along == 0) {
+        if (room < 0) visible = false;
+        continue;
+      }
+      const double t = room / along;
+      if (along < 0) {
+        if (t > t1) visible = false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) visible = false;
+        t1 = std::min(t1, t);
+      }
+    }
+    if (!visible || t0 >= t1) {  // outside, or touching the edge at one point
+      finish();
+      continue;
+    }
+    const GeoPoint a = t0 == 0 ? p : inside({p.longitude + t0 * dx, p.latitude + t0 * dy});
+    const GeoPoint b = t1 == 1 ? q : inside({p.longitude + t1 * dx, p.latitude + t1 * dy});
+    if (current.empty() || t0 > 0) {
+      finish();
+      current.push_back(a);
+    }
+    current.push_back(b);
+    if (t1 < 1) finish();
+  }
+  finish();
+  return pieces;
+}
+
+std::vector<Polygon> ClipPolygon(const Polygon& polygon, const Box& box) {
+  OGRPolygon subject;
+  subject.addRingDirectly(RingGeometry(polygon.outer).release());
+  for (const Line& hole : polygon.holes) subject.addRingDirectly(RingGeometry(hole).release());
+  OGRPolygon window;
+  window.addRingDirectly(RingGeometry({{box.west, box.south},
+                                       {box.east, box.south},
+                                       {box.east, box.north},
+                                       {box.west, box.north}})
+                             .release());
+  GeometryParts clipped;
+  if (const std::unique_ptr<OGRGeometry> result(subject.Intersection(&window)); result) {
+    CollectParts(*result, clipped);
+  }
+  return clipped.polygons;
+}
+
+Line WithoutRepeats(const Line& line, bool closed) {
+  Line kept;
+  kept.reserve(line.size());
+  for (const GeoPoint& p : line) {
+    if (kept.empty() || !Same(kept.back(), p)) kept.push_back(p);
+  }
+  while (closed && kept.size() > 1 && Same(kept.front(), kept.back())) kept.pop_back();
+  return kept;
+}
+
+Line Simplify(const Line& line, double tolerance, bool closed) {
+  if (line.size() < 3 || !(tolerance > 0)) return line;
+  // A ring is simplified as the line that runs round it back to its start.
+  Line path = line;
+  if (closed) path.push_back(line.front());
+  const LocalFrame frame = ReferencePointAt(path.front()).frame;
+  std::vector<Offset> metres;
+  metres.reserve(path.size());
+  for (const GeoPoint& p : path) metres.push_back(OffsetInFrame(frame, p));
+  std::vector<bool> keep(path.size(), false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> spans = {{0, path.size() - 1}};
+  while (!spans.empty()) {
+    const auto [first, last] = spans.back();
+    spans.pop_back();
+    double farthest = -1;
+    std::size_t at = first;
+    for (std::size_t k = first + 1; k < last; ++k) {
+      const double d = SegmentDistance(metres[k], metres[first], metres[last]);
+      if (d > farthest) farthest = d, at = k;
+    }
+    if (farthest > tolerance) {
+      keep[at] = true;
+      spans.push_back({first, at});
+      spans.push_back({at, last});
+    }
+  }
+  Line simplified;
+  for (std::size_t k = 0; k < path.size(); ++k) {
+    if (keep[k]) simplified.push_back(path[k]);
+  }
+  if (closed) {
+    simplified.pop_back();
+    if (simplified.size() < 3) return line;
+  }
+  return simplified;
+}
+
+}  // namespace traxgen::import

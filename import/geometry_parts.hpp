@@ -1,0 +1,59 @@
+// Feature geometries taken apart into the lines and polygons that become
+// SCASM blocks, clipped to a box and simplified, in longitude and latitude.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geo/earth.hpp"
+
+class OGRGeometry;
+
+namespace traxgen::import {
+
+using Line = std::vector<GeoPoint>;
+
+// Rings without their closing vertex.
+struct Polygon {
+  Line outer;
+  std::vector<Line> holes;
+};
+
+struct GeometryParts {
+  std::vector<Line> lines;
+  std::vector<Polygon> polygons;
+  long points = 0;       // points and multipoints, which draw nothing
+  long unsupported = 0;  // surfaces of other kinds
+};
+
+// Adds the lines and polygons of geometry (curves linearised, collections
+// opened) to parts; the coordinates are longitude and latitude.
+void CollectParts(const OGRGeometry& geometry, GeometryParts& parts);
+
+// Why the parts cannot be drawn ("" when they can): coordinates beyond the
+// globe or not numbers, lines of fewer than two distinct points, rings of
+// fewer than three.
+std::string InvalidReason(const GeometryParts& parts);
+
+// A rectangle in degrees.
+struct Box {
+  double west, south, east, north;
+};
+
+// The pieces of line inside the box (its edge included), in the line's
+// direction: a line that leaves the box and comes back is split at the edge.
+std::vector<Line> ClipLine(const Line& line, const Box& box);
+
+// The polygons that make up the part of polygon inside the box.
+std::vector<Polygon> ClipPolygon(const Polygon& polygon, const Box& box);
+
+// The line without the vertices that lie within tolerance metres of the
+// simplified line (Douglas-Peucker in local metres around the first vertex).
+// A closed ring keeps at least three vertices.
+Line Simplify(const Line& line, double tolerance, bool closed);
+
+// The line without vertices that repeat the one before (and, for a ring,
+// without a last vertex that repeats the first).
+Line WithoutRepeats(const Line& line, bool closed);
+
+}  // namespace traxgen::import

@@ -1,0 +1,36 @@
+// traxgen import: vector map data (OpenStreetMap, shapefiles, GeoPackages,
+// GeoJSON, anything GDAL/OGR opens) turned into a SCASM road source.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+
+namespace traxgen::import {
+
+struct ImportOptions {
+  std::vector<std::string> datasets;
+  std::string output;   // "" NAME.sca after the first dataset; "-" standard output
+  std::string mapping;  // JSON file of rules; "" the built-in rules
+  bool printMapping = false;
+  std::vector<std::string> layers;
+  std::string where;
+  std::string bbox;  // "W,S,E,N" in degrees
+  double simplify = 0;  // metres; 0 off
+  std::string sourceSrs;
+  bool stats = false;
+  bool quiet = false;
+  bool verbose = false;
+  bool force = false;
+  bool strict = false;
+};
+
+// Runs the import; messages go to console.Diagnostic, the source to the
+// output file (or console.Print for "-", --print-mapping too). Returns 0
+// (written), 1 (malformed data: a layer without a coordinate system, with
+// --strict any warning), 2 (wrong usage, a mapping file in error) or 3 (a
+// file could not be read or written).
+int RunImport(platform::Console& console, const ImportOptions& options);
+
+}  // namespace traxgen::import

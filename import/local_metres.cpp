@@ -1,0 +1,82 @@
+#include "import/local_metres.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "geo/coordinate_text.hpp"
+#include "text/number_text.hpp"
+
+namespace traxgen::import {
+
+namespace {
+
+// Fixed notation with the given decimals.
+std::string FixedText(double value, int decimals) {
+  std::array<char, 64> buffer;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::fixed, decimals);
+  return std::string(buffer.data(), result.ptr);
+}
+
+// "N47.3769123", "E008.5417456": hemisphere letter, degrees with at least
+// the given digits before the point.
+std::string CoordinateText(double degrees, char positive, char negative, int wholeDigits) {
+  const double magnitude = std::fabs(degrees);
+  std::string digits = FixedText(magnitude, 7);
+  const std::size_t point = digits.find('.');
+  if (point < static_cast<std::size_t>(wholeDigits)) digits.insert(0, wholeDigits - point, '0');
+  const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+  return (degrees < 0 && !zero ? negative : positive) + digits;
+}
+
+}  // namespace
+
+ReferencePoint ReferencePointAt(const GeoPoint& position) {
+  ReferencePoint r;
+  r.latitudeText = CoordinateText(position.latitude, 'N', 'S', 2);
+  r.longitudeText = CoordinateText(position.longitude, 'E', 'W', 3);
+  // What the converter reads back from the RefPoint statement.
+  r.frame.referenceLatitude = ParseCoordinate(r.latitudeText + " ", 'n', 's');
+  r.frame.referenceLongitude = ParseCoordinate(r.longitudeText + " ", 'e', 'w');
+  r.frame.scale = 1.0f;
+  r.frame.metresPerDegreeLongitude = MetresPerDegreeLongitude(r.frame.referenceLatitude);
+  return r;
+}
+
+Offset OffsetInFrame(const LocalFrame& frame, const GeoPoint& position) {
+  const long double east = (static_cast<long double>(position.longitude) -
+                            frame.referenceLongitude) * frame.metresPerDegreeLongitude;
+  const long double north = (static_cast<long double>(position.latitude) -
+                             frame.referenceLatitude) * kMetresPerDegreeLatitude;
+  return {static_cast<double>(east), static_cast<double>(north)};
+}
+
+std::string CentimetreText(double metres) {
+  std::string text = FixedText(metres, 2);
+  if (text == "-0.00") text = "0.00";
+  return text;
+}
+
+LocalPoint ToLocalMetres(const LocalFrame& frame, const GeoPoint& position, PointRole role) {
+  const Offset offset = OffsetInFrame(frame, position);
+  LocalPoint p;
+  p.east = CentimetreText(offset.east);
+  p.north = CentimetreText(offset.north);
+  // Read back as the road statements are read: a number, then single precision.
+  const auto east = static_cast<float>(ReadNumber(p.east));
+  const auto north = static_cast<float>(ReadNumber(p.north));
+  p.converted = role == PointRole::kStart ? LocalToGeographicStart(frame, east, north)
+                                          : LocalToGeographicContinuation(frame, east, north);
+  return p;
+}
+
+double DistanceInMetres(const GeoPoint& a, const GeoPoint& b) {
+  const double middle = (a.latitude + b.latitude) / 2 * kDegreesToRadians;
+  const double east = (a.longitude - b.longitude) * kMetresPerDegreeLongitude * std::cos(middle);
+  const double north = (a.latitude - b.latitude) * kMetresPerDegreeLatitude;
+  return std::hypot(east, north);
+}
+
+}  // namespace traxgen::import

@@ -1,0 +1,49 @@
+#include "platform/signals.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <initializer_list>
+
+namespace traxgen::platform {
+
+namespace {
+
+// The one piece of mutable state of the program outside its run: a signal
+// handler can hand over nothing else.
+volatile std::sig_atomic_t receivedSignal = 0;
+
+constexpr char kSecondSignalMessage[] = "\ntraxgen: interrupted again; stopped at once\n";
+
+// Async-signal-safe: notes the first signal; a second ends the program
+// without any clean-up, as the user asked twice.
+extern "C" void NoteSignal(int signal) {
+  if (receivedSignal != 0) {
+    const ssize_t ignored = ::write(STDERR_FILENO, kSecondSignalMessage,
+                                    sizeof kSecondSignalMessage - 1);
+    (void)ignored;
+    ::_exit(128 + signal);
+  }
+  receivedSignal = signal;
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking read of the dialogue's answer returns, so that
+  // the interruption is noticed there too.
+  action.sa_flags = 0;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+int InterruptSignal() { return receivedSignal; }
+
+}  // namespace traxgen::platform

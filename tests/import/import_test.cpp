@@ -1,0 +1,425 @@
+// traxgen import on datasets made in the test: what the written source holds
+// for each kind, and the errors.
+#include "import/import.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dataset_builder.hpp"
+#include "import/mapping.hpp"
+#include "run/command_line.hpp"
+#include "test_support.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::CurrentDir;
+using testing::ScratchDir;
+using testing::ScriptedConsole;
+using testing::TestFeature;
+using testing::WriteLayer;
+
+struct Imported {
+  int status = -1;
+  std::string source;  // the written file, "" when there is none
+  std::string diagnostics;
+  std::string screen;
+};
+
+// Runs "traxgen import ARGS" in dir; the source is read from output.
+Imported Import(const ScratchDir& dir, std::vector<std::string> args,
+                const std::string& output = "out.sca") {
+  ScriptedConsole console;
+  Imported run;
+  {
+    CurrentDir in(dir.path());
+    args.insert(args.begin(), "import");
+    run.status = RunCommandLine(console, args);
+  }
+  if (std::filesystem::exists(dir.path() / output)) run.source = dir.Read(output);
+  run.diagnostics = console.diagnostics;
+  run.screen = console.screen;
+  return run;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Lines of text (CR LF ends) from the one that begins with first, count of them.
+std::string Block(const std::string& text, const std::string& first, int lines) {
+  const std::size_t begin = text.find(first);
+  if (begin == std::string::npos) return "(no " + first + ")";
+  std::size_t end = begin;
+  for (int k = 0; k < lines && end != std::string::npos; ++k) end = text.find("\r\n", end) + 2;
+  return text.substr(begin, end - begin);
+}
+
+constexpr const char* kGeoJson = R"({"type": "FeatureCollection", "features": [
+ {"type": "Feature", "id": 1, "properties": {"highway": "motorway", "width": "30 m"},
+  "geometry": {"type": "LineString", "coordinates": [[8.5, 47.5], [8.51, 47.5]]}},
+ {"type": "Feature", "id": 2, "properties": {"highway": "residential", "lanes": "3", "name": "Lakeside"},
+  "geometry": {"type": "LineString", "coordinates": [[8.5, 47.5], [8.5, 47.501], [8.501, 47.502]]}},
+ {"type": "Feature", "id": 3, "properties": {"waterway": "river"},
+  "geometry": {"type": "LineString", "coordinates": [[8.52, 47.5], [8.53, 47.51]]}},
+ {"type": "Feature", "id": 4, "properties": {"natural": "coastline"},
+  "geometry": {"type": "LineString", "coordinates": [[8.6, 47.6], [8.61, 47.6]]}},
+ {"type": "Feature", "id": 5, "properties": {"natural": "water"},
+  "geometry": {"type": "Polygon", "coordinates": [
+    [[8.54, 47.5], [8.55, 47.5], [8.55, 47.51], [8.54, 47.51], [8.54, 47.5]],
+    [[8.544, 47.504], [8.546, 47.504], [8.546, 47.506], [8.544, 47.504]]]}},
+ {"type": "Feature", "id": 6, "properties": {"landuse": "forest"},
+  "geometry": {"type": "Polygon", "coordinates": [[[8.5, 47.5], [8.6, 47.5], [8.6, 47.6], [8.5, 47.5]]]}},
+ {"type": "Feature", "id": 7, "properties": {"highway": "primary"},
+  "geometry": {"type": "Point", "coordinates": [8.5, 47.5]}},
+ {"type": "Feature", "id": 8, "properties": {"highway": "primary"},
+  "geometry": {"type": "MultiLineString", "coordinates": [[[8.7, 47.7], [8.71, 47.7]], [[8.72, 47.7], [8.73, 47.7]]]}},
+ {"type": "Feature", "id": 9, "properties": {"amenity": "school"},
+  "geometry": {"type": "LineString", "coordinates": [[8.5, 47.5], [8.51, 47.5]]}},
+ {"type": "Feature", "id": 10, "properties": {"highway": "primary"}, "geometry": null}
+]})";
+
+TEST(Import, GeoJsonKindsWidthsTypeCodesHintsAndPointLists) {
+  ScratchDir dir;
+  dir.Write("town.geojson", kGeoJson);
+  const Imported run = Import(dir, {"town.geojson", "-o", "out.sca", "--stats"});
+  ASSERT_EQ(run.status, 0) << run.diagnostics;
+  const std::string& s = run.source;
+  // CR LF throughout; the head names the dataset, the mapping and the version.
+  EXPECT_EQ(s.find('\n'), s.find("\r\n") + 1);
+  std::size_t lone = 0;
+  for (std::size_t k = 1; k < s.size(); ++k) lone += s[k] == '\n' && s[k - 1] != '\r';
+  EXPECT_EQ(lone, 0u);
+  EXPECT_EQ(s.rfind("; SCASM source for traxgen, written by traxgen import " TRAXGEN_VERSION "\r\n", 0),
+            0u);
+  EXPECT_TRUE(Has(s, ";   town.geojson\r\n"));
+  EXPECT_TRUE(Has(s, "; mapping: built in"));
+  // 0.01 degree east at 47.5 N: 752.06 m; the width from the field.
+  EXPECT_EQ(Block(s, "; road highway=motorway", 4),
+            "; road highway=motorway, feature 1\r\n"
+            "RefPoint( rel :b1 1 N47.5000000 E008.5000000 )\r\n"
+            "RRStart( 2 15 0.00 0 0.00 )\r\n"
+            "RoadCont( 752.06 0 0.00 )\r\n");
+  // Three lanes of 3.5 m; the name does not reach the comment.
+  EXPECT_TRUE(Has(s, "; road highway=residential, feature 2\r\n"));
+  EXPECT_TRUE(Has(Block(s, "; road highway=residential", 3), "RRStart( 4 5.25 0.00 0 0.00 )"));
+  EXPECT_TRUE(Has(Block(s, "; river waterway=river", 3), "RRStart( 5 10 0.00 0 0.00 )"));
+  EXPECT_TRUE(Has(Block(s, "; coastline natural=c_oastline", 3), "RRStart( 6 10 0.00 0 0.00 )"));
+  // The lake's ring without its closing vertex; its hole an island.
+  EXPECT_EQ(Block(s, "; lake natural=water", 6),
+            "; lake natural=water, feature 5\r\n"
+            "RefPoint( rel :b5 1 N47.5000000 E008.5400000 )\r\n"
+            "Points( 1 0.00 0 0.00\r\n"
+            "  752.06 0 0.00\r\n"
+            "  752.06 0 1111.31\r\n"
+            "  0.00 0 1111.31 )\r\n");
+  EXPECT_TRUE(Has(Block(s, "; island natural=water, feature 5", 5), "  150.40 0 222.26 )\r\n"));
+  // One block per line of a multi-line.
+  EXPECT_EQ(Block(s, "; road highway=primary, feature 8", 8).size(),
+            Block(s, "; road highway=primary, feature 8", 4).size() * 2);
+  EXPECT_FALSE(Has(s, "feature 6"));
+  EXPECT_FALSE(Has(s, "feature 9"));
+  EXPECT_TRUE(Has(run.diagnostics, "10 features read, 6 written as 8 blocks to out.sca, 4 skipped"))
+      << run.diagnostics;
+  for (const char* part : {"road: 3 features, 4 blocks", "lake: 1 features, 1 blocks",
+                           "island: 0 features, 1 blocks", "landuse=forest 1", "no rule 1",
+                           "points 1", "empty 1", "1 from the width field, 1 from lanes"}) {
+    EXPECT_TRUE(Has(run.diagnostics, part)) << part << "\n" << run.diagnostics;
+  }
+}
+
+TEST(Import, GeoPackageInUtm32NIsReprojected) {
+  ScratchDir dir;
+  // In GDAL's memory file system: the import reads it by its name.
+  const std::string path = "/vsimem/import-test/utm.gpkg";
+  WriteLayer(path, "GPKG", "roads", 32632, {"highway"},
+             {{"LINESTRING (500000 5261000, 500000 5262000, 501000 5262000)", {{"highway", "primary"}}}});
+  const Imported run = Import(dir, {path, "-o", "out.sca"});
+  VSIUnlink(path.c_str());
+  ASSERT_EQ(run.status, 0) << run.diagnostics;
+  // The central meridian of zone 32 is 9 E; then 1000 m north.
+  const std::string block = Block(run.source, "; road", 5);
+  EXPECT_TRUE(Has(block, "RefPoint( rel :b1 1 N47.50") && Has(block, " E009.0000000 )")) << block;
+  // The start a centimetre off the printed reference, which is rounded to
+  // 1e-7 degree; UTM metres are not the sphere's.
+  EXPECT_TRUE(Has(block, "RRStart( 3 7 0.00 0 -0.01 )\r\nRoadCont( 0.00 0 999.94 )")) << block;
+}
+
+TEST(Import, ShapefileWithoutItsPrjNeedsTheSourceSystem) {
+  ScratchDir dir;
+  WriteLayer(dir.File("roads.shp"), "ESRI Shapefile", "roads", 0, {"KLASSE", "BREITE"},
+             {{"LINESTRING (500000 5261000, 500100 5261000)", {{"KLASSE", "A"}, {"BREITE", "17"}}},
+              {"LINESTRING (500000 5261100, 500100 5261100)", {{"KLASSE", "B"}}}});
+  ASSERT_FALSE(std::filesystem::exists(dir.path() / "roads.prj"));
+  const Imported missing = Import(dir, {"roads.shp", "-o", "out.sca"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(Has(missing.diagnostics, "traxgen: roads.shp: layer roads has no coordinate "
+                                       "system; give --s-srs"))
+      << missing.diagnostics;
+  EXPECT_EQ(missing.source, "");
+
+  // With the system given, and rules of our own for the shapefile's fields.
+  dir.Write("rules.json", R"([
+  {"match": {"KLASSE": "A"}, "kind": "road", "type": 2, "width_field": "BREITE"},
+  {"match": {"KLASSE": "*"}, "kind": "river", "width": 30}
+])");
+  const Imported given = Import(
+      dir, {"roads.shp", "-o", "out.sca", "--s-srs", "EPSG:32632", "--mapping", "rules.json"});
+  ASSERT_EQ(given.status, 0) << given.diagnostics;
+  EXPECT_TRUE(Has(given.source, "; mapping: rules.json\r\n"));
+  EXPECT_TRUE(Has(Block(given.source, "; road KLASSE=A", 3), "RRStart( 2 8.5 0.00 0 -0.01 )"))
+      << given.source;
+  EXPECT_TRUE(Has(Block(given.source, "; river KLASSE=B", 3), "RRStart( 5 15 0.00 0 -0.01 )"));
+  EXPECT_TRUE(Has(Block(given.source, "; road", 4), "RoadCont( 99.86 0 -0.01 )"));
+}
+
+constexpr const char* kOsm = R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="traxgen test">
+  <node id="1" lat="47.3700" lon="8.5400"/>
+  <node id="2" lat="47.3700" lon="8.5500"/>
+  <node id="3" lat="47.3750" lon="8.5500"/>
+  <node id="4" lat="47.3750" lon="8.5400"/>
+  <node id="5" lat="47.3720" lon="8.5440"/>
+  <node id="6" lat="47.3720" lon="8.5460"/>
+  <node id="7" lat="47.3730" lon="8.5460"/>
+  <node id="10" lat="47.3650" lon="8.5300"/>
+  <node id="11" lat="47.3660" lon="8.5400"/>
+  <node id="12" lat="47.3680" lon="8.5600"/>
+  <node id="13" lat="47.3640" lon="8.5300"/>
+  <node id="14" lat="47.3630" lon="8.5500"/>
+  <node id="15" lat="47.3630" lon="8.5600"><tag k="highway" v="traffic_signals"/></node>
+  <way id="100"><nd ref="1"/><nd ref="2"/><nd ref="3"/><nd ref="4"/><nd ref="1"/></way>
+  <way id="101"><nd ref="5"/><nd ref="6"/><nd ref="7"/><nd ref="5"/></way>
+  <way id="200"><nd ref="10"/><nd ref="11"/><nd ref="12"/>
+    <tag k="highway" v="primary"/><tag k="lanes" v="4"/><tag k="name" v="Lakeside Road"/></way>
+  <way id="201"><nd ref="13"/><nd ref="14"/><tag k="highway" v="footway"/></way>
+  <way id="202"><nd ref="13"/><nd ref="10"/><tag k="waterway" v="river"/><tag k="width" v="92'"/></way>
+  <way id="203"><nd ref="14"/><nd ref="15"/><tag k="highway" v="service"/><tag k="surface" v="gravel"/></way>
+  <relation id="300">
+    <member type="way" ref="100" role="outer"/>
+    <member type="way" ref="101" role="inner"/>
+    <tag k="type" v="multipolygon"/><tag k="natural" v="water"/>
+  </relation>
+</osm>
+)";
+
+TEST(Import, OpenStreetMapWaysAndAMultipolygonLakeWithAnIsland) {
+  ScratchDir dir;
+  dir.Write("lake.osm", kOsm);
+  const Imported run = Import(dir, {"lake.osm", "--stats"}, "lake.sca");
+  ASSERT_EQ(run.status, 0) << run.diagnostics;
+  const std::string& s = run.source;
+  EXPECT_TRUE(Has(s, ";   l_ake.osm\r\n"));  // the file name cannot act as a hint
+  EXPECT_TRUE(Has(Block(s, "; road highway=primary, feature 200", 3), "RRStart( 3 7 0.00 0 0.00 )"));
+  // 92 feet: 28.04 m.
+  EXPECT_TRUE(Has(Block(s, "; river waterway=river, feature 202", 3), "RRStart( 5 14.02 "));
+  EXPECT_EQ(Block(s, "; lake natural=water, feature 300", 6),
+            "; lake natural=water, feature 300\r\n"
+            "RefPoint( rel :b4 1 N47.3700000 E008.5400000 )\r\n"
+            "Points( 1 0.00 0 0.00\r\n"
+            "  753.92 0 0.00\r\n"
+            "  753.92 0 555.65\r\n"
+            "  0.00 0 555.65 )\r\n");
+  EXPECT_EQ(Block(s, "; island natural=water, feature 300", 5),
+            "; island natural=water, feature 300\r\n"
+            "RefPoint( rel :b5 1 N47.3720000 E008.5440000 )\r\n"
+            "Points( 1 0.00 0 0.00\r\n"
+            "  150.78 0 0.00\r\n"
+            "  150.78 0 111.13 )\r\n");
+  for (const char* part : {"highway=footway 1", "highway=traffic_signals 1", "road: 2 features",
+                           "river: 1 features", "lake: 1 features"}) {
+    EXPECT_TRUE(Has(run.diagnostics, part)) << part << "\n" << run.diagnostics;
+  }
+
+  // The attribute filter on the layer of ways; the tag out of other_tags.
+  dir.Write("surface.json", R"([{"match": {"surface": "gravel"}, "kind": "road"}])");
+  const Imported where = Import(dir, {"lake.osm", "-o", "out.sca", "--layer", "lines", "--where",
+                                      "highway IN ('primary', 'service')", "--mapping",
+                                      "surface.json"});
+  ASSERT_EQ(where.status, 0) << where.diagnostics;
+  EXPECT_TRUE(Has(where.source, "; road surface=gravel, feature 203\r\n"));
+  EXPECT_FALSE(Has(where.source, "feature 200"));
+  EXPECT_FALSE(Has(where.source, "; lake"));
+}
+
+TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"missing.geojson"}, 3, "traxgen: missing.geojson: cannot be opened: "},
+      {{"notes.txt"}, 3, "traxgen: notes.txt: cannot be opened: "},
+      {{"town.geojson", "--where", "nosuch = 'x'"}, 2,
+       "traxgen: town.geojson: layer town: --where \"nosuch = 'x'\" cannot be applied: "},
+      {{"town.geojson", "--layer", "streets"}, 2,
+       "traxgen: --layer streets: no dataset has this layer (its layers: town)"},
+      {{"town.geojson", "--mapping", "broken.json"}, 2,
+       "traxgen: broken.json:3: \"kind\" is \"street\""},
+      {{"town.geojson", "--mapping", "none.json"}, 3, "traxgen: none.json: "},
+      {{"town.geojson", "--bbox", "8.6,47,8.5,48"}, 2, "traxgen: import: --bbox 8.6,47,8.5,48: "},
+      {{"town.geojson", "--bbox", "8.5,47,8.6"}, 2, "traxgen: import: --bbox"},
+      {{"town.geojson", "--s-srs", "EPSG:999999"}, 2, "traxgen: --s-srs EPSG:999999: "},
+      {{"town.geojson", "--simplify", "-1"}, 2, "traxgen: import: --simplify"},
+      {{"town.geojson", "-o", "town.geojson", "-f"}, 3, "is one of the datasets"},
+      {{}, 2, "traxgen: import: no dataset given"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.args) trace += a + " ";
+    SCOPED_TRACE(trace);
+    ScratchDir dir;
+    dir.Write("town.geojson", kGeoJson);
+    dir.Write("notes.txt", "not map data\n");
+    dir.Write("broken.json", "[\n  {\"match\": {}, \"kind\": \"road\"},\n  {\"match\": {}, \"kind\": \"street\"}\n]");
+    const Imported run = Import(dir, c.args, "town.sca");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(Has(run.diagnostics, c.message)) << run.diagnostics;
+    EXPECT_EQ(run.source, "");
+    // GDAL's own messages arrive as ours, never raw.
+    std::size_t at = 0;
+    for (std::size_t end; (end = run.diagnostics.find('\n', at)) != std::string::npos; at = end + 1) {
+      EXPECT_EQ(run.diagnostics.compare(at, 9, "traxgen: "), 0) << run.diagnostics.substr(at);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              3);  // nothing new, no partial file
+  }
+}
+
+TEST(Import, ExistingOutputIsReplacedOnlyWhenForced) {
+  ScratchDir dir;
+  dir.Write("town.geojson", kGeoJson);
+  dir.Write("out.sca", "mine");
+  const Imported refused = Import(dir, {"town.geojson", "-o", "out.sca"});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_TRUE(Has(refused.diagnostics, "out.sca: exists already; nothing was written"));
+  EXPECT_EQ(refused.source, "mine");
+  const Imported forced = Import(dir, {"town.geojson", "-o", "out.sca", "--force"});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_TRUE(Has(forced.source, "; road highway=motorway"));
+}
+
+TEST(Import, InvalidGeometryIsSkippedWithAWarningUnlessStrict) {
+  ScratchDir dir;
+  dir.Write("water.geojson", R"({"type": "FeatureCollection", "features": [
+ {"type": "Feature", "id": 41, "properties": {"natural": "water"},
+  "geometry": {"type": "Polygon", "coordinates": [[[8.5, 47.5], [8.51, 47.51], [8.51, 47.5], [8.5, 47.51], [8.5, 47.5]]]}},
+ {"type": "Feature", "id": 42, "properties": {"highway": "primary"},
+  "geometry": {"type": "LineString", "coordinates": [[8.5, 47.5], [8.5, 47.5]]}},
+ {"type": "Feature", "id": 43, "properties": {"highway": "primary"},
+  "geometry": {"type": "LineString", "coordinates": [[8.5, 47.5], [8.6, 47.5]]}}
+]})");
+  const Imported run = Import(dir, {"water.geojson", "-o", "out.sca"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Has(run.diagnostics, "traxgen: water.geojson: layer water, feature 41: warning: "
+                                   "invalid geometry: its rings cross"))
+      << run.diagnostics;
+  EXPECT_TRUE(Has(run.diagnostics, "feature 42: warning: invalid geometry: a line of fewer than "
+                                   "two distinct points; skipped"));
+  EXPECT_TRUE(Has(run.source, "feature 43"));
+  EXPECT_FALSE(Has(run.source, "feature 41"));
+
+  const Imported strict = Import(dir, {"water.geojson", "-o", "strict.sca", "--strict"}, "strict.sca");
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_TRUE(Has(strict.diagnostics, "stopped at the first warning (--strict)"));
+  EXPECT_EQ(strict.source, "");
+}
+
+TEST(Import, NothingMatchedIsAWarningWithTheCounts) {
+  ScratchDir dir;
+  dir.Write("town.geojson", kGeoJson);
+  const Imported run = Import(dir, {"town.geojson", "-o", "out.sca", "--where", "highway = 'x'"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Has(run.diagnostics, "traxgen: import: warning: nothing was written (0 features "
+                                   "read); check --where, --bbox and the mapping"))
+      << run.diagnostics;
+  const Imported outside = Import(dir, {"town.geojson", "-o", "box.sca", "--bbox", "1,1,2,2"},
+                                  "box.sca");
+  EXPECT_TRUE(Has(outside.diagnostics, "nothing was written (")) << outside.diagnostics;
+  const Imported strict =
+      Import(dir, {"town.geojson", "-o", "strict.sca", "--bbox", "1,1,2,2", "--strict"},
+             "strict.sca");
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.source, "");
+}
+
+TEST(Import, BoxClipsLinesAtItsEdgeAndPolygonsToIt) {
+  ScratchDir dir;
+  dir.Write("box.geojson", R"({"type": "FeatureCollection", "features": [
+ {"type": "Feature", "id": 1, "properties": {"highway": "primary"},
+  "geometry": {"type": "LineString", "coordinates": [[8.49, 47.41], [8.53, 47.41]]}},
+ {"type": "Feature", "id": 2, "properties": {"highway": "primary"},
+  "geometry": {"type": "LineString", "coordinates": [[8.51, 47.405], [8.51, 47.43], [8.515, 47.43], [8.515, 47.405]]}},
+ {"type": "Feature", "id": 3, "properties": {"natural": "water"},
+  "geometry": {"type": "Polygon", "coordinates": [[[8.49, 47.401], [8.505, 47.401], [8.505, 47.403], [8.49, 47.403], [8.49, 47.401]]]}},
+ {"type": "Feature", "id": 4, "properties": {"highway": "primary"},
+  "geometry": {"type": "LineString", "coordinates": [[9, 47], [9.1, 47]]}},
+ {"type": "Feature", "id": 5, "properties": {"highway": "primary"},
+  "geometry": {"type": "LineString", "coordinates": [[8.49, 47.415], [8.505, 47.43]]}}
+]})");
+  const Imported run = Import(dir, {"box.geojson", "-o", "out.sca", "--bbox", "8.5,47.4,8.52,47.42",
+                                    "--stats"});
+  ASSERT_EQ(run.status, 0) << run.diagnostics;
+  const std::string& s = run.source;
+  // Cut at the west and east edges: 0.02 degree east.
+  EXPECT_TRUE(Has(Block(s, "; road highway=primary, feature 1", 4),
+                  "RefPoint( rel :b1 1 N47.4100000 E008.5000000 )\r\nRRStart( 3 7 0.00 0 0.00 )\r\n"
+                  "RoadCont( 1506.70 0 0.00 )\r\n"));
+  // Out through the north edge and back: two pieces, the second from the edge.
+  EXPECT_TRUE(Has(s, "; road highway=primary, feature 2\r\nRefPoint( rel :b2 1 N47.4050000 E008.5100000 )"));
+  EXPECT_TRUE(Has(s, "; road highway=primary, feature 2\r\nRefPoint( rel :b3 1 N47.4200000 E008.5150000 )"));
+  // The lake keeps its part east of 8.5.
+  const std::string lake = Block(s, "; lake", 6);
+  EXPECT_TRUE(Has(lake, "E008.50")) << lake;
+  EXPECT_FALSE(Has(lake, "E008.49")) << lake;
+  // Neither the line far outside nor the one whose extent overlaps the box
+  // but which misses its corner.
+  EXPECT_FALSE(Has(s, "feature 4"));
+  EXPECT_FALSE(Has(s, "feature 5"));
+}
+
+TEST(Import, SimplifyLeavesOutVerticesCloseToTheLine) {
+  ScratchDir dir;
+  dir.Write("wiggle.geojson", R"({"type": "FeatureCollection", "features": [
+ {"type": "Feature", "id": 1, "properties": {"highway": "primary"},
+  "geometry": {"type": "LineString", "coordinates": [[8.5, 47.5], [8.501, 47.50001], [8.502, 47.5], [8.503, 47.501], [8.504, 47.5]]}}
+]})");
+  const auto roadConts = [](const std::string& s) {
+    std::size_t n = 0;
+    for (std::size_t at = s.find("RoadCont("); at != std::string::npos; at = s.find("RoadCont(", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(roadConts(Import(dir, {"wiggle.geojson", "-o", "a.sca"}, "a.sca").source), 4u);
+  const Imported simplified = Import(dir, {"wiggle.geojson", "-o", "b.sca", "--simplify", "2"}, "b.sca");
+  EXPECT_EQ(roadConts(simplified.source), 3u);
+  EXPECT_TRUE(Has(simplified.source, "; options: --simplify 2.00\r\n"));
+}
+
+TEST(Import, PrintMappingShowsTheBuiltInRules) {
+  ScratchDir dir;
+  const Imported run = Import(dir, {"--print-mapping"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.screen, import::DefaultMappingText());
+}
+
+TEST(Import, StandardOutputCarriesTheSourceAndStandardErrorTheMessages) {
+  ScratchDir dir;
+  dir.Write("town.geojson", kGeoJson);
+  const testing::ExeRun run = testing::RunTraxgen(dir.path(), {"import", "town.geojson", "-o", "-"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("; SCASM source for traxgen", 0), 0u);
+  EXPECT_TRUE(Has(run.out, "; road highway=motorway, feature 1\r\n"));
+  EXPECT_TRUE(Has(run.err, "traxgen: import: 10 features read, 6 written as 8 blocks to <stdout>"));
+  const testing::ExeRun quiet =
+      testing::RunTraxgen(dir.path(), {"import", "town.geojson", "-o", "q.sca", "-q"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
+}  // namespace
+}  // namespace traxgen

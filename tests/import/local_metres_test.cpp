@@ -1,0 +1,78 @@
+#include "import/local_metres.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "geo/coordinate_text.hpp"
+#include "text/number_text.hpp"
+
+namespace traxgen::import {
+namespace {
+
+TEST(ReferencePointAt, PrintsHemisphereAndSevenDecimals) {
+  struct Case {
+    GeoPoint at;
+    const char* latitude;
+    const char* longitude;
+  };
+  const Case cases[] = {
+      {{8.54174564, 47.37691234}, "N47.3769123", "E008.5417456"},
+      {{-122.3006059, 37.8073779}, "N37.8073779", "W122.3006059"},
+      {{151.2, -33.875}, "S33.8750000", "E151.2000000"},
+      {{-0.00000001, -0.00000004}, "N00.0000000", "E000.0000000"},  // no "S" for a 0
+      {{179.99999999, 89.99999999}, "N90.0000000", "E180.0000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.latitude);
+    const ReferencePoint r = ReferencePointAt(c.at);
+    EXPECT_EQ(r.latitudeText, c.latitude);
+    EXPECT_EQ(r.longitudeText, c.longitude);
+    // The frame holds what the converter reads back, not the position given.
+    EXPECT_EQ(r.frame.referenceLatitude, ParseCoordinate(c.latitude, 'n', 's'));
+    EXPECT_EQ(r.frame.referenceLongitude, ParseCoordinate(c.longitude, 'e', 'w'));
+    EXPECT_EQ(r.frame.scale, 1.0f);
+    EXPECT_EQ(r.frame.metresPerDegreeLongitude, MetresPerDegreeLongitude(r.frame.referenceLatitude));
+  }
+}
+
+TEST(ToLocalMetres, ConvertsBackWithinTheRoundingOfThePrintedMetres) {
+  // Points at growing distances from the reference, both roles: the printed
+  // centimetres and the single precision of the continuation stay below a
+  // centimetre up to 100 km.
+  const GeoPoint origin{8.5417456, 47.3769123};
+  const ReferencePoint r = ReferencePointAt({8.54174564, 47.37691234});
+  struct Case {
+    double east, north;  // degrees from the origin
+    double within;       // metres
+  };
+  const Case cases[] = {
+      {0, 0, 0.008},        {0.00001234, -0.00000987, 0.008}, {0.013, 0.0089, 0.008},
+      {-0.131, 0.0899, 0.008}, {1.31, -0.899, 0.012},         {-5.0, 4.0, 0.05},
+  };
+  for (const Case& c : cases) {
+    for (const PointRole role : {PointRole::kStart, PointRole::kContinuation}) {
+      SCOPED_TRACE(std::to_string(c.east) + " " + std::to_string(c.north) +
+                   (role == PointRole::kStart ? " start" : " continuation"));
+      const GeoPoint p{origin.longitude + c.east, origin.latitude + c.north};
+      const LocalPoint local = ToLocalMetres(r.frame, p, role);
+      EXPECT_LT(DistanceInMetres(p, local.converted), c.within);
+      // Two decimals, read back by the operand rule.
+      EXPECT_EQ(local.east.size() - local.east.find('.'), 3u) << local.east;
+      const double east = ReadNumber(local.east);
+      EXPECT_NEAR(east, (p.longitude - r.frame.referenceLongitude) * r.frame.metresPerDegreeLongitude,
+                  0.005 + 1e-9);
+    }
+  }
+}
+
+TEST(CentimetreText, RoundsAndDropsTheSignOfZero) {
+  EXPECT_EQ(CentimetreText(0), "0.00");
+  EXPECT_EQ(CentimetreText(-0.004), "0.00");
+  EXPECT_EQ(CentimetreText(-0.006), "-0.01");
+  EXPECT_EQ(CentimetreText(1234.565001), "1234.57");
+  EXPECT_EQ(CentimetreText(-98765.4321), "-98765.43");
+}
+
+}  // namespace
+}  // namespace traxgen::import

@@ -1,0 +1,174 @@
+// Roads joined again: what the conversion split at cell borders and wrote
+// in several records of one cell comes back as one line, under inspect from
+// the records' ends alone and at conversion time from what the conversion
+// knows.
+#include "inspect/road_join.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "inspect/inspect_test_support.hpp"
+#include "string_lines.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::Inspected;
+using testing::InspectFile;
+using testing::ScratchDir;
+
+const std::string kBlock = "RefPoint( rel :t 1 N47:30:00 E008:30:00 )\r\n";
+
+// Runs the program with args in dir.
+int RunIn(const ScratchDir& dir, const std::vector<std::string>& args,
+          std::string* errors = nullptr) {
+  testing::ScriptedConsole console;
+  testing::CurrentDir in(dir.path());
+  const int status = RunProgram(console, args);
+  if (errors != nullptr) *errors = console.diagnostics;
+  return status;
+}
+
+nlohmann::json Features(const ScratchDir& dir, const std::string& name) {
+  return nlohmann::json::parse(dir.Read(name)).at("features");
+}
+
+std::vector<std::string> CellsOf(const nlohmann::json& feature) {
+  return feature.at("properties").at("cells").get<std::vector<std::string>>();
+}
+
+// A road that zigzags east through one cell with a point every 100 m.
+std::string LongRoadInOneCell() {
+  std::string text = kBlock + "RRStart( 3 5 0 0 0 )\r\n";
+  for (int i = 1; i <= 200; ++i) {
+    text += "RoadCont( " + std::to_string(i * 100) + " 0 " + std::to_string(i % 2 * 100) + " )\r\n";
+  }
+  return text;
+}
+
+TEST(RoadJoin, TheRecordsOfARoadBecomeOneLine) {
+  struct Case {
+    const char* name;
+    std::string source;
+    std::vector<std::string> cells;  // empty: only the first and last are checked
+    std::string first, last;
+  };
+  const Case cases[] = {
+      {"two cells",
+       kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 40000 0 0 )\r\n",
+       {"402_120", "403_120"},
+       "",
+       ""},
+      {"three cells",
+       kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 75000 0 0 )\r\n",
+       {"402_120", "403_120", "404_120"},
+       "",
+       ""},
+      {"four cells",
+       kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 110000 0 0 )\r\n",
+       {"402_120", "403_120", "404_120", "405_120"},
+       "",
+       ""},
+      {"a corner crossing",
+       kBlock + "RRStart( 3 5 27553 0 -1341 )\r\nRoadCont( 33553 0 -7341 )\r\n",
+       {},
+       "402_120",
+       "403_121"},
+      {"out of a cell and back",
+       kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 40000 0 0 )\r\nRoadCont( 0 0 1000 )\r\n",
+       {"402_120", "403_120", "402_120"},
+       "",
+       ""},
+      {"consecutive records in one cell", LongRoadInOneCell(), {"402_120"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.Write("s.sca", c.source);
+    ASSERT_EQ(RunIn(dir, {"s.sca", "-q", "--join", "--geojson", "c.geojson"}), kExitConverted);
+    Inspected run;
+    InspectFile(dir.File("OUTPUT.ASM"), false, run, {"", dir.File("i.geojson"), "", true});
+    ASSERT_EQ(run.status, 0) << run.console.diagnostics;
+
+    const nlohmann::json converted = Features(dir, "c.geojson");
+    const nlohmann::json inspected = Features(dir, "i.geojson");
+    ASSERT_EQ(converted.size(), 1u);
+    ASSERT_EQ(inspected.size(), 1u);
+    const std::vector<std::string> cells = CellsOf(converted[0]);
+    if (!c.cells.empty()) {
+      EXPECT_EQ(cells, c.cells);
+    } else {
+      EXPECT_EQ(cells.front(), c.first);
+      EXPECT_EQ(cells.back(), c.last);
+      EXPECT_GE(cells.size(), 2u);
+    }
+    const long records = converted[0].at("properties").at("records").get<long>();
+    EXPECT_GE(records, 2);
+    // Found from the ends alone, the line is the one the conversion knows.
+    EXPECT_EQ(CellsOf(inspected[0]), cells);
+    EXPECT_EQ(inspected[0].at("properties").at("records"), records);
+    const nlohmann::json& line = converted[0].at("geometry").at("coordinates");
+    EXPECT_EQ(inspected[0].at("geometry").at("coordinates"), line);
+    // Each point once: no step of the joined line stands still, and none
+    // turns back on itself where two pieces meet.
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      EXPECT_NE(line[i], line[i - 1]) << i;
+      if (i + 1 < line.size()) {
+        EXPECT_NE(line[i + 1], line[i - 1]) << i;
+      }
+    }
+  }
+}
+
+TEST(RoadJoin, APieceThatDoesNotFitStaysAPiece) {
+  ScratchDir dir;
+  dir.Write("s.sca", kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 40000 0 0 )\r\n");
+  ASSERT_EQ(RunIn(dir, {"s.sca", "-q"}), kExitConverted);
+  // The piece in the second cell is moved 40 units east at its start.
+  std::vector<std::string> lines = testing::SplitLines(dir.Read("OUTPUT.ASM"));
+  std::size_t at = 0;
+  while (lines[at].find("Cellv_402_120    EQU") == std::string::npos) ++at;
+  int points = 0;
+  while (points < 3) points += lines[++at].find("VTPWidePoint ") != std::string::npos ? 1 : 0;
+  const std::size_t comma = lines[at].find(',');
+  const long x = std::stol(lines[at].substr(lines[at].find("VTPWidePoint") + 12, comma));
+  lines[at] = "      VTPWidePoint  " + std::to_string(x + 40) + lines[at].substr(comma);
+  dir.Write("OUTPUT.ASM", testing::CrLf(lines));
+
+  Inspected run;
+  InspectFile(dir.File("OUTPUT.ASM"), false, run, {"", dir.File("i.geojson"), "", true});
+  ASSERT_EQ(run.status, 0) << run.console.diagnostics;
+  const nlohmann::json features = Features(dir, "i.geojson");
+  ASSERT_EQ(features.size(), 2u);
+  EXPECT_EQ(CellsOf(features[0]), std::vector<std::string>{"402_120"});
+  EXPECT_EQ(CellsOf(features[1]), std::vector<std::string>{"403_120"});
+}
+
+TEST(RoadJoin, OverlapOfTheNextPiece) {
+  using inspect::GridUnit;
+  const std::vector<GridUnit> tail = {{100, 0}, {164, 0}, {228, 0}, {292, 0}, {356, 0}};
+  struct Case {
+    const char* name;
+    std::vector<GridUnit> head;
+    long at;
+  };
+  const Case cases[] = {
+      {"the last two points again", {{292, 0}, {356, 0}, {420, 0}}, 3},
+      {"two units off, past a border", {{290, 2}, {357, 1}, {420, 0}}, 3},
+      {"the point added past the border differs", {{228, 0}, {292, 0}, {400, 9}}, 2},
+      {"two carried over and the added point", {{164, 0}, {228, 0}, {292, 0}, {300, 0}}, 1},
+      {"the next record of a long road", {{356, 0}, {420, 0}}, 4},
+      {"a point in between differs", {{164, 0}, {240, 0}, {292, 0}}, -1},
+      {"far away", {{5000, 0}, {5064, 0}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(inspect::OverlapAt(tail, c.head), c.at);
+  }
+}
+
+}  // namespace
+}  // namespace traxgen

@@ -1,0 +1,237 @@
+// What the pictures know of the source: the line of each road's statement,
+// the coastlines, and the round trip check of a terrain file against its
+// source.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "run/conversion.hpp"
+#include "string_lines.hpp"
+#include "test_support.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::ScratchDir;
+
+struct Ran {
+  int status = -1;
+  testing::ScriptedConsole console;
+};
+
+void RunIn(const ScratchDir& dir, const std::vector<std::string>& args, Ran& ran) {
+  testing::CurrentDir in(dir.path());
+  ran.status = RunProgram(ran.console, args);
+}
+
+nlohmann::json Features(const ScratchDir& dir, const std::string& name) {
+  return nlohmann::json::parse(dir.Read(name)).at("features");
+}
+
+template <class T>
+std::vector<T> Property(const nlohmann::json& features, const char* key) {
+  std::vector<T> values;
+  for (const auto& f : features) values.push_back(f.at("properties").at(key).get<T>());
+  return values;
+}
+
+// A wrapped road start (line 3), a RoadLineTo list after a RoadMoveTo
+// (line 6), a Points outline (line 10).
+const char* const kSource =
+    "; roads\r\n"
+    "RefPoint( rel :t 1 N47:30:00 E008:30:00 )\r\n"
+    "RRStart( 3 5\r\n"
+    "   0 0 0 )\r\n"
+    "RoadCont( 1000 0 0 )\r\n"
+    "RoadMoveTo( 4 0 0 2000 )\r\n"
+    "RoadLineTo( 500 0 2000 1000 0 2500\r\n"
+    "   1500 0 3000 )\r\n"
+    "; lake\r\n"
+    "Points( 1\r\n"
+    "  -1500 0 -2500\r\n"
+    "  -400 0 -2900\r\n"
+    "  900 0 -2100 )\r\n";
+
+TEST(SourceLines, EachRoadNamesTheLineOfItsStatement) {
+  ScratchDir dir;
+  dir.Write("s.sca", kSource);
+  Ran convert;
+  RunIn(dir, {"s.sca", "-q", "--geojson", "c.geojson", "--svg", "c.svg"}, convert);
+  ASSERT_EQ(convert.status, kExitConverted) << convert.console.diagnostics;
+  const std::vector<long> lines = {3, 6, 10};
+  const nlohmann::json converted = Features(dir, "c.geojson");
+  EXPECT_EQ(Property<long>(converted, "source_line"), lines);
+  EXPECT_EQ(Property<std::string>(converted, "source"), std::vector<std::string>(3, "s.sca"));
+  EXPECT_EQ(Property<std::string>(converted, "kind"),
+            (std::vector<std::string>{"road", "road", "outline"}));
+  EXPECT_NE(dir.Read("c.svg").find("<title>s.sca:6: road, texture 1"), std::string::npos);
+
+  // inspect finds them again by tracing the source, given either way.
+  const std::vector<std::vector<std::string>> forms = {
+      {"inspect", "s.sca", "OUTPUT.ASM", "--geojson", "i.geojson", "-f"},
+      {"inspect", "--source", "s.sca", "OUTPUT.ASM", "--geojson", "i.geojson", "-f"},
+      {"inspect", "--source", "s.sca", "TEMP.TMP", "--temp", "--geojson", "i.geojson", "-f"},
+  };
+  for (const auto& args : forms) {
+    SCOPED_TRACE(args[2]);
+    Ran inspect;
+    RunIn(dir, args, inspect);
+    ASSERT_EQ(inspect.status, 0) << inspect.console.diagnostics;
+    EXPECT_EQ(Property<long>(Features(dir, "i.geojson"), "source_line"), lines);
+  }
+  // Without the source they are not known, and the file's line says which
+  // file it counts in.
+  Ran plain;
+  RunIn(dir, {"inspect", "OUTPUT.ASM", "--geojson", "p.geojson"}, plain);
+  const nlohmann::json features = Features(dir, "p.geojson");
+  EXPECT_FALSE(features[0].at("properties").contains("source_line"));
+  EXPECT_EQ(features[0].at("properties").at("terrain_line"),
+            features[0].at("properties").at("line"));
+  EXPECT_TRUE(converted[0].at("properties").contains("temp_line"));
+}
+
+TEST(SourceLines, ACoastlineHintMakesACoastline) {
+  // The hint stands after the RefPoint, so the block comment is another.
+  const std::string source =
+      "; roads\r\n"
+      "RefPoint( rel :t 1 N47:30:00 E008:30:00 )\r\n"
+      "; coastline\r\n"
+      "RRStart( 3 5 0 0 0 )\r\n"
+      "RoadCont( 1000 0 0 )\r\n"
+      "RRStart( 6 5 0 0 1000 )\r\n"
+      "RoadCont( 1000 0 1000 )\r\n";
+  ScratchDir dir;
+  dir.Write("s.sca", source);
+  Ran convert;
+  RunIn(dir, {"s.sca", "-q", "--geojson", "c.geojson", "--svg", "c.svg"}, convert);
+  ASSERT_EQ(convert.status, kExitConverted) << convert.console.diagnostics;
+  const std::vector<std::string> kinds = {"coastline", "outline"};
+  EXPECT_EQ(Property<std::string>(Features(dir, "c.geojson"), "kind"), kinds);
+  // The legend lists the kinds drawn and no others.
+  const std::string svg = dir.Read("c.svg");
+  EXPECT_NE(svg.find("<g data-kind=\"coast\">"), std::string::npos);
+  EXPECT_NE(svg.find("<g data-kind=\"outline\">"), std::string::npos);
+  EXPECT_EQ(svg.find("<g data-kind=\"river\">"), std::string::npos);
+  EXPECT_EQ(svg.find("<g data-kind=\"road1\">"), std::string::npos);
+
+  Ran withSource, without;
+  RunIn(dir, {"inspect", "s.sca", "OUTPUT.ASM", "--geojson", "s.geojson"}, withSource);
+  EXPECT_EQ(Property<std::string>(Features(dir, "s.geojson"), "kind"), kinds);
+  // From the file alone only the block comment could tell.
+  RunIn(dir, {"inspect", "OUTPUT.ASM", "--geojson", "f.geojson"}, without);
+  EXPECT_EQ(Property<std::string>(Features(dir, "f.geojson"), "kind"),
+            (std::vector<std::string>{"outline", "outline"}));
+}
+
+// ---------------------------------------------------------------------------
+
+using Lines = std::vector<std::string>;
+
+// The index of the n-th road point (from 0) of the record whose data area
+// stands at index area.
+std::size_t RoadPoint(const Lines& lines, std::size_t area, int n) {
+  for (std::size_t i = area;; ++i) {
+    const bool roadPoint = lines[i].find("VTPWidePoint ") != std::string::npos &&
+                           lines[i].find(", 1,") == std::string::npos;
+    if (roadPoint && n-- == 0) return i;
+  }
+}
+
+std::size_t NthLine(const Lines& lines, const std::string& text, int n) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(text) != std::string::npos && n-- == 0) return i;
+  }
+  ADD_FAILURE() << "no " << text;
+  return 0;
+}
+
+// Moves the point at index i by dx units east.
+void MoveEast(Lines& lines, std::size_t i, long dx) {
+  const std::size_t start = lines[i].find("VTPWidePoint") + 12;
+  const std::size_t comma = lines[i].find(',');
+  const long x = std::stol(lines[i].substr(start, comma - start));
+  lines[i] = "      VTPWidePoint  " + std::to_string(x + dx) + lines[i].substr(comma);
+}
+
+TEST(RoundTrip, TheExampleTownComesBackAsItsSourceSays) {
+  ScratchDir dir;
+  dir.Write("town.sca",
+            testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
+  Ran convert;
+  RunIn(dir, {"town.sca", "-q"}, convert);
+  ASSERT_EQ(convert.status, kExitConverted);
+  const Lines original = testing::SplitLines(dir.Read("OUTPUT.ASM"));
+
+  struct Case {
+    const char* name;
+    std::function<long(Lines&)> damage;  // gives the 1-based line the fault names, or 0
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"as written", [](Lines&) { return 0L; }, 0, ""},
+      {"a point moved by one unit",
+       [](Lines& l) {
+         MoveEast(l, RoadPoint(l, NthLine(l, "VTPDataArea", 2), 1), 1);
+         return 0L;
+       },
+       0, ""},
+      {"a point moved by five units",
+       [](Lines& l) {
+         const std::size_t area = NthLine(l, "VTPDataArea", 2);
+         MoveEast(l, RoadPoint(l, area, 1), 5);
+         return static_cast<long>(area) + 1;
+       },
+       1, "(5 position units) from the road of town.sca:"},
+      {"a record taken out",
+       [](Lines& l) {
+         const std::size_t area = NthLine(l, "VTPDataArea", 0);
+         std::size_t end = area + 1;
+         while (l[end].find("VTPDataArea") == std::string::npos) ++end;
+         l.erase(l.begin() + static_cast<long>(area) - 1, l.begin() + static_cast<long>(end) - 1);
+         return 0L;
+       },
+       1, "records are missing from OUTPUT.ASM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines lines = original;
+    const long line = c.damage(lines);
+    dir.Write("OUTPUT.ASM", testing::CrLf(lines));
+    Ran check;
+    RunIn(dir, {"inspect", "--source", "town.sca", "OUTPUT.ASM", "--check"}, check);
+    EXPECT_EQ(check.status, c.status) << check.console.diagnostics;
+    if (c.status == 0) {
+      EXPECT_EQ(check.console.diagnostics, "");
+      EXPECT_NE(check.console.screen.find("town.sca:8: road, 1 record, largest distance "),
+                std::string::npos)
+          << check.console.screen;
+      EXPECT_NE(check.console.screen.find("town.sca:36: outline, 3 records"), std::string::npos);
+      EXPECT_NE(check.console.screen.find("round trip: 7 records of town.sca against OUTPUT.ASM"),
+                std::string::npos);
+      EXPECT_NE(check.console.screen.find(", sound\n"), std::string::npos);
+    } else {
+      EXPECT_NE(check.console.diagnostics.find(c.message), std::string::npos)
+          << check.console.diagnostics;
+      if (line > 0) {
+        EXPECT_NE(check.console.diagnostics.find("OUTPUT.ASM:" + std::to_string(line) + ": "),
+                  std::string::npos)
+            << check.console.diagnostics;
+      }
+    }
+  }
+}
+
+TEST(RoundTrip, NeedsTheSource) {
+  ScratchDir dir;
+  Ran check;
+  RunIn(dir, {"inspect", "OUTPUT.ASM", "--check"}, check);
+  EXPECT_EQ(check.status, kExitUsage);
+  EXPECT_NE(check.console.diagnostics.find("give --source SOURCE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace traxgen

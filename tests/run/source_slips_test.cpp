@@ -1,0 +1,239 @@
+// The slips designers make in a source, converted by the traxgen executable:
+// each stops the run or is warned of at its line, and the well-formed forms
+// beside them convert as before.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+namespace traxgen {
+namespace {
+
+using testing::ExeRun;
+using testing::RunTraxgen;
+using testing::ScratchDir;
+using Lines = std::vector<std::string>;
+
+enum class Outcome {
+  kError,    // exit status 1, no terrain file
+  kWarning,  // converted, with the message; --strict makes it an error
+  kClean,    // converted without a word
+};
+
+struct Slip {
+  const char* name;
+  Lines source;
+  Outcome outcome;
+  long line;  // of the message; 0 for a message about the whole source
+  std::string words;  // in the message
+  // A source whose terrain file the slip's must equal; none when empty.
+  Lines same = {};
+};
+
+struct Converted {
+  ExeRun run;
+  bool terrainFile = false;
+  std::string output;
+};
+
+Converted Convert(const Lines& source, const std::vector<std::string>& options = {}) {
+  ScratchDir dir;
+  dir.Write("slip.sca", testing::CrLf(source));
+  std::vector<std::string> args = {"slip.sca"};
+  args.insert(args.end(), options.begin(), options.end());
+  Converted c;
+  c.run = RunTraxgen(dir.path(), args);
+  c.terrainFile = std::filesystem::exists(dir.path() / "OUTPUT.ASM");
+  c.output = c.terrainFile ? dir.Read("OUTPUT.ASM") : std::string();
+  return c;
+}
+
+const std::string kRef = "RefPoint( rel :a 1 N47:30 E8:30 )";
+const std::string kStart = "RoadStart( 5 0 0 0 )";
+const std::string kCont = "RoadCont( 100 0 600 )";
+
+TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
+  using enum Outcome;
+  const std::string glued = "the line break after line 3 joins 0 and 600 into one number; put a "
+                            "blank at the end of line 3 or unwrap the statement";
+  const std::string beforeRefPoint = " comes before the first RefPoint, so its points have no "
+                                     "reference point";
+  const std::string noRoad = "warning: no road was found: nothing starts one";
+  const Slip slips[] = {
+      // Too few numbers.
+      {"RoadCont with two numbers", {kRef, kStart, "RoadCont( 100 100 )"}, kError, 3,
+       "RoadCont needs 3 numbers (east, altitude and north) but has 2: RoadCont( 100 100 )"},
+      {"RiverCont with one number", {kRef, "RiverStart( 5 0 0 0 )", "RiverCont( 100 )"}, kError,
+       3, "RiverCont needs 3 numbers"},
+      {"RoadLineTo whose last point lacks a number",
+       {kRef, kStart, "RoadLineTo( 100 0 100 200 0 )"}, kError, 3, "the last point of the list has 2 of its 3 numbers (east, altitude, north), "
+                  "\"200 0\""},
+      {"Points list whose last point lacks a number",
+       {kRef, "; lake", "Points( 1", "  0 0 0", "  100 0 0", "  100 0 )"}, kError, 3,
+       "the last point of the list has 2 of its 3 numbers"},
+      // Line breaks that glue numbers.
+      {"RoadCont wrapped without a blank", {kRef, kStart, "RoadCont( 100 0", "600 )"}, kError, 3,
+       glued},
+      {"RoadLineTo wrapped without a blank",
+       {kRef, kStart, "RoadLineTo( 100 0 100 300 0 -1500", "420 0 -2300 )"}, kError, 3,
+       "the line break after line 3 joins -1500 and 420 into one number"},
+      {"Points list wrapped without a blank",
+       {kRef, "; lake", "Points( 1", "  0 0 0", "  100 0 0", "100 0 100", "  0 0 100 )"}, kError,
+       3, "the line break after line 5 joins 0 and 100 into one number"},
+      {"a list line whose number runs into its comment",
+       {kRef, kStart, "RoadLineTo( 100 0 100 300 0 0;east", "420 0 -2300 )"}, kError, 3,
+       "the line break after line 3 joins 0 and 420 into one number"},
+      // A statement without ")" that would take in the next one.
+      {"RoadStart without \")\"", {kRef, "RoadStart( 5 0 0 0", "RoadCont( 100 0 100 )"}, kError,
+       2, "the statement of line 2 has no \")\" before the statement of line 3; end it with \")\""},
+      {"RoadLineTo without \")\"", {kRef, kStart, "RoadLineTo( 100 0 100", "  200 0 200",
+                                    "RoadCont( 5 0 5 )"},
+       kError, 3, "the statement of line 3 has no \")\" before the statement of line 5"},
+      // Operands without a number.
+      {"RoadCont east without a number", {kRef, kStart, "RoadCont( abc 0 100 )"}, kError, 3,
+       "the east coordinate \"abc\" of RoadCont is not a number: RoadCont( abc 0 100 ); write it "
+       "as a number such as 250 or -12.5"},
+      {"RoadStart width without a number", {kRef, "RoadStart( wide 0 0 0 )"}, kError, 2,
+       "the width \"wide\" of RoadStart is not a number"},
+      {"RefPoint scale without a number", {"RefPoint( rel :a one N47 E8 )", kStart}, kError, 1,
+       "the RefPoint scale \"one\" is not a number"},
+      {"RefPoint latitude without a number", {"RefPoint( rel :a 1 Nxx E8 )", kStart}, kError, 1,
+       "the RefPoint latitude \"Nxx\" holds no number"},
+      {"RefPoint longitude without minutes", {"RefPoint( rel :a 1 N47 E8: )", kStart}, kError, 1,
+       "the RefPoint longitude \"E8:\" holds no number"},
+      {"a minus sign after the first colon", {"RefPoint( rel :a 1 47:-30 E8 )", kStart}, kError, 1,
+       "the RefPoint latitude \"47:-30\" has a minus sign after its first colon"},
+      // Road starts before the first RefPoint.
+      {"RoadStart before the first RefPoint", {kStart, kCont, kRef}, kError, 1,
+       "RoadStart" + beforeRefPoint},
+      {"RRStart before the first RefPoint", {"RRStart( 3 5 0 0 0 )", kRef}, kError, 1,
+       "RRStart" + beforeRefPoint},
+      {"RiverStart before the first RefPoint", {"  RiverStart( 5 0 0 0 )"}, kError, 1,
+       "RiverStart" + beforeRefPoint},
+      {"RoadMoveTo before the first RefPoint", {"RoadMoveTo( 5 0 0 0 )"}, kError, 1,
+       "RoadMoveTo" + beforeRefPoint},
+      {"Points before the first RefPoint", {"; lake", "Points( 1 0 0 0 100 0 0 100 0 100 )"},
+       kError, 2, "Points" + beforeRefPoint},
+
+      // Read as the designer meant it: the hemisphere letter after the number.
+      {"letters after the numbers", {"RefPoint( rel :a 1 47:30N 8:30E )", kStart, kCont}, kClean,
+       0, "", {kRef, kStart, kCont}},
+      {"letters after decimal degrees", {"RefPoint( rel :a 1 47.5N 8.5e )", kStart, kCont}, kClean,
+       0, "", {"RefPoint( rel :a 1 N47.5 E8.5 )", kStart, kCont}},
+      {"south and west after the numbers",
+       {"RefPoint( rel :a 1 47:30:15.5S 8:30w )", kStart, kCont}, kClean, 0, "",
+       {"RefPoint( rel :a 1 S47:30:15.5 W8:30 )", kStart, kCont}},
+
+      // Warnings.
+      {"minutes of 60 or more", {"RefPoint( rel :a 1 N46:75 E8:30 )", kStart, kCont}, kWarning, 1,
+       "the RefPoint latitude \"N46:75\" has minutes or seconds of 60 or more, which count on "
+       "into the next degree or minute: it is read as 47.25",
+       {"RefPoint( rel :a 1 N47:15 E8:30 )", kStart, kCont}},
+      {"seconds of 60 or more", {"RefPoint( rel :a 1 N47:30 E8:29:60 )", kStart, kCont}, kWarning,
+       1, "the RefPoint longitude \"E8:29:60\" has minutes or seconds of 60 or more",
+       {kRef, kStart, kCont}},
+      {"RoadStrat", {kRef, "RoadStrat( 5 0 0 0 )", kStart, kCont}, kWarning, 2,
+       "RoadStrat( is not a statement that traxgen reads, so the line is skipped; did you mean "
+       "RoadStart?",
+       {kRef, kStart, kCont}},
+      {"RoadCnt", {kRef, kStart, "  roadcnt ( 100 0 600 )", kCont}, kWarning, 3,
+       "did you mean RoadCont?", {kRef, kStart, kCont}},
+      {"RiverCon", {kRef, kStart, "RiverCon( 1 0 1 ) ; the brook", kCont}, kWarning, 3,
+       "did you mean RiverCont?", {kRef, kStart, kCont}},
+      {"RefPiont", {"RefPiont( rel :a 1 N47:30 E8:30 )", kRef, kStart, kCont}, kWarning, 1,
+       "did you mean RefPoint?", {kRef, kStart, kCont}},
+      {"an empty source", {}, kWarning, 0, noRoad},
+      {"a binary file", {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "\x01\x02(\x03"},
+       kWarning, 0, noRoad},
+      {"a typo in every keyword", {"RefPiont( rel :a 1 N47 E8 )", "RoadStrat( 5 0 0 0 )"},
+       kWarning, 0, noRoad + " (RoadStart, RiverStart, RoadMoveTo, RRStart, or a Points list "
+                             "after a \"; lake\" hint), so OUTPUT.ASM holds no cells"},
+      {"RefPoint without its operands", {"RefPoint( rel :a )", kStart, kCont}, kWarning, 1,
+       "RefPoint without a label \":\" and the scale, latitude and longitude after it"},
+      {"RefPoint without its longitude", {"RefPoint( rel :a 1 N47:30 )", kStart, kCont},
+       kWarning, 1, "RefPoint without a label"},
+      {"RoadCont before any road start", {kRef, kCont, kStart, kCont}, kWarning, 2,
+       "a road continuation before the first road start is skipped", {kRef, kStart, kCont}},
+
+      // Well-formed neighbours.
+      {"a wrap with a blank at the end of the line", {kRef, kStart, "RoadCont( 100 0 ", "600 )"},
+       kClean, 0, "", {kRef, kStart, kCont}},
+      {"a wrap with a blank at the start of the line", {kRef, kStart, "RoadCont( 100 0", " 600 )"},
+       kClean, 0, "", {kRef, kStart, kCont}},
+      {"a wrap between the keyword and \"(\"", {kRef, kStart, "RoadCont", "( 100 0 600 )"}, kClean,
+       0, "", {kRef, kStart, kCont}},
+      {"a wrapped list with comments",
+       {kRef, kStart, "RoadLineTo( 100 0 600 ; the mill", "\t200 0 700 ; the bridge", "  )"},
+       kClean, 0, "", {kRef, kStart, "RoadLineTo( 100 0 600 200 0 700 )"}},
+      {"a number followed by a comment", {kRef, kStart, "RoadCont( 100 0 600 ); to the mill"},
+       kClean, 0, "", {kRef, kStart, kCont}},
+      {"a number followed by other text", {kRef, kStart, "RoadCont( 100m 0 600m )"}, kClean, 0, "",
+       {kRef, kStart, kCont}},
+      {"N47:30", {"RefPoint( rel :a 1 N47:30 E8:30 )", kStart, kCont}, kClean, 0, "",
+       {"RefPoint( rel :a 1 N47.5 E8.5 )", kStart, kCont}},
+      {"S33:52:10.5", {"RefPoint( rel :a 1 S33:52:10.5 E151:12 )", kStart, kCont}, kClean, 0, ""},
+      {"-0:30", {"RefPoint( rel :a 1 -0:30 -0:30 )", kStart, kCont}, kClean, 0, "",
+       {"RefPoint( rel :a 1 S0:30 W0:30 )", kStart, kCont}},
+      {"a scale of 0 as written", {"RefPoint( rel :a 0 N47:30 E8:30 )", kStart, kCont}, kClean, 0,
+       ""},
+      {"other statements",
+       {"Header( 1 47.30 47.00 8.70 8.30 )", kRef, "LatRange( N47 N48 )", "Area( 5 1 2 3 4 )",
+        "Points( 1 0 0 0 )", "RotatedCall( :obj 0 0 90 )", "ShadowCall( :obj )", kStart, kCont},
+       kClean, 0, "", {kRef, kStart, kCont}},
+  };
+  for (const Slip& slip : slips) {
+    SCOPED_TRACE(slip.name);
+    const Converted c = Convert(slip.source);
+    const std::string place =
+        "traxgen: slip.sca:" + (slip.line > 0 ? std::to_string(slip.line) + ":" : "") + " ";
+    switch (slip.outcome) {
+      case kError:
+        EXPECT_EQ(c.run.status, 1);
+        EXPECT_EQ(c.run.err.rfind(place, 0), 0u) << c.run.err;
+        EXPECT_NE(c.run.err.find(slip.words), std::string::npos) << c.run.err;
+        EXPECT_EQ(c.run.err.find('\n'), c.run.err.size() - 1) << c.run.err;  // one message
+        EXPECT_FALSE(c.terrainFile);
+        break;
+      case kWarning: {
+        EXPECT_EQ(c.run.status, 0);
+        EXPECT_NE(c.run.err.find(place + "warning: "), std::string::npos) << c.run.err;
+        EXPECT_NE(c.run.err.find(slip.words), std::string::npos) << c.run.err;
+        EXPECT_TRUE(c.terrainFile);
+        // With --strict the first warning stops the run.
+        const Converted strict = Convert(slip.source, {"--strict"});
+        EXPECT_EQ(strict.run.status, 1);
+        EXPECT_EQ(strict.run.err.rfind("traxgen: slip.sca:", 0), 0u) << strict.run.err;
+        EXPECT_NE(strict.run.err.find(" (an error with --strict)\n"), std::string::npos)
+            << strict.run.err;
+        EXPECT_EQ(strict.run.err.find("warning"), std::string::npos) << strict.run.err;
+        EXPECT_FALSE(strict.terrainFile);
+        break;
+      }
+      case kClean:
+        EXPECT_EQ(c.run.status, 0);
+        EXPECT_EQ(c.run.err, "");
+        EXPECT_TRUE(c.terrainFile);
+        break;
+    }
+    if (!slip.same.empty()) {
+      const Converted same = Convert(slip.same);
+      ASSERT_EQ(same.run.status, 0) << same.run.err;
+      EXPECT_EQ(same.run.err, "");
+      EXPECT_EQ(c.output, same.output);
+      EXPECT_NE(c.output.find("VTPWidePoint "), std::string::npos);  // a road was drawn
+    }
+  }
+}
+
+TEST(SourceSlips, StrictNamesTheOptionInHelp) {
+  ScratchDir dir;
+  const ExeRun run = RunTraxgen(dir.path(), {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("--strict"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace traxgen
