@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/signals.hpp"
 #include "platform/utf16_windows.hpp"
 
 namespace traxgen::platform {
@@ -43,7 +44,14 @@ bool ReadConsoleLine(std::string& line) {
   wchar_t chunk[256];
   for (;;) {
     DWORD got = 0;
-    if (::ReadConsoleW(input, chunk, 256, &got, nullptr) == 0 || got == 0) break;
+    if (::ReadConsoleW(input, chunk, 256, &got, nullptr) == 0 || got == 0) {
+      // Ctrl-C breaks off the read before its handler, on a thread of its
+      // own, has noted it: the note is waited for a little.
+      if (::GetLastError() == ERROR_OPERATION_ABORTED) {
+        for (int i = 0; i < 50 && InterruptSignal() == 0; ++i) ::Sleep(10);
+      }
+      break;
+    }
     typed.append(chunk, got);
     if (typed.back() == L'\n') break;
   }
@@ -94,12 +102,14 @@ bool TerminalConsole::ReadLine(std::string& line) {
     // cursor moves on as if Enter was pressed.
     const bool got = ReadConsoleLine(line);
     if (!got) {
+      ThrowIfInterrupted();
       line.clear();
       Print("");
     }
     return got;
   }
   const bool got = static_cast<bool>(std::getline(std::cin, line));
+  if (!got) ThrowIfInterrupted();
   if (got && !line.empty() && line.back() == '\r') line.pop_back();
   Print("");
   if (!got) line.clear();

@@ -289,6 +289,12 @@ ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
   }
 }
 
+std::string CreateTemporaryFolder(const std::string& prefix) {
+  std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (::mkdtemp(name.data()) == nullptr) throw FileError(name, SystemReason(errno));
+  return name;
+}
+
 std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label) {
   return std::make_unique<FileLineWriter>(STDOUT_FILENO, label);
 }
