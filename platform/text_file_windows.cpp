@@ -33,7 +33,14 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 // The C library's file information about path; false when there is none.
 bool Stat(const std::string& path, struct _stat64& info) {
-  return ::_wstat64(Utf16(path).c_str(), &info) == 0;
+  // The C library finds nothing for a name with a separator at its end
+  // ("out/"), but for a drive's root ("C:\\").
+  std::wstring name = Utf16(path);
+  while (name.size() > 1 && (name.back() == L'/' || name.back() == L'\\') &&
+         !(name.size() == 3 && name[1] == L':')) {
+    name.pop_back();
+  }
+  return ::_wstat64(name.c_str(), &info) == 0;
 }
 
 bool IsKind(const std::string& path, unsigned kind) {

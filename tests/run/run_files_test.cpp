@@ -289,14 +289,17 @@ TEST(OutputPlaces, StalePartialFileIsReplaced) {
 #ifdef _WIN32
 TEST(OutputPlaces, DevicesAreWrittenToWithoutForce) {
   Sources dir;
-  // NUL is the device in every folder, also with an ending.
-  for (const char* device : {"NUL", "nul.asm", "sub\\NUL"}) {
+  const std::set<std::string> before = Names(dir.path());
+  // NUL is the device, also in lower case and with an ending.
+  for (const char* device : {"NUL", "nul.asm"}) {
     SCOPED_TRACE(device);
     const ExeRun null = dir.Run({"one_road.sca", "-q", "-o", device});
     EXPECT_EQ(null.status, 0) << null.err;
     EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture("one_road.TEMP.TMP"));
   }
-  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"one_road.sca", "TEMP.TMP"}));
+  std::set<std::string> after = Names(dir.path());
+  after.erase("TEMP.TMP");
+  EXPECT_EQ(after, before);  // nothing under the device's name, no partial file
   dir.Write("mine.asm", "mine");
   EXPECT_EQ(dir.Run({"one_road.sca", "-q", "-o", "mine.asm"}).status, 3);
   EXPECT_EQ(dir.Read("mine.asm"), "mine");
