@@ -23,6 +23,8 @@ class Console {
   virtual void DiagnosticText(std::string_view text) = 0;
   // True when the diagnostic stream is a terminal.
   virtual bool DiagnosticIsTerminal() const { return false; }
+  // True when the screen text reaches a terminal.
+  virtual bool ScreenIsTerminal() const { return false; }
 };
 
 // Shows prompt followed by "? " and reads one answer field: leading blanks
@@ -48,6 +50,7 @@ class TerminalConsole : public Console {
   void Diagnostic(std::string_view message) override;
   void DiagnosticText(std::string_view text) override;
   bool DiagnosticIsTerminal() const override { return stderrIsTerminal_; }
+  bool ScreenIsTerminal() const override { return stdoutIsTerminal_; }
 
  private:
   bool stdoutIsTerminal_;

@@ -78,7 +78,7 @@ void ConvertLineTo(ConversionState& s) {
     // Built in the statement's own storage, without a new string per point.
     statement.assign("RoadCont( ").append(points[k].first).append(" 0 ");
     statement.append(points[k].second).append(" ) ");
-    if (invert) {
+    if (invert && s.io.echoInvertedOutline) {
       s.io.console->Print(statement);
       Pause(s.io);
     }

@@ -343,7 +343,10 @@ SourceResult ConvertOne(platform::Console& outer, const Options& o, const std::s
   RunReporter reporter(console, *files.source, size, progress, o.verbose);
   RoadTableObserver roads(s.names.sourceFile, &reporter);
   s.io.observer = &roads;
-  s.io.progressDots = !progress && !o.quiet;
+  // The dots are for a person watching: never into a log or a pipe.
+  s.io.progressDots = !progress && console.ScreenIsTerminal();
+  // The echo of an inverted outline's points belongs to the dialogue.
+  s.io.echoInvertedOutline = o.verbose;
 
   SourceResult result{RunConversion(s, files, s.names.sourceFile), s.block.count};
   console.ClearStatus();

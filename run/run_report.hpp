@@ -32,6 +32,9 @@ class CommandLineConsole : public platform::Console {
   void Diagnostic(std::string_view message) override;
   void DiagnosticText(std::string_view text) override;
   bool DiagnosticIsTerminal() const override { return inner_.DiagnosticIsTerminal(); }
+  bool ScreenIsTerminal() const override {
+    return !quiet_ && (screenToDiagnostic_ ? inner_.DiagnosticIsTerminal() : inner_.ScreenIsTerminal());
+  }
 
   // Replaces the status line with text.
   void ShowStatus(std::string_view text);

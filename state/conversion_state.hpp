@@ -62,6 +62,9 @@ struct RunIo {
   // A dot on the screen for each RefPoint; off while a progress display
   // shows the same.
   bool progressDots = true;
+  // Each point of an outline traced backwards ("invert") shown, with a
+  // pause in the dialogue.
+  bool echoInvertedOutline = true;
   // Every warning about the source stops the run as an error (--strict).
   bool strict = false;
   // How the source is named in messages.

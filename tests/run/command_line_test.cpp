@@ -239,7 +239,8 @@ TEST(CommandLine, QuietVerboseAndLanguage) {
             std::string::npos) << two.err;
   EXPECT_EQ(two.err.find("1 cell border crossed"), std::string::npos) << two.err;
   EXPECT_NE(two.err.find(", 2 cells\n"), std::string::npos) << two.err;
-  EXPECT_EQ(verbose.out, quiet.out + ".\n\n                        1  block found \n\n"
+  // Standard output is a file: no progress dots in it.
+  EXPECT_EQ(verbose.out, quiet.out + "\n\n                        1  block found \n\n"
                          "                        Output is to: v.asm\n\n\n");
 
   const ExeRun german = dir.Run({"--lang", "de", "one_road.sca", "-o", "d.asm"});
@@ -273,8 +274,9 @@ TEST(CommandLine, ProgressOnlyWhereAskedAndNeverInTheTerrainFile) {
   EXPECT_NE(asked.err.find("\rtraxgen: big.sca: "), std::string::npos);
   EXPECT_NE(asked.err.find(" MB read, 1 road, "), std::string::npos);
   EXPECT_EQ(asked.out, plain.out);
-  // The dots are left out where the progress line shows the same.
-  EXPECT_EQ(plain.err.rfind(".\n", 0), 0u) << plain.err;
+  // No dots where no terminal shows them, nor where the progress line
+  // shows the same.
+  EXPECT_EQ(plain.err.rfind("\n\n", 0), 0u) << plain.err;
   EXPECT_EQ(asked.err.find(".\n"), std::string::npos) << asked.err;
   const ExeRun off = dir.Run({"big.sca", "--progress", "--no-progress", "-q"});
   EXPECT_EQ(off.err, "");
@@ -293,6 +295,27 @@ TEST(CommandLine, ProgressIsOnByDefaultOnATerminal) {
       << dir.Read("tty.txt");
 }
 #endif
+
+// The dots and the echo of an inverted outline are for a person at a
+// terminal: the dots show on one, the echo only when asked for with -v.
+TEST(CommandLine, DotsOnATerminalAndTheOutlineEchoWithVerbose) {
+  Sources dir;
+  dir.Write("island.sca", "; island invert\r\nRefPoint( rel :i 1 N46:11 E006:11 )\r\n"
+                          "Points( 2 -300 0 -200 400 0 -250 350 0 300 )\r\n");
+  const std::string command = "cd '" + dir.path().string() + "' && script -qec \"'" +
+                              TRAXGEN_EXE + "' island.sca -o tty.asm\" /dev/null > tty.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(dir.Read("tty.txt").rfind(".\r\n", 0), 0u) << dir.Read("tty.txt");
+  const std::string echo = "RoadCont( 350  0 300  ) \nRoadCont( 400  0 -250  ) \n";
+  EXPECT_EQ(dir.Read("tty.txt").find("RoadCont("), std::string::npos);
+  const ExeRun plain = dir.Run({"island.sca", "-o", "plain.asm"});
+  EXPECT_EQ(plain.out.rfind("\n\n", 0), 0u) << plain.out;
+  EXPECT_EQ(plain.out.find("RoadCont("), std::string::npos) << plain.out;
+  const ExeRun verbose = dir.Run({"-v", "island.sca", "-o", "verbose.asm"});
+  EXPECT_EQ(verbose.out.find(echo), 0u) << verbose.out;
+  EXPECT_EQ(dir.Read("verbose.asm"), dir.Read("plain.asm"));
+  EXPECT_EQ(dir.Read("tty.asm"), dir.Read("plain.asm"));
+}
 
 TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
   Sources dir;

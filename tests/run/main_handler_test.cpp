@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 class FailingConsole : public testing::ScriptedConsole {
  public:
   explicit FailingConsole(std::function<void()> fail) : fail_(std::move(fail)) {}
+  bool ScreenIsTerminal() const override { return true; }  // so that the dots come
   void Print(std::string_view text, bool lineEnd) override {
     if (text == ".") fail_();
     ScriptedConsole::Print(text, lineEnd);

@@ -343,7 +343,7 @@ TEST(SeveralSources, EachSummaryNamesItsSourceAndTheTotalsFollow) {
   const std::string summary = "\n\n                        1  block found \n\n"
                               "                        Source:       one_road.sca\n"
                               "                        Output is to: out/one_road.ASM\n\n\n";
-  EXPECT_EQ(run.out.find(summary), 1u) << run.out;  // after the block's dot
+  EXPECT_EQ(run.out.find(summary), 0u) << run.out;  // no dots: standard output is a file
   EXPECT_NE(run.out.find("                        Source:       town.sca\n"
                          "                        Output is to: out/town.ASM\n"),
             std::string::npos);
