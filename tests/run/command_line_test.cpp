@@ -298,6 +298,7 @@ TEST(CommandLine, ProgressIsOnByDefaultOnATerminal) {
 
 // The dots and the echo of an inverted outline are for a person at a
 // terminal: the dots show on one, the echo only when asked for with -v.
+#ifndef _WIN32  // script(1)
 TEST(CommandLine, DotsOnATerminalAndTheOutlineEchoWithVerbose) {
   Sources dir;
   dir.Write("island.sca", "; island invert\r\nRefPoint( rel :i 1 N46:11 E006:11 )\r\n"
@@ -316,6 +317,7 @@ TEST(CommandLine, DotsOnATerminalAndTheOutlineEchoWithVerbose) {
   EXPECT_EQ(dir.Read("verbose.asm"), dir.Read("plain.asm"));
   EXPECT_EQ(dir.Read("tty.asm"), dir.Read("plain.asm"));
 }
+#endif
 
 TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
   Sources dir;
