@@ -4,8 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace traxgen {
+
+// Positions are computed in the x87 unit's 80-bit extended precision, whose
+// roundings are part of the terrain file's bytes; a compiler whose long
+// double is narrower (MSVC, or an ARM target) would write other positions.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the 80-bit extended format of the x87 unit");
 
 inline constexpr int kGridColumns = 768;
 inline constexpr int kGridRows = 512;

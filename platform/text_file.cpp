@@ -17,7 +17,6 @@ namespace traxgen::platform {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kWriteChunk = 1024 * 1024;
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
@@ -48,89 +47,13 @@ bool MayWait(int fd) {
   return ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
-// Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
-// A CR that is the last byte of text counts as a CR alone.
-std::size_t LineEndLength(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return 0;
-  if (text[pos] == '\n') return 1;
-  if (text[pos] != '\r') return 0;
-  return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
-}
-
-// Position of the first CR or LF in text at or after pos, text.size() when
-// there is none. Two memchr scans beat a byte loop or find_first_of, which
-// looks each byte up in the set.
-std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
-  const char* const begin = text.data() + pos;
-  const std::size_t n = text.size() - pos;
-  const void* lf = std::memchr(begin, '\n', n);
-  const std::size_t upToLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : n;
-  const void* cr = std::memchr(begin, '\r', upToLf);
-  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : upToLf;
-  return pos + end;
-}
-
-// True when text holds a CR or an LF. Words of eight bytes none of which is
-// below 14 hold neither: for such a word x, (x - 0x0E..0E) & ~x has no high
-// bit set.
-bool HoldsLineEnd(std::string_view text) {
-  const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
-  if (text.size() < 8) return std::any_of(text.begin(), text.end(), isEnd);
-  std::uint64_t low = 0;
-  const auto look = [&](std::size_t i) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    low |= (word - 0x0E0E0E0E0E0E0E0Eu) & ~word;
-  };
-  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) look(i);
-  look(text.size() - 8);  // the last bytes, in a word that overlaps the one before
-  return (low & 0x8080808080808080u) != 0 && std::any_of(text.begin(), text.end(), isEnd);
-}
-
 }  // namespace
-
-std::string LineReader::ReadLine() {
-  std::string line;
-  ReadLine(line);
-  return line;
-}
-
-FileError::FileError(std::string file, std::string reason)
-    : std::runtime_error(file + ": " + reason),
-      file_(std::move(file)),
-      reason_(std::move(reason)) {}
-
-// ---------------------------------------------------------------------------
 
 FileLineReader::FileLineReader(const std::string& path)
     : path_(path), file_(OpenForReading(path)) {}
 
 FileLineReader::FileLineReader(std::FILE* file, std::string label)
     : path_(std::move(label)), file_(file), ownsFile_(false) {}
-
-FileLineReader::~FileLineReader() {
-  if (ownsFile_) std::fclose(file_);
-}
-
-// Keeps the unread bytes, moved to the front of the buffer, and appends what
-// the file has next; the buffer grows only when one line fills it. Returns
-// false at the end of the file.
-bool FileLineReader::Fill() {
-  if (eof_) return false;
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  if (end_ == buffer_.size()) buffer_.resize(std::max(kReadChunk, 2 * buffer_.size()));
-  const std::size_t got = Read(buffer_.data() + end_, buffer_.size() - end_);
-  if (got == 0) {
-    eof_ = true;
-    return false;
-  }
-  end_ += got;
-  return true;
-}
 
 // A read that a signal breaks off is tried again, unless the signal asks the
 // run to end.
@@ -142,46 +65,6 @@ std::size_t FileLineReader::Read(char* to, std::size_t size) {
     std::clearerr(file_);
     ThrowIfInterrupted();
   }
-}
-
-std::size_t FileLineReader::ReadRaw(char* to, std::size_t size) {
-  if (begin_ < end_) {
-    const std::size_t n = std::min(size, end_ - begin_);
-    std::memcpy(to, buffer_.data() + begin_, n);
-    begin_ += n;
-    offset_ += n;
-    return n;
-  }
-  if (eof_) return 0;
-  const std::size_t got = Read(to, size);
-  if (got == 0) eof_ = true;
-  offset_ += got;
-  return got;
-}
-
-bool FileLineReader::AtEnd() {
-  while (begin_ == end_) {
-    if (!Fill()) return true;
-  }
-  return false;
-}
-
-bool FileLineReader::ReadLine(std::string& line) {
-  if (AtEnd()) return false;
-  std::size_t length = 0;  // counted from begin_, which Fill may move
-  for (;;) {
-    const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
-    length = LineEndPosition(rest, length);
-    // A CR at the end of the buffer may be the first half of CR LF.
-    const bool needMore = length == rest.size() || (rest[length] == '\r' && length + 1 == rest.size());
-    if (!needMore || !Fill()) break;
-  }
-  const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
-  line.assign(rest.data(), length);
-  const std::size_t used = length + LineEndLength(rest, length);
-  begin_ += used;
-  offset_ += used;
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -197,13 +80,6 @@ FileLineWriter::FileLineWriter(const std::string& path, Mode mode, std::string l
 FileLineWriter::FileLineWriter(int fd, std::string label)
     : path_(label), label_(std::move(label)), fd_(fd), ownsFd_(false), mayWait_(MayWait(fd)) {}
 
-FileLineWriter::~FileLineWriter() {
-  try {
-    Close();
-  } catch (...) {
-  }
-}
-
 void FileLineWriter::Reserve(std::uint64_t bytes) {
 #ifdef FALLOC_FL_KEEP_SIZE
   // Only blocks are reserved: the size stays, so a short reserve or one that
@@ -214,31 +90,6 @@ void FileLineWriter::Reserve(std::uint64_t bytes) {
 #else
   static_cast<void>(bytes);
 #endif
-}
-
-void FileLineWriter::WriteLine(std::string_view text) {
-  if (fd_ < 0) throw FileError(label_, "the file is closed");
-  buffer_.append(text.data(), text.size()).append("\r\n", 2);
-  if (buffer_.size() >= kWriteChunk) Flush();
-}
-
-void FileLineWriter::WriteRaw(std::string_view bytes) {
-  if (fd_ < 0) throw FileError(label_, "the file is closed");
-  if (bytes.size() < kReadChunk) {
-    buffer_ += bytes;
-    if (buffer_.size() >= kWriteChunk) Flush();
-    return;
-  }
-  // Long runs (copies of whole records) go out as they are.
-  Flush();
-  Write(bytes);
-}
-
-// Writes the buffer out. On a failure the file is closed and nothing more is
-// written to it.
-void FileLineWriter::Flush() {
-  Write(buffer_);
-  buffer_.clear();
 }
 
 void FileLineWriter::Write(std::string_view bytes) {
@@ -310,66 +161,6 @@ void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWrite
 }
 
 // ---------------------------------------------------------------------------
-
-void TappedLineWriter::WriteLine(std::string_view text) {
-  out_.WriteLine(text);
-  if (pending_.empty() && !HoldsLineEnd(text)) {
-    const std::uint64_t next = offset_ + text.size() + 2;
-    consumer_.Line(text, offset_, next);
-    offset_ = next;
-    return;
-  }
-  pending_.append(text).append("\r\n", 2);
-  Take();
-}
-
-void TappedLineWriter::WriteRaw(std::string_view bytes) {
-  out_.WriteRaw(bytes);
-  pending_ += bytes;
-  Take();
-}
-
-void TappedLineWriter::WriteKnownLines(std::string_view lines) {
-  if (!pending_.empty()) return WriteRaw(lines);
-  out_.WriteKnownLines(lines);
-  offset_ += lines.size();
-}
-
-// Hands over the complete lines of pending_. A CR as its last byte waits: it
-// may be the first half of CR LF.
-void TappedLineWriter::Take() {
-  const std::string_view rest(pending_);
-  std::size_t pos = 0;
-  for (;;) {
-    const std::size_t end = LineEndPosition(rest, pos);
-    if (end == rest.size() || (rest[end] == '\r' && end + 1 == rest.size())) break;
-    const std::size_t next = end + LineEndLength(rest, end);
-    consumer_.Line(rest.substr(pos, end - pos), offset_ + pos, offset_ + next);
-    pos = next;
-  }
-  offset_ += pos;
-  pending_.erase(0, pos);
-}
-
-std::uint64_t TappedLineWriter::Finish() {
-  if (!pending_.empty()) {
-    const std::size_t end = LineEndPosition(pending_, 0);
-    consumer_.Line(std::string_view(pending_).substr(0, end), offset_, offset_ + pending_.size());
-    offset_ += pending_.size();
-    pending_.clear();
-  }
-  return offset_;
-}
-
-std::uint64_t FeedLines(FileLineReader& reader, LineConsumer& consumer) {
-  std::string line;
-  for (;;) {
-    const std::uint64_t begin = reader.Offset();
-    if (!reader.ReadLine(line)) break;
-    consumer.Line(line, begin, reader.Offset());
-  }
-  return reader.Offset();
-}
 
 bool PathExists(const std::string& path) {
   struct stat info {};
@@ -451,8 +242,6 @@ void CreateFolders(const std::string& path) {
   if (error) throw FileError(path, error.message());
 }
 
-std::string PartialName(const std::string& path) { return path + ".partial"; }
-
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
   const std::string name = PartialName(path);
   // Only a regular file is taken for one left by a killed run.
@@ -498,6 +287,12 @@ ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
     RemoveFile(name);
     throw;
   }
+}
+
+std::string CreateTemporaryFolder(const std::string& prefix) {
+  std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (::mkdtemp(name.data()) == nullptr) throw FileError(name, SystemReason(errno));
+  return name;
 }
 
 std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label) {

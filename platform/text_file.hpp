@@ -209,6 +209,9 @@ std::string PartialName(const std::string& path);
 // gets its permissions (FileError, and no file left, when that fails). The
 // caller renames it to path when it is complete.
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path);
+// Creates a new folder in the temporary folder whose name begins with
+// prefix; returns its name. Throws FileError.
+std::string CreateTemporaryFolder(const std::string& prefix);
 // A writer of standard output (which stays open), named label in messages.
 std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label);
 

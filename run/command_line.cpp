@@ -8,10 +8,13 @@
 #include <sstream>
 
 #include "inspect/inspect.hpp"
+#include "platform/path_text.hpp"
 #include "run/conversion.hpp"
 #include "run/dialogue.hpp"
 #include "run/help_text.hpp"
+#ifdef TRAXGEN_IMPORT
 #include "run/import_command.hpp"
+#endif
 #include "run/run_report.hpp"
 #include "run/source_roads.hpp"
 #include "state/conversion_state.hpp"
@@ -114,9 +117,27 @@ constexpr const char* kInspectFooter =
 roads missing or moved), each listed as "traxgen: FILE:LINE: message"; 3 a
 file could not be read or written.)";
 
+#ifndef TRAXGEN_IMPORT
+// import reads map data through GDAL; a build without GDAL has no import.
+#ifdef _WIN32
+constexpr const char* kNoImport =
+    R"(the Windows build has no "traxgen import": it reads map data through GDAL,
+which is not built for Windows here; import on Linux and convert the .sca
+source it writes with this program)";
+#else
+constexpr const char* kNoImport =
+    R"(this build has no "traxgen import": it reads map data through GDAL, which
+was not found when traxgen was built)";
+#endif
+#endif
+
 std::string ConversionHelp() {
-  return std::string(kUsage) + "\n\n" + HelpTable("Options:", kConversionRows) + "\n" +
-         kConversionFooter + "\n";
+  std::string help = std::string(kUsage) + "\n\n" + HelpTable("Options:", kConversionRows) +
+                     "\n" + kConversionFooter + "\n";
+#ifndef TRAXGEN_IMPORT
+  help += "\nNote: " + std::string(kNoImport) + ".\n";
+#endif
+  return help;
 }
 
 std::string InspectHelp() {
@@ -153,18 +174,19 @@ struct Options {
 };
 
 bool IsFolderName(const std::string& path) {
-  return !path.empty() && (path.back() == '/' || platform::IsDirectory(path));
+  return platform::EndsInSeparator(path) || platform::IsDirectory(path);
 }
 
 std::string Folder(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  return parent.empty() ? std::string() : parent.string() + "/";
+  const std::filesystem::path parent = platform::PathOf(path).parent_path();
+  return parent.empty() ? std::string() : platform::NameOf(parent) + "/";
 }
 
 // The output for source in the folder: its name with the ending .ASM.
 std::string OutputInFolder(const std::string& folder, const std::string& source) {
-  std::string name = std::filesystem::path(source).filename().replace_extension(".ASM").string();
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+  std::string name =
+      platform::NameOf(platform::PathOf(source).filename().replace_extension(".ASM"));
+  return platform::EndsInSeparator(folder) ? folder + name : folder + "/" + name;
 }
 
 bool ToStandardOutput(const std::string& name) { return name == kStandardStream; }
@@ -218,7 +240,8 @@ void PlaceOutput(ConversionState& s, RunFiles& files, const Options& o, const st
     files.outputKind = OutputKind::kReplaceFile;
     std::error_code error;
     files.replacedPath =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(output, error), error).string();
+        platform::NameOf(std::filesystem::weakly_canonical(
+            std::filesystem::absolute(platform::PathOf(output), error), error));
     if (error) files.replacedPath = output;
   } else {
     files.outputKind = OutputKind::kDevice;
@@ -483,9 +506,15 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   auto* inspectVerbose = inspectCommand->add_flag("-v,--verbose", io.verbose);
   inspectQuiet->excludes(inspectVerbose);
 
+#ifdef TRAXGEN_IMPORT
   import::ImportOptions importOptions;
   bool importHelp = false;
   CLI::App* importCommand = AddImportCommand(app, importOptions, importHelp);
+#else
+  // Whatever follows "import" is taken, so that the one message says why.
+  CLI::App* importCommand = app.add_subcommand("import")->prefix_command();
+  importCommand->set_help_flag();
+#endif
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -497,10 +526,17 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
     if (!err.str().empty()) console.DiagnosticText("traxgen: " + err.str());
     return code == 0 ? kExitConverted : kExitUsage;
   }
+#ifdef TRAXGEN_IMPORT
   if (importHelp) {
     console.Print(ImportHelp(), false);
     return kExitConverted;
   }
+#else
+  if (importCommand->parsed()) {
+    console.Diagnostic("traxgen: " + std::string(kNoImport));
+    return kExitUsage;
+  }
+#endif
   if (o.inspectHelp) {
     console.Print(InspectHelp(), false);
     return kExitConverted;
@@ -511,7 +547,9 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   }
   o.progressGiven = progress->count() > 0;
 
+#ifdef TRAXGEN_IMPORT
   if (importCommand->parsed()) return import::RunImport(console, importOptions);
+#endif
   if (inspectCommand->parsed()) {
     TakeInspectSource(o);
     if (const std::string misuse = InspectMisuse(o); !misuse.empty()) {
@@ -546,7 +584,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   std::int64_t blocks = 0;
   const bool intoFolder = IsFolderName(o.output);
   // "-o DIR/" names a folder that may not exist yet: it is made as needed.
-  const bool makeFolder = intoFolder && o.output.back() == '/';
+  const bool makeFolder = intoFolder && platform::EndsInSeparator(o.output);
   for (const std::string& source : o.sources) {
     const std::string output = intoFolder ? OutputInFolder(o.output, source) : o.output;
     const SourceResult result = ConvertOne(console, o, source, output, makeFolder);

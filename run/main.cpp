@@ -2,11 +2,12 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "platform/program_arguments.hpp"
 #include "platform/signals.hpp"
 #include "run/conversion.hpp"
 
 int main(int argc, char** argv) {
   traxgen::platform::InstallSignalHandlers();
   traxgen::platform::TerminalConsole console;
-  return traxgen::RunMain(console, std::vector<std::string>(argv + 1, argv + argc));
+  return traxgen::RunMain(console, traxgen::platform::ProgramArguments(argc, argv));
 }

@@ -1,7 +1,5 @@
 #include "run/source_roads.hpp"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <system_error>
 
@@ -20,7 +18,9 @@ void RoadTableObserver::BlockStarted(const ConversionState& s) {
 }
 
 void RoadTableObserver::RoadStarted(const ConversionState& s) {
-  roads_.roads.push_back({s.io.written.records, s.io.statementLine, s.road.coastline});
+  // (long holds 32 bits on Windows.)
+  roads_.roads.push_back({static_cast<long>(s.io.written.records),
+                          static_cast<long>(s.io.statementLine), s.road.coastline});
   if (inner_ != nullptr) inner_->RoadStarted(s);
 }
 
@@ -47,11 +47,7 @@ class TracedByCell : public inspect::RecordSink {
 }  // namespace
 
 SourceTrace::SourceTrace() {
-  std::string name = (std::filesystem::temp_directory_path() / "traxgen-trace-XXXXXX").string();
-  if (mkdtemp(name.data()) == nullptr) {
-    throw platform::FileError(name, "cannot make a scratch folder to trace the source in");
-  }
-  folder_ = name;
+  folder_ = platform::CreateTemporaryFolder("traxgen-trace-");
 }
 
 SourceTrace::~SourceTrace() {

@@ -50,7 +50,8 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  std::string File(std::string_view name) const { return (path_ / name).string(); }
+  // Names are UTF-8 (platform/path_text.hpp).
+  std::string File(std::string_view name) const;
   void Write(std::string_view name, std::string_view bytes) const;
   std::string Read(std::string_view name) const;
 
@@ -79,18 +80,25 @@ struct ExeRun {
   std::string err;  // standard error
 };
 
+// Runs argv (the program and its arguments) in folder dir, input as its
+// standard input, and its output and errors caught in files elsewhere.
+ExeRun RunProcess(const std::filesystem::path& dir, std::vector<std::string> argv,
+                  std::string_view input = {});
+
 // Runs the traxgen executable in folder dir with args, input as its
 // standard input, and its output and errors caught in files elsewhere.
 ExeRun RunTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   std::string_view input = {});
 
+#ifndef _WIN32
 // Starts the traxgen executable in folder dir with args and the given
 // descriptors as its standard input, output and error, and leaves it
-// running; returns its process id.
+// running; returns its process id (the POSIX build's signal tests).
 int StartTraxgen(const std::filesystem::path& dir, const std::vector<std::string>& args,
                  int in, int out, int err);
 // Waits for the process; its exit status, -1 when it did not exit normally.
 int WaitForExit(int pid);
+#endif
 
 // The bytes of a file; throws std::runtime_error when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

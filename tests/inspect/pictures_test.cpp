@@ -1,8 +1,10 @@
 // The pictures of a small conversion: the GeoJSON read back with the JSON
 // library, the SVG rendered by rsvg-convert.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <png.h>
 #include <sys/wait.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -154,6 +156,9 @@ TEST(GeoJson, FromTempAtConversionTimeHasTheSameFeatures) {
   EXPECT_NE(dir.Read("temp.svg").find(">net.sca</text>"), std::string::npos);
 }
 
+#ifndef _WIN32
+// rsvg-convert and libpng are tools of the build machine: the Windows build
+// checks the SVG text only.
 struct Image {
   unsigned width = 0, height = 0;
   std::vector<unsigned char> rgba;
@@ -242,6 +247,8 @@ TEST(Svg, RenderedTheRoadsAreWhereTheRoadsAre) {
   // North is up: the river's north end lies above its start.
   EXPECT_LT(view.Project(kRiver[1]).y, view.Project(kRiver[0]).y);
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace traxgen

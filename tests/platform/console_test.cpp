@@ -1,8 +1,10 @@
 #include "platform/console.hpp"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <iostream>
@@ -68,6 +70,9 @@ TEST(Prompt, RedoAsksAgainAndEndOfInputAnswersEmpty) {
             "Continue ? ");
 }
 
+#ifndef _WIN32
+// Needs fork. Under Windows the console is driven through the executable,
+// with piped answers, by the dialogue runs of the golden conversions.
 struct Transcript {
   std::string out;
   std::string err;
@@ -123,6 +128,8 @@ TEST(TerminalConsole, PipedTranscriptLooksLikeTheScreen) {
             ".done\n");
   EXPECT_EQ(t.err, "warning\n");
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace traxgen::platform

@@ -26,8 +26,10 @@ TEST(PartialFile, ReplacesAStaleOneAndTakesThePermissionsOfTheFileItReplaces) {
   file->WriteLine("new");
   file->Close();
   EXPECT_EQ(dir.Read("x.asm.partial"), "new\r\n");
+#ifndef _WIN32  // Windows files have no permission bits
   EXPECT_EQ(fs::status(dir.path() / "x.asm.partial").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
+#endif
   // A folder of that name is no file of a killed run: it stays, and the
   // message names it.
   fs::create_directory(dir.path() / "y.asm.partial");
@@ -53,6 +55,7 @@ TEST(PartialFile, RenameWithoutReplacingLeavesAFileThatAppeared) {
   EXPECT_FALSE(PathExists(dir.File("a.partial")));
 }
 
+#ifndef _WIN32
 TEST(PartialFile, ReadableCopyOfAFifoIsReadOnceAndRemoved) {
   ScratchDir dir;
   dir.Write("plain", "a\r\nb");
@@ -73,6 +76,7 @@ TEST(PartialFile, ReadableCopyOfAFifoIsReadOnceAndRemoved) {
   EXPECT_FALSE(PathExists(copyPath));
   EXPECT_THROW(ReadableCopy(dir.File("missing")), FileError);
 }
+#endif
 
 }  // namespace
 }  // namespace traxgen::platform

@@ -53,6 +53,21 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, versionText);
   }
+#ifndef TRAXGEN_IMPORT
+  // A build without import says why, in --help and when import is asked for.
+  EXPECT_NE(help.out.find("has no \"traxgen import\""), std::string::npos);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "map.osm", "-o", "map.sca"},
+        std::vector<std::string>{"import", "--help"}}) {
+    SCOPED_TRACE(args[1]);
+    const ExeRun import = dir.Run(args);
+    EXPECT_EQ(import.status, 2);
+    EXPECT_NE(import.err.find("has no \"traxgen import\": it reads map data through GDAL"),
+              std::string::npos)
+        << import.err;
+    EXPECT_FALSE(dir.Has("map.sca"));
+  }
+#endif
 }
 
 TEST(CommandLine, WrongUsageIsStatusTwoAndTouchesNoFile) {
@@ -111,6 +126,7 @@ TEST(CommandLine, OutputFileIsRefusedWhenItExistsUnlessForced) {
   EXPECT_EQ(dir.Read("one_road.sca"), Fixture("one_road.sca"));
 }
 
+#ifndef _WIN32  // POSIX permissions and links
 TEST(CommandLine, ForcedReplacementKeepsPermissionsAndLinks) {
   Sources dir;
   dir.Write("x.asm", "mine");
@@ -122,6 +138,7 @@ TEST(CommandLine, ForcedReplacementKeepsPermissionsAndLinks) {
   EXPECT_EQ(fs::status(dir.path() / "x.asm").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
 }
+#endif
 
 TEST(CommandLine, StandardInputAndOutput) {
   Sources dir;
@@ -141,9 +158,11 @@ TEST(CommandLine, StandardInputAndOutput) {
 
 TEST(CommandLine, FullDiskAndMissingFilesAreStatusThree) {
   Sources dir;
+#ifndef _WIN32  // a device of Linux
   const ExeRun full = dir.Run({"one_road.sca", "-q", "--force", "-o", "/dev/full"});
   EXPECT_EQ(full.status, 3);
   EXPECT_EQ(full.err, "traxgen: /dev/full: No space left on device\n");
+#endif
   const ExeRun missing = dir.Run({"missing.sca"});
   EXPECT_EQ(missing.status, 3);
   EXPECT_EQ(missing.err, "traxgen: missing.sca: No such file or directory\n");
@@ -263,6 +282,7 @@ TEST(CommandLine, ProgressOnlyWhereAskedAndNeverInTheTerrainFile) {
   EXPECT_EQ(off.err, "");
 }
 
+#ifndef _WIN32  // script(1)
 TEST(CommandLine, ProgressIsOnByDefaultOnATerminal) {
   Sources dir;
   dir.Write("big.sca", BigSource());
@@ -274,9 +294,11 @@ TEST(CommandLine, ProgressIsOnByDefaultOnATerminal) {
             std::string::npos)
       << dir.Read("tty.txt");
 }
+#endif
 
 // The dots and the echo of an inverted outline are for a person at a
 // terminal: the dots show on one, the echo only when asked for with -v.
+#ifndef _WIN32  // script(1)
 TEST(CommandLine, DotsOnATerminalAndTheOutlineEchoWithVerbose) {
   Sources dir;
   dir.Write("island.sca", "; island invert\r\nRefPoint( rel :i 1 N46:11 E006:11 )\r\n"
@@ -295,6 +317,7 @@ TEST(CommandLine, DotsOnATerminalAndTheOutlineEchoWithVerbose) {
   EXPECT_EQ(dir.Read("verbose.asm"), dir.Read("plain.asm"));
   EXPECT_EQ(dir.Read("tty.asm"), dir.Read("plain.asm"));
 }
+#endif
 
 TEST(CommandLine, PicturesAtConversionTimeAndInspect) {
   Sources dir;

@@ -41,8 +41,13 @@ TEST(ChooseOutputName, FirstNameThatDoesNotExist) {
       {{"OUTPUT1.ASM"}, "OUTPUT.ASM"},
       {{"OUTPUT.ASM", "OUTPUT2.ASM"}, "OUTPUT1.ASM"},
       {{"OUTPUT.ASM", "OUTPUT0.ASM", "OUTPUT01.ASM"}, "OUTPUT1.ASM"},
+#ifdef _WIN32
+      // Windows does not tell case apart in file names: output.asm is taken.
+      {{"output.asm", "OUTPUT.ASM.bak"}, "OUTPUT1.ASM"},
+#else
       // Other names are no output files.
       {{"output.asm", "OUTPUT.asm", "OUTPUT.ASM.bak"}, "OUTPUT.ASM"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -67,11 +72,17 @@ TEST(ChooseOutputName, ANameIsTakenByAnythingThatExists) {
   std::filesystem::create_directory(dir.path() / "OUTPUT.ASM");
   dir.Write("OUTPUT1.ASM", "unreadable");
   ::chmod(dir.File("OUTPUT1.ASM").c_str(), 0);
+#ifdef _WIN32
+  // Links need rights that a Windows user rarely has.
+  const char* const chosen = "OUTPUT2.ASM";
+#else
   std::filesystem::create_symlink("nowhere", dir.path() / "OUTPUT2.ASM");
+  const char* const chosen = "OUTPUT3.ASM";
+#endif
   CurrentDir in(dir.path());
   RunNames names;
   ChooseOutputName(names);
-  EXPECT_EQ(names.outputFile, "OUTPUT3.ASM");
+  EXPECT_EQ(names.outputFile, chosen);
   ::chmod(dir.File("OUTPUT1.ASM").c_str(), 0644);
   EXPECT_EQ(dir.Read("OUTPUT1.ASM"), "unreadable");
 }

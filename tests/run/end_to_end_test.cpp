@@ -1,6 +1,8 @@
 // Whole runs in a scratch folder: the files written, the console, the exit
 // status.
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -137,11 +139,19 @@ TEST(Executable, ConvertsTheExampleTownLikeRunProgram) {
 
   ScratchDir dir;
   dir.Write("town.sca", TownSource());
+  // Run through the system's shell, as a user runs it.
+#ifdef _WIN32
+  const std::string command = "cd /d \"" + dir.path().string() + "\" && \"" + TRAXGEN_EXE +
+                              "\" town.sca < NUL > stdout.txt 2> stderr.txt";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(status, 0) << dir.Read("stderr.txt");
+#else
   const std::string command = "cd '" + dir.path().string() + "' && '" + TRAXGEN_EXE +
                               "' town.sca < /dev/null > stdout.txt 2> stderr.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << dir.Read("stderr.txt");
+#endif
   EXPECT_EQ(dir.Read("stderr.txt"), "");
   EXPECT_EQ(dir.Read("OUTPUT.ASM"), expected.Read("OUTPUT.ASM"));
   EXPECT_EQ(dir.Read("TEMP.TMP"), expected.Read("TEMP.TMP"));

@@ -1,7 +1,9 @@
 // File faults through the real program: each gives a message naming the
 // file, a non-zero exit status, and leaves the user's files as they were.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -69,7 +71,7 @@ void ExpectFaultReported(const Fault& f) {
 
 TEST(FileFaults, EachIsReportedAndTouchesNoFileOfTheUser) {
   const auto nothing = [](const ScratchDir&) {};
-  const auto link = [](const char* name, const char* target) {
+  [[maybe_unused]] const auto link = [](const char* name, const char* target) {
     return [=](const ScratchDir& d) {
       fs::remove(d.path() / name);
       fs::create_symlink(target, d.path() / name);
@@ -78,29 +80,31 @@ TEST(FileFaults, EachIsReportedAndTouchesNoFileOfTheUser) {
   ScratchDir source;  // a source outside the folder the run works in
   source.Write("town.sca", kSource);
   const Fault faults[] = {
+#ifndef _WIN32  // devices, links and system folders of POSIX
       {"TEMP.TMP on a full disk", link("TEMP.TMP", "/dev/full"), "town.sca",
        "traxgen: TEMP.TMP: No space left on device", false, ""},
+      {"TEMP.TMP in a folder that does not exist", link("TEMP.TMP", "gone/TEMP.TMP"), "town.sca",
+       "traxgen: TEMP.TMP: No such file or directory", false, ""},
+      // Nothing can be created in /proc, not even by root.
+      {"a folder where no file can be created", nothing, source.File("town.sca"),
+       "traxgen: TEMP.TMP: ", false, "/proc"},
+      {"the source is a link to a removed file", link("vanished.sca", "removed.sca"), "vanished.sca",
+       "traxgen: vanished.sca: No such file or directory", true, ""},
+      // Reading this file fails at its first byte, after the terrain file
+      // was created.
+      {"the source cannot be read", nothing, "/proc/self/mem",
+       "traxgen: /proc/self/mem: Input/output error", true, ""},
+#endif
       {"TEMP.TMP is a folder",
        [](const ScratchDir& d) {
          fs::remove(d.path() / "TEMP.TMP");
          fs::create_directory(d.path() / "TEMP.TMP");
        },
        "town.sca", "traxgen: TEMP.TMP: Is a directory", false, ""},
-      {"TEMP.TMP in a folder that does not exist", link("TEMP.TMP", "gone/TEMP.TMP"), "town.sca",
-       "traxgen: TEMP.TMP: No such file or directory", false, ""},
-      // Nothing can be created in /proc, not even by root.
-      {"a folder where no file can be created", nothing, source.File("town.sca"),
-       "traxgen: TEMP.TMP: ", false, "/proc"},
       {"the source does not exist", nothing, "gone.sca",
        "traxgen: gone.sca: No such file or directory", true, ""},
-      {"the source is a link to a removed file", link("vanished.sca", "removed.sca"), "vanished.sca",
-       "traxgen: vanished.sca: No such file or directory", true, ""},
       {"the source is a folder", [](const ScratchDir& d) { fs::create_directory(d.path() / "src"); },
        "src", "traxgen: src: is a directory", true, ""},
-      // Reading this file fails at its first byte, after the terrain file
-      // was created.
-      {"the source cannot be read", nothing, "/proc/self/mem",
-       "traxgen: /proc/self/mem: Input/output error", true, ""},
       {"every output name is taken",
        [](const ScratchDir& d) {
          for (int i = 1; i <= 98; ++i) d.Write("OUTPUT" + std::to_string(i) + ".ASM", "taken");
@@ -111,6 +115,7 @@ TEST(FileFaults, EachIsReportedAndTouchesNoFileOfTheUser) {
   for (const Fault& f : faults) ExpectFaultReported(f);
 }
 
+#ifndef _WIN32
 // Permission bits do not stop root, who runs CI; these cases run only for
 // other users.
 TEST(FileFaults, PermissionsThatForbidTheFiles) {
@@ -128,6 +133,8 @@ TEST(FileFaults, PermissionsThatForbidTheFiles) {
   };
   for (const Fault& f : faults) ExpectFaultReported(f);
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace traxgen

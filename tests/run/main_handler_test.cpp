@@ -57,7 +57,7 @@ TEST(RunMain, EveryExceptionEndsWithItsMessageAndStatusAfterTheCleanUp) {
     EXPECT_EQ(console.diagnostics, c.message);
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
-      names.insert(entry.path().filename());
+      names.insert(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::set<std::string>{"one.sca", "TEMP.TMP"}));
   }

@@ -2,6 +2,8 @@
 // headless, opens it from file://, runs its script, and gives back the
 // page as it then stands and a screenshot.
 #include <gtest/gtest.h>
+// The browser runs on the build machine only.
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,3 +116,4 @@ TEST(MapPage, TheExampleTownInABrowser) {
 
 }  // namespace
 }  // namespace traxgen
+#endif  // _WIN32

@@ -1,11 +1,13 @@
 // What a run leaves in its folder when it is interrupted, when its streams
 // are closed pipes, and where its files may go: no file under a final name
 // is ever incomplete, and no file of the user's is touched by a refused run.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -30,6 +32,16 @@ using testing::Fixture;
 using testing::ScratchDir;
 using testing::Sources;
 
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Signals, pipes and FIFOs are those of POSIX systems.
+#ifndef _WIN32
 // A long road of steps of a few metres: a few hundred thousand lines, some
 // 13 MB of TEMP.TMP and of terrain file.
 std::string LargeSource() {
@@ -38,12 +50,6 @@ std::string LargeSource() {
     source += "RoadCont( " + std::to_string(i % 7) + " 0 " + std::to_string(i % 5) + " )\r\n";
   }
   return source;
-}
-
-std::set<std::string> Names(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
 }
 
 // Descriptors that are closed with this object.
@@ -214,6 +220,8 @@ TEST(ClosedPipe, FailsOnlyWhereTheTerrainFileIsLost) {
   }
 }
 
+#endif  // _WIN32
+
 TEST(OutputPlaces, RefusedBeforeAnyFileIsTouched) {
   struct Case {
     const char* name;
@@ -278,6 +286,25 @@ TEST(OutputPlaces, StalePartialFileIsReplaced) {
   }
 }
 
+#ifdef _WIN32
+TEST(OutputPlaces, DevicesAreWrittenToWithoutForce) {
+  Sources dir;
+  const std::set<std::string> before = Names(dir.path());
+  // NUL is the device, also in lower case and with an ending.
+  for (const char* device : {"NUL", "nul.asm"}) {
+    SCOPED_TRACE(device);
+    const ExeRun null = dir.Run({"one_road.sca", "-q", "-o", device});
+    EXPECT_EQ(null.status, 0) << null.err;
+    EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture("one_road.TEMP.TMP"));
+  }
+  std::set<std::string> after = Names(dir.path());
+  after.erase("TEMP.TMP");
+  EXPECT_EQ(after, before);  // nothing under the device's name, no partial file
+  dir.Write("mine.asm", "mine");
+  EXPECT_EQ(dir.Run({"one_road.sca", "-q", "-o", "mine.asm"}).status, 3);
+  EXPECT_EQ(dir.Read("mine.asm"), "mine");
+}
+#else
 TEST(OutputPlaces, DevicesAreWrittenToWithoutForce) {
   Sources dir;
   const ExeRun null = dir.Run({"one_road.sca", "-q", "-o", "/dev/null"});
@@ -294,6 +321,8 @@ TEST(OutputPlaces, DevicesAreWrittenToWithoutForce) {
   EXPECT_EQ(dir.Run({"one_road.sca", "-q", "-o", "mine.asm"}).status, 3);
   EXPECT_EQ(dir.Read("mine.asm"), "mine");
 }
+
+#endif
 
 TEST(OutputPlaces, NoKeepTempKeepsItWhenAPictureFailed) {
   Sources dir;
@@ -376,6 +405,7 @@ TEST(InspectCommand, SeveralFilesTheirFormByContentAndQuiet) {
   EXPECT_FALSE(dir.Has("OUTPUT.ASM") || dir.Has("TEMP.TMP"));
 }
 
+#ifndef _WIN32
 TEST(InspectCommand, ReadsAFifoOnce) {
   // The same name in both folders: the pictures' titles agree.
   Sources fifo, file;
@@ -392,6 +422,7 @@ TEST(InspectCommand, ReadsAFifoOnce) {
   EXPECT_NE(fifo.Read("p.svg").find("<polyline"), std::string::npos);
   EXPECT_EQ(fifo.Read("p.svg"), file.Read("p.svg"));
 }
+#endif
 
 }  // namespace
 }  // namespace traxgen
