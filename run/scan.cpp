@@ -149,10 +149,9 @@ void ShowSummary(ConversionState& s) {
 
 void ScanSource(ConversionState& s, RunFiles& files) {
   OpenOutputFile(s.names, files);
-  // The index of the cell sections is built from the lines of TEMP.TMP as
-  // they are written.
-  CellSectionIndexer indexer;
-  platform::TappedLineWriter temp(*files.temp, indexer);
+  // The index of the cell sections is built from what is written to
+  // TEMP.TMP.
+  IndexedTempWriter temp(*files.temp);
   s.io.temp = &temp;
   // The state points at TEMP.TMP itself again however the scan ends.
   struct Untap {
@@ -170,7 +169,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   FinishTempFile(s);
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
-  const CellSectionIndex index = indexer.Finish(temp.Finish());
+  const CellSectionIndex index = temp.Finish();
 
   files.output->Reserve(RecordBytes(index));
   platform::LineWriter& out = *files.output;
