@@ -178,6 +178,28 @@ void FileLineWriter::Reserve(std::uint64_t bytes) {
 #endif
 }
 
+void FileLineWriter::CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
+                                  const std::string& sourcePath) {
+  if (fd_ < 0) throw FileError(path_, "the file is closed");
+  while (length > 0) {
+    if (buffer_.size() >= kWriteChunk) Flush();
+    const std::size_t kept = buffer_.size();
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, kWriteChunk - kept));
+    buffer_.resize(kept + want);
+    const ssize_t got = ::pread(fd, buffer_.data() + kept, want, static_cast<off_t>(offset));
+    const int error = errno;
+    buffer_.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got < 0) {
+      if (error == EINTR) continue;
+      throw FileError(sourcePath, SystemReason(error));
+    }
+    if (got == 0) throw FileError(sourcePath, "unexpected end of file");
+    offset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+}
+
 void FileLineWriter::WriteLine(std::string_view text) {
   if (fd_ < 0) throw FileError(path_, "the file is closed");
   buffer_.append(text.data(), text.size()).append("\r\n", 2);
@@ -244,6 +266,10 @@ FileRangeCopier::~FileRangeCopier() { ::close(fd_); }
 
 void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out) {
   if (length == 0) return;
+  // A file is filled straight from this one, without a copy in between.
+  if (auto* file = dynamic_cast<FileLineWriter*>(&out)) {
+    return file->CopyFromFile(fd_, offset, length, path_);
+  }
   if (buffer_.empty()) buffer_.resize(kReadChunk);
   while (length > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer_.size()));

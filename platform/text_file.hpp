@@ -110,6 +110,10 @@ class FileLineWriter : public LineWriter {
   // Reserves room for about this many bytes where the file system allows it
   // (the file keeps its size).
   void Reserve(std::uint64_t bytes);
+  // Writes length bytes of the open file fd from offset, read straight into
+  // the write buffer; sourcePath names fd in messages.
+  void CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
+                    const std::string& sourcePath);
   // Flushes and closes; throws FileError when a write or the close failed.
   void Close();
   const std::string& path() const { return path_; }
