@@ -1,5 +1,7 @@
 #include "platform/text_file.hpp"
 
+#include "platform/block_pipe.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,7 +101,32 @@ FileLineReader::FileLineReader(std::FILE* file, std::string label)
     : path_(std::move(label)), file_(file), ownsFile_(false) {}
 
 FileLineReader::~FileLineReader() {
+  ahead_.reset();  // the thread ends before its file is closed
   if (ownsFile_) std::fclose(file_);
+}
+
+void FileLineReader::ReadAheadOnThread() {
+  struct stat info {};
+  if (ahead_ || eof_ || ::fstat(::fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  ahead_ = std::make_unique<ReadAhead>(file_, path_);
+}
+
+// Up to room bytes of the file, from the thread's blocks when it reads
+// ahead; 0 at the end.
+std::size_t FileLineReader::ReadMore(char* to, std::size_t room) {
+  if (!ahead_) {
+    const std::size_t got = std::fread(to, 1, room, file_);
+    if (got == 0 && std::ferror(file_)) throw FileError(path_, SystemReason(errno));
+    return got;
+  }
+  if (aheadUsed_ == aheadBlock_.size()) {
+    aheadUsed_ = 0;
+    if (!ahead_->Next(aheadBlock_)) return 0;
+  }
+  const std::size_t n = std::min(room, aheadBlock_.size() - aheadUsed_);
+  std::memcpy(to, aheadBlock_.data() + aheadUsed_, n);
+  aheadUsed_ += n;
+  return n;
 }
 
 // Keeps the unread bytes, moved to the front of the buffer, and appends what
@@ -113,9 +140,8 @@ bool FileLineReader::Fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(std::max(kReadChunk, 2 * buffer_.size()));
-  const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+  const std::size_t got = ReadMore(buffer_.data() + end_, buffer_.size() - end_);
   if (got == 0) {
-    if (std::ferror(file_)) throw FileError(path_, SystemReason(errno));
     eof_ = true;
     return false;
   }

@@ -59,6 +59,8 @@ class LineConsumer {
   virtual void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) = 0;
 };
 
+class ReadAhead;
+
 class FileLineReader : public LineReader {
  public:
   // Opens path for reading; throws FileError when it cannot be opened or is
@@ -74,15 +76,23 @@ class FileLineReader : public LineReader {
   bool AtEnd() override;
   using LineReader::ReadLine;
   bool ReadLine(std::string& line) override;
+  // Reads the rest of a regular file on a thread of its own, a few blocks
+  // ahead; the lines and errors are those of the plain reading. Nothing
+  // changes for pipes and devices.
+  void ReadAheadOnThread();
   // Byte offset of the next line to be read.
   std::uint64_t Offset() const { return offset_; }
   const std::string& path() const { return path_; }
 
  private:
   bool Fill();
+  std::size_t ReadMore(char* to, std::size_t room);
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  std::unique_ptr<ReadAhead> ahead_;
+  std::string aheadBlock_;
+  std::size_t aheadUsed_ = 0;
   bool ownsFile_ = true;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;

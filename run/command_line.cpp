@@ -50,6 +50,7 @@ struct Options {
   std::string temp;
   bool noKeepTemp = false;
   bool strict = false;
+  unsigned threads = 0;  // 0: as many as the cores allow
   std::string lang;
   bool quiet = false;
   bool verbose = false;
@@ -146,6 +147,7 @@ int ConvertOne(platform::Console& outer, const Options& o, const std::string& so
   if (o.lang == "de") s.names.language = Language::kGerman;
 
   RunFiles files;
+  if (o.threads > 0) files.threads = o.threads;
   const bool fromStdin = source == kStandardStream;
   s.names.sourceFile = fromStdin ? kStdinLabel : source;
   try {
@@ -239,6 +241,11 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   app.add_flag("--no-keep-temp", o.noKeepTemp, "remove the intermediate file after success");
   app.add_flag("--strict", o.strict,
                "every warning about a source is an error: exit status 1, no terrain file");
+  app.add_option("--threads", o.threads,
+                 "threads of the conversion: 1 the plain path, 2 also writes TEMP.TMP behind the "
+                 "scan, 3 or more also reads the source ahead (default 3 on three or more cores)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u));
   auto* lang = app.add_option("--lang", o.lang, "text set of the dialogue and the summary")
                    ->check(CLI::IsMember({"en", "de"}));
   auto* quiet = app.add_flag("-q,--quiet", o.quiet, "no summary and no progress");

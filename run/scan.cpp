@@ -1,5 +1,6 @@
 #include "run/scan.hpp"
 
+#include <optional>
 #include <string_view>
 
 #include "output/assembly.hpp"
@@ -149,9 +150,15 @@ void ShowSummary(ConversionState& s) {
 
 void ScanSource(ConversionState& s, RunFiles& files) {
   OpenOutputFile(s.names, files);
+  // With threads, the source is read ahead and TEMP.TMP written behind the
+  // scan; what is written is the same.
+  if (files.threads >= 3) files.source->ReadAheadOnThread();
+  std::optional<platform::WriteBehindLineWriter> behind;
+  platform::LineWriter* tempFile = files.temp.get();
+  if (files.threads >= 2) tempFile = &behind.emplace(*files.temp);
   // The index of the cell sections is built from what is written to
   // TEMP.TMP.
-  IndexedTempWriter temp(*files.temp);
+  IndexedTempWriter temp(*tempFile);
   s.io.temp = &temp;
   // The state points at TEMP.TMP itself again however the scan ends.
   struct Untap {
@@ -167,6 +174,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   }
 
   FinishTempFile(s);
+  if (behind) behind->Finish();
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
   const CellSectionIndex index = temp.Finish();
