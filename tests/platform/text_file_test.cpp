@@ -169,6 +169,18 @@ TEST(TappedLineWriter, KnownLinesAreWrittenAndOnlyCounted) {
   EXPECT_EQ(tapped.taken, (Lines{"first@0-7", "a@21-23", "b@23-26", "last@32-38"}));
 }
 
+// A range past the end of the file of size bytes at path is reported.
+void ExpectShortFile(FileRangeCopier& copier, const std::string& path, std::size_t size,
+                     LineWriter& out) {
+  try {
+    copier.Copy(size - 2, 3, out);
+    FAIL() << "no error for a range past the end";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.reason(), "unexpected end of file");
+    EXPECT_EQ(e.file(), path);
+  }
+}
+
 TEST(FileRangeCopier, CopiesRangesLongerThanItsBufferAndReportsAShortFile) {
   ScratchDir dir;
   std::string text;
@@ -179,13 +191,7 @@ TEST(FileRangeCopier, CopiesRangesLongerThanItsBufferAndReportsAShortFile) {
   copier.Copy(3, text.size() - 4, out);
   EXPECT_EQ(out.text(), text.substr(3, text.size() - 4));
 
-  try {
-    copier.Copy(text.size() - 2, 3, out);
-    FAIL() << "no error for a range past the end";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.reason(), "unexpected end of file");
-    EXPECT_EQ(e.file(), dir.File("tmp"));
-  }
+  ExpectShortFile(copier, dir.File("tmp"), text.size(), out);
 }
 
 // Into a file the ranges are read straight into its write buffer: whatever
@@ -224,13 +230,7 @@ TEST(FileRangeCopier, CopiesIntoAFileAroundTheLinesWrittenBeside) {
 
   FileRangeCopier copier(dir.File("tmp"));
   FileLineWriter out(dir.File("short"), FileLineWriter::Mode::kReplace);
-  try {
-    copier.Copy(text.size() - 2, 3, out);
-    FAIL() << "no error for a range past the end";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.reason(), "unexpected end of file");
-    EXPECT_EQ(e.file(), dir.File("tmp"));
-  }
+  ExpectShortFile(copier, dir.File("tmp"), text.size(), out);
 }
 
 TEST(FileLineWriter, WritesCrLfLinesAndRawBytes) {
