@@ -49,9 +49,9 @@ CoordinateReading ReadCoordinate(std::string_view text, char positive, char nega
     sign = -1, start = d + 1;
   }
   CoordinateReading r;
-  const std::string degreesText = Mid(text, start);
-  const std::string minutesText = firstColon > 0 ? Mid(text, firstColon + 1) : std::string();
-  const std::string secondsText = secondColon > 0 ? Mid(text, secondColon + 1) : std::string();
+  const std::string_view degreesText = Mid(text, start);
+  const std::string_view minutesText = firstColon > 0 ? Mid(text, firstColon + 1) : "";
+  const std::string_view secondsText = secondColon > 0 ? Mid(text, secondColon + 1) : "";
   const double degrees = ReadNumber(degreesText);
   const double minutes = firstColon > 0 ? ReadNumber(minutesText) : 0;
   const double seconds = secondColon > 0 ? ReadNumber(secondsText) : 0;

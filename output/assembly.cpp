@@ -50,23 +50,30 @@ void CellSectionIndexer::Line(std::string_view line, std::uint64_t begin, std::u
 
 void CellSectionIndexer::Examine(std::string_view line, std::uint64_t begin, std::uint64_t next) {
   closedHere_.clear();
-  if (ContainsKeyword(line, "datamark")) {
-    for (const auto& [key, start] : open_) {
-      index_[key].push_back({start, begin});
-      closedHere_.push_back(key);
-    }
-    open_.clear();
-  }
+  if (ContainsKeyword(line, "datamark")) DataMarkAt(begin);
   std::int32_t key = 0;
   if (ContainsKeyword(line, "vtpstartcellid") && ReadStartCell(line, key)) {
     // A data-mark line that ends a cell's records is not read as a start of
-    // that cell, and a start inside a cell's own records is copied.
-    const auto same = [key](const auto& o) { return o.first == key; };
-    if (std::find(closedHere_.begin(), closedHere_.end(), key) == closedHere_.end() &&
-        std::find_if(open_.begin(), open_.end(), same) == open_.end()) {
-      open_.emplace_back(key, next);
+    // that cell.
+    if (std::find(closedHere_.begin(), closedHere_.end(), key) == closedHere_.end()) {
+      SectionStarted(key, next);
     }
   }
+}
+
+void CellSectionIndexer::DataMarkAt(std::uint64_t begin) {
+  closedHere_.clear();
+  for (const auto& [key, start] : open_) {
+    index_[key].push_back({start, begin});
+    closedHere_.push_back(key);
+  }
+  open_.clear();
+}
+
+void CellSectionIndexer::SectionStarted(std::int32_t key, std::uint64_t next) {
+  // A start inside a cell's own records is copied with them.
+  const auto same = [key](const auto& o) { return o.first == key; };
+  if (std::find_if(open_.begin(), open_.end(), same) == open_.end()) open_.emplace_back(key, next);
 }
 
 CellSectionIndex CellSectionIndexer::Finish(std::uint64_t end) {

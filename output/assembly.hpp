@@ -31,6 +31,11 @@ using CellSectionIndex = std::unordered_map<std::int32_t, std::vector<ByteRange>
 class CellSectionIndexer : public platform::LineConsumer {
  public:
   void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) override;
+  // What Line does for a start line of cell that ends at next, and for a
+  // data-mark line that begins at begin and holds no start keyword: for the
+  // writer that knows it writes them.
+  void SectionStarted(std::int32_t key, std::uint64_t next);
+  void DataMarkAt(std::uint64_t begin);
   // The index, once the last line, which ends at end, has been taken.
   CellSectionIndex Finish(std::uint64_t end);
 

@@ -1,5 +1,7 @@
 #include "platform/text_file.hpp"
 
+#include "platform/block_pipe.hpp"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -16,7 +18,6 @@ namespace traxgen::platform {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
@@ -55,6 +56,12 @@ FileLineReader::FileLineReader(const std::string& path)
 FileLineReader::FileLineReader(std::FILE* file, std::string label)
     : path_(std::move(label)), file_(file), ownsFile_(false) {}
 
+void FileLineReader::ReadAheadOnThread() {
+  struct stat info {};
+  if (ahead_ || eof_ || ::fstat(::fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  ahead_ = std::make_unique<ReadAhead>(file_, path_);
+}
+
 // A read that a signal breaks off is tried again, unless the signal asks the
 // run to end.
 std::size_t FileLineReader::Read(char* to, std::size_t size) {
@@ -90,6 +97,28 @@ void FileLineWriter::Reserve(std::uint64_t bytes) {
 #else
   static_cast<void>(bytes);
 #endif
+}
+
+void FileLineWriter::CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
+                                  const std::string& sourcePath) {
+  if (fd_ < 0) throw FileError(path_, "the file is closed");
+  while (length > 0) {
+    if (buffer_.size() >= kWriteChunk) Flush();
+    const std::size_t kept = buffer_.size();
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, kWriteChunk - kept));
+    buffer_.resize(kept + want);
+    const ssize_t got = ::pread(fd, buffer_.data() + kept, want, static_cast<off_t>(offset));
+    const int error = errno;
+    buffer_.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got < 0) {
+      if (error == EINTR) continue;
+      throw FileError(sourcePath, SystemReason(error));
+    }
+    if (got == 0) throw FileError(sourcePath, "unexpected end of file");
+    offset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
 }
 
 void FileLineWriter::Write(std::string_view bytes) {
@@ -145,6 +174,10 @@ FileRangeCopier::~FileRangeCopier() { ::close(fd_); }
 
 void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out) {
   if (length == 0) return;
+  // A file is filled straight from this one, without a copy in between.
+  if (auto* file = dynamic_cast<FileLineWriter*>(&out)) {
+    return file->CopyFromFile(fd_, offset, length, path_);
+  }
   if (buffer_.empty()) buffer_.resize(kReadChunk);
   while (length > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer_.size()));

@@ -12,6 +12,11 @@
 
 namespace traxgen::platform {
 
+// Files are read in pieces of kReadChunk bytes and written in pieces of
+// kWriteChunk.
+inline constexpr std::size_t kReadChunk = 64 * 1024;
+inline constexpr std::size_t kWriteChunk = 1024 * 1024;
+
 // A file that could not be opened, read, written or closed.
 class FileError : public std::runtime_error {
  public:
@@ -59,6 +64,8 @@ class LineConsumer {
   virtual void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) = 0;
 };
 
+class ReadAhead;
+
 class FileLineReader : public LineReader {
  public:
   // Opens path for reading; throws FileError when it cannot be opened or is
@@ -76,6 +83,10 @@ class FileLineReader : public LineReader {
   bool ReadLine(std::string& line) override;
   // Reads up to size bytes as they are, the buffered ones first; 0 at the end.
   std::size_t ReadRaw(char* to, std::size_t size);
+  // Reads the rest of a regular file on a thread of its own, a few blocks
+  // ahead; the lines and errors are those of the plain reading. Nothing
+  // changes for pipes and devices.
+  void ReadAheadOnThread();
   // Byte offset of the next line to be read.
   std::uint64_t Offset() const { return offset_; }
   const std::string& path() const { return path_; }
@@ -83,9 +94,13 @@ class FileLineReader : public LineReader {
  private:
   bool Fill();
   std::size_t Read(char* to, std::size_t size);
+  std::size_t ReadMore(char* to, std::size_t room);
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  std::unique_ptr<ReadAhead> ahead_;
+  std::string aheadBlock_;
+  std::size_t aheadUsed_ = 0;
   bool ownsFile_ = true;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
@@ -114,6 +129,10 @@ class FileLineWriter : public LineWriter {
   // Reserves room for about this many bytes where the file system allows it
   // (the file keeps its size).
   void Reserve(std::uint64_t bytes);
+  // Writes length bytes of the open file fd from offset, read straight into
+  // the write buffer; sourcePath names fd in messages.
+  void CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
+                    const std::string& sourcePath);
   // Flushes and closes; throws FileError when a write or the close failed.
   void Close();
   const std::string& path() const { return path_; }
@@ -144,6 +163,11 @@ class TappedLineWriter : public LineWriter {
   // Hands over a last line that lacks its line end; returns the number of
   // bytes written.
   std::uint64_t Finish();
+  // True when every byte written so far has been handed over as part of a
+  // line (none waits for its line end); then Written() is where the next
+  // line begins.
+  bool AtLineStart() const { return pending_.empty(); }
+  std::uint64_t Written() const { return offset_ + pending_.size(); }
 
  private:
   void Take();

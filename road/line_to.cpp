@@ -20,10 +20,10 @@ std::string CutComment(std::string line) {
   return line;
 }
 
-// The east and north texts of each point, each with its ending blank. A
-// group counts when its three fields end before the ")".
-std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) {
-  const std::string text = s.statement;
+// The east and north texts of each point, each with its ending blank, as
+// views into text. A group counts when its three fields end before the ")".
+std::vector<std::pair<std::string_view, std::string_view>> ReadPoints(ConversionState& s,
+                                                                      std::string_view text) {
   const std::vector<std::string_view> operands = Operands(text);
   RequireWholePoints(s.io, operands, text);
   for (std::size_t i = 0; i + 2 < operands.size(); i += 3) {
@@ -32,7 +32,7 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
   }
   const long close = Position(text, ")");
   long b1 = Position(Position(text, "(") + 1, text, " ");
-  std::vector<std::pair<std::string, std::string>> points;
+  std::vector<std::pair<std::string_view, std::string_view>> points;
   for (;;) {
     const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
     const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
@@ -43,7 +43,7 @@ std::vector<std::pair<std::string, std::string>> ReadPoints(ConversionState& s) 
   }
   if (points.empty()) {
     FailStatement(s.io, "a RoadLineTo statement needs at least one point of east, altitude and "
-                     "north coordinates: " + WithoutLeadingBlanks(text));
+                     "north coordinates: " + std::string(WithoutLeadingBlanks(text)));
   }
   return points;
 }
@@ -72,7 +72,10 @@ void ConvertLineTo(ConversionState& s) {
     s.hints.invert = false;
     return;
   }
-  const auto points = ReadPoints(s);
+  // The points are read from a copy: each is handed on in the statement's
+  // own storage.
+  const std::string text = statement;
+  const auto points = ReadPoints(s, text);
   const bool invert = s.hints.invert;
   const auto hand = [&](std::size_t k) {
     // Built in the statement's own storage, without a new string per point.

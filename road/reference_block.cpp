@@ -15,11 +15,12 @@ namespace {
 
 // Reads one coordinate operand, stopping the run at a form that no reading
 // makes right and warning of minutes or seconds that count on.
-double ReadCoordinateOperand(const RunIo& io, const std::string& operand, char positive,
+double ReadCoordinateOperand(const RunIo& io, std::string_view operand, char positive,
                              char negative, const char* what) {
   const CoordinateReading r = ReadCoordinate(operand, positive, negative);
-  const std::string written = WithoutLeadingBlanks(operand.substr(0, operand.size() - 1));
-  const std::string named = std::string("the RefPoint ") + what + " \"" + written + "\"";
+  const std::string_view written = WithoutLeadingBlanks(operand.substr(0, operand.size() - 1));
+  const std::string named =
+      std::string("the RefPoint ").append(what).append(" \"").append(written).append("\"");
   if (r.minusAfterColon) {
     FailStatement(io, named + " has a minus sign after its first colon; write the sign or the "
                               "hemisphere letter in front, as in -47:30 or S47:30");
@@ -31,7 +32,7 @@ double ReadCoordinateOperand(const RunIo& io, const std::string& operand, char p
   if (r.sixtyOrMore) {
     WarnStatement(io, named + " has minutes or seconds of 60 or more, which count on into the "
                               "next degree or minute: it is read as " +
-                              WithoutLeadingBlanks(NumberTextD(r.degrees)));
+                              std::string(WithoutLeadingBlanks(NumberTextD(r.degrees))));
   }
   return r.degrees;
 }
@@ -47,8 +48,8 @@ void ReadRefPointPosition(ConversionState& s) {
   const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
   const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
   const long close = Position(text, ")");
-  const std::string latitude = b3 > 0 ? Mid(text, b2 + 1, b3 - b2) : std::string();
-  const std::string longitude = b4 > 0 ? Mid(text, b3 + 1, b4 - b3) : std::string();
+  const std::string_view latitude = b3 > 0 ? Mid(text, b2 + 1, b3 - b2) : "";
+  const std::string_view longitude = b4 > 0 ? Mid(text, b3 + 1, b4 - b3) : "";
   ReferenceBlock& block = s.block;
   // The longitude ends before the ")": otherwise operands are missing, and
   // what there is is read as it stands.
@@ -64,7 +65,7 @@ void ReadRefPointPosition(ConversionState& s) {
   // Beyond a pole the longitude scale changes sign and east turns west.
   if (!(std::fabs(block.referenceLatitude) <= 90)) {
     FailStatement(s.io, "the RefPoint latitude " +
-                            WithoutLeadingBlanks(NumberTextD(block.referenceLatitude)) +
+                            std::string(WithoutLeadingBlanks(NumberTextD(block.referenceLatitude))) +
                             " lies beyond the pole; latitudes run from S90 to N90");
   }
   if (s.io.progressDots) s.io.console->Print(".", false);
@@ -102,11 +103,11 @@ void HandleRefPoint(ConversionState& s) {
     const long s1 = Position(colon + 1, text, " ");
     const long s2 = s1 > 0 ? Position(s1 + 2, text, " ") : 0;
     if (s1 > 0 && s2 > s1) {
-      const std::string scale = Mid(text, s1 + 1, s2 - s1);
+      const std::string_view scale = Mid(text, s1 + 1, s2 - s1);
       // A scale of 0 would put every point of the block on the reference point.
       if (s2 < Position(text, ")") && !HoldsNumber(scale)) {
-        const std::string written = WithoutLeadingBlanks(scale.substr(0, scale.size() - 1));
-        FailStatement(s.io, "the RefPoint scale \"" + written + "\" is not a number; write the "
+        const std::string_view written = WithoutLeadingBlanks(scale.substr(0, scale.size() - 1));
+        FailStatement(s.io, "the RefPoint scale \"" + std::string(written) + "\" is not a number; write the "
                                 "factor the coordinates of the block are multiplied by, such as "
                                 "1 or 0.5");
       }

@@ -76,8 +76,11 @@ void ConvertCompleteList(ConversionState& s, std::string_view written) {
 void ConvertRoadStatement(ConversionState& s) {
   ReadStatement(s.io, s.statement);
   const long p = Position(s.statement, "(");
-  if (p == 0) FailStatement(s.io, "a road statement needs \"(\": " + WithoutLeadingBlanks(s.statement));
-  const std::string name(StatementName(s.statement));
+  if (p == 0) {
+    FailStatement(s.io,
+                  "a road statement needs \"(\": " + std::string(WithoutLeadingBlanks(s.statement)));
+  }
+  const std::string_view name = StatementName(s.statement);  // used before the rewrite below
   RequireReferenceBlock(s, name);
   // The width, east and north coordinates as the road start reads them; a
   // missing north coordinate reads as 0, as it always has.
@@ -87,7 +90,8 @@ void ConvertRoadStatement(ConversionState& s) {
     if (what[i]) ReadOperand(s.io, operands[i], what[i], name, s.statement);
   }
   const bool river = ContainsKeyword(s.statement, "riverstart");
-  s.statement = std::string(river ? kRiverPrefix : kRoadPrefix) + Mid(s.statement, p + 1);
+  // The prefix takes the place of everything up to the "(", in the statement's own storage.
+  s.statement.replace(0, static_cast<std::size_t>(p), river ? kRiverPrefix : kRoadPrefix);
   StartRoad(s);
 }
 
@@ -96,7 +100,8 @@ void ConvertPointStatement(ConversionState& s) {
   s.statement += "  ";
   const long p = Position(s.statement, "(");
   if (p == 0) {
-    FailStatement(s.io, "a polygon point list needs \"(\": " + WithoutLeadingBlanks(s.statement));
+    FailStatement(s.io, "a polygon point list needs \"(\": " +
+                            std::string(WithoutLeadingBlanks(s.statement)));
   }
   // b ends the list index, which is not used.
   const long b = Position(p + 2, s.statement, " ");
@@ -111,7 +116,7 @@ void ConvertPointStatement(ConversionState& s) {
     AppendWrappedLine(s.io, s.statement, line, gluedNumbers);
   }
   const std::string written = s.statement;
-  s.statement = std::string(kOutlinePrefix) + Mid(s.statement, b + 1);
+  s.statement.replace(0, static_cast<std::size_t>(b), kOutlinePrefix);
   const long coordsStart = static_cast<long>(kOutlinePrefix.size()) + 1;
   if (Position(s.statement, ")") > 0) {
     ConvertCompleteList(s, written);

@@ -226,11 +226,11 @@ void ContinueRoad(ConversionState& s) {
   }
   const std::string& text = s.statement;
   const long p = Position(text, "(");
-  const std::vector<long> b = FieldBlanks(text, p, 2);
+  const FieldBlankList b = FieldBlanks(text, p, 2);
   const long b0 = b[0], b1 = b[1], b2 = b[2];
   RequireOperands(s.io, text, 3, "east, altitude and north");
   const long c = CloseAfter(text, b2);
-  const std::string name(StatementName(text));
+  const std::string_view name = StatementName(text);
   const float east =
       NarrowToFloat(ReadOperand(s.io, Mid(text, b0, b1 - b0), "the east coordinate", name, text));
   const float north =

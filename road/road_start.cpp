@@ -31,12 +31,13 @@ void StartRoad(ConversionState& s) {
   ReadStatement(s.io, s.statement);
   const std::string& text = s.statement;
   const long p = Position(text, "(");
-  const std::vector<long> b = FieldBlanks(text, p, 4);
+  const FieldBlankList b = FieldBlanks(text, p, 4);
   const long b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
   const long c = CloseAfter(text, b4);
   if (p == 0 || c == 0) {
     FailStatement(s.io, "a road start needs a type, a width, and east, altitude and north "
-                        "coordinates before its \")\": " + WithoutLeadingBlanks(text));
+                        "coordinates before its \")\": " +
+                        std::string(WithoutLeadingBlanks(text)));
   }
   RequireReferenceBlock(s, "RRStart");
   ReadOperand(s.io, Mid(text, p + 1, 2), "the type", "RRStart", text);
@@ -45,7 +46,7 @@ void StartRoad(ConversionState& s) {
   const float east = NarrowToFloat(
       ReadOperand(s.io, Mid(text, b2, b3 - b2), "the east coordinate", "RRStart", text));
   // A missing north coordinate (four fields) reads as 0, as it always has.
-  const std::string northText = Mid(text, b4, c - b4);
+  const std::string_view northText = Mid(text, b4, c - b4);
   const float north = NarrowToFloat(
       northText == " " ? 0
                        : ReadOperand(s.io, northText, "the north coordinate", "RRStart", text));

@@ -11,8 +11,9 @@ PlacedPoint PlacePoint(const RunIo& io, const GeoPoint& point) {
   const GridPoint p = MapToCell(point.longitude, point.latitude);
   if (!InGrid(p)) {
     FailStatement(io, "the point at longitude " +
-                          WithoutLeadingBlanks(NumberTextD(point.longitude)) + ", latitude " +
-                          WithoutLeadingBlanks(NumberTextD(point.latitude)) +
+                          std::string(WithoutLeadingBlanks(NumberTextD(point.longitude))) +
+                          ", latitude " +
+                          std::string(WithoutLeadingBlanks(NumberTextD(point.latitude))) +
                           " lies outside the terrain grid; check the RefPoint and the coordinates");
   }
   return {CellOf(p), {p.x, p.y}};

@@ -33,7 +33,7 @@ constexpr std::uint64_t kProgressThreshold = 1000 * 1000;
 constexpr const char* kUsage =
     R"(Usage: traxgen [SOURCE...] [-o FILE|DIR/|-] [-f] [--temp FILE] [--no-keep-temp]
                [--lang en|de] [-q|-v] [--progress|--no-progress]
-               [--strict] [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join]
+               [--strict] [--threads N] [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join]
        traxgen inspect [SOURCE] FILE... [--source SOURCE] [--check] [--temp]
                [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [-f] [-q|-v]
        traxgen import DATASET... [-o FILE.sca|-] [options]   (traxgen import --help)
@@ -65,6 +65,9 @@ constexpr HelpRow kConversionRows[] = {
     {"--progress, --no-progress", "a progress line on standard error (default: on a terminal, "
                                   "for sources over 1 MB)"},
     {"--strict", "every warning about a source is an error: exit status 1, no terrain file"},
+    {"--threads N", "threads of the conversion: 1 the plain path, 2 also writes TEMP.TMP behind "
+                    "the scan, 3 or more also reads the source ahead (default 3 where three cores "
+                    "are free); the output is the same for any N"},
     {"--svg FILE|-", "also draw the converted roads as an SVG picture (one source only)"},
     {"--geojson FILE|-", "also write them as GeoJSON line strings (one source only)"},
     {"--html FILE|-", "also write a map page to open in a browser (one source only)"},
@@ -157,6 +160,7 @@ struct Options {
   std::string temp;
   bool noKeepTemp = false;
   bool strict = false;
+  unsigned threads = 0;  // 0: as many as the cores allow
   std::string lang;
   bool quiet = false;
   bool verbose = false;
@@ -310,6 +314,7 @@ SourceResult ConvertOne(platform::Console& outer, const Options& o, const std::s
   s.names.sourceInSummary = o.sources.size() > 1;
 
   RunFiles files;
+  if (o.threads > 0) files.threads = o.threads;
   const bool fromStdin = source == kStandardStream;
   s.names.sourceFile = fromStdin ? kStdinLabel : source;
   try {
@@ -479,6 +484,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   app.add_option("--temp", o.temp);
   app.add_flag("--no-keep-temp", o.noKeepTemp);
   app.add_flag("--strict", o.strict);
+  app.add_option("--threads", o.threads)->check(CLI::Range(1u, 1024u));
   auto* lang = app.add_option("--lang", o.lang)->check(CLI::IsMember({"en", "de"}));
   auto* quiet = app.add_flag("-q,--quiet", o.quiet);
   auto* verbose = app.add_flag("-v,--verbose", o.verbose);

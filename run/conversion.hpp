@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "platform/block_pipe.hpp"
 #include "platform/text_file.hpp"
 
 namespace traxgen {
@@ -43,6 +44,9 @@ struct RunFiles {
   // partial file beside its final name.
   std::unique_ptr<platform::FileLineWriter> output;
   bool outputComplete = false;
+  // 1: one thread; 2: TEMP.TMP written on a thread of its own; 3 or more:
+  // the source read ahead on another. The output is the same for any.
+  unsigned threads = platform::DefaultThreads();
 };
 
 // Opens the terrain file of the run's names the way files.outputKind says.

@@ -1,5 +1,6 @@
 #include "run/scan.hpp"
 
+#include <optional>
 #include <string_view>
 
 #include "output/assembly.hpp"
@@ -156,10 +157,15 @@ void ShowSummary(ConversionState& s) {
 
 void ScanSource(ConversionState& s, RunFiles& files) {
   OpenOutputFile(s.names, files);
-  // The index of the cell sections is built from the lines of TEMP.TMP as
-  // they are written.
-  CellSectionIndexer indexer;
-  platform::TappedLineWriter temp(*files.temp, indexer);
+  // With threads, the source is read ahead and TEMP.TMP written behind the
+  // scan; what is written is the same.
+  if (files.threads >= 3) files.source->ReadAheadOnThread();
+  std::optional<platform::WriteBehindLineWriter> behind;
+  platform::LineWriter* tempFile = files.temp.get();
+  if (files.threads >= 2) tempFile = &behind.emplace(*files.temp);
+  // The index of the cell sections is built from what is written to
+  // TEMP.TMP.
+  IndexedTempWriter temp(*tempFile);
   s.io.temp = &temp;
   // The state points at TEMP.TMP itself again however the scan ends.
   struct Untap {
@@ -175,9 +181,10 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   }
 
   FinishTempFile(s);
+  if (behind) behind->Finish();
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
-  const CellSectionIndex index = indexer.Finish(temp.Finish());
+  const CellSectionIndex index = temp.Finish();
 
   files.output->Reserve(RecordBytes(index));
   platform::LineWriter& out = *files.output;

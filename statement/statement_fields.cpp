@@ -1,5 +1,7 @@
 #include "statement/statement_fields.hpp"
 
+#include <algorithm>
+
 #include "state/source_diagnostics.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
@@ -18,13 +20,30 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// Hands each operand (see Operands) to take, in order.
+template <typename Take>
+void ForEachOperand(std::string_view text, Take take) {
+  const std::size_t open = text.find('(');
+  if (open == std::string_view::npos) return;
+  const std::size_t close = text.find(')', open);
+  if (close == std::string_view::npos) return;
+  std::size_t i = open + 1;
+  while (i < close) {
+    while (i < close && IsBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < close && !IsBlank(text[i])) ++i;
+    if (i > start) take(text.substr(start, i - start));
+  }
+}
+
 }  // namespace
 
-std::vector<long> FieldBlanks(std::string_view text, long open, int count) {
-  std::vector<long> blanks(static_cast<std::size_t>(count) + 1, 0);
+FieldBlankList FieldBlanks(std::string_view text, long open, int count) {
+  FieldBlankList blanks{};
   const long b = Position(open + 1, text, " ");
   blanks[0] = b > open + 1 ? open : b;
-  for (std::size_t i = 1; i < blanks.size() && blanks[i - 1] > 0; ++i) {
+  const auto used = static_cast<std::size_t>(std::clamp(count, 0, kMaxFieldBlanks)) + 1;
+  for (std::size_t i = 1; i < used && blanks[i - 1] > 0; ++i) {
     blanks[i] = Position(blanks[i - 1] + 1, text, " ");
   }
   return blanks;
@@ -37,18 +56,14 @@ long CloseAfter(std::string_view text, long from) {
 
 std::vector<std::string_view> Operands(std::string_view text) {
   std::vector<std::string_view> operands;
-  const std::size_t open = text.find('(');
-  if (open == std::string_view::npos) return operands;
-  const std::size_t close = text.find(')', open);
-  if (close == std::string_view::npos) return operands;
-  std::size_t i = open + 1;
-  while (i < close) {
-    while (i < close && IsBlank(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < close && !IsBlank(text[i])) ++i;
-    if (i > start) operands.push_back(text.substr(start, i - start));
-  }
+  ForEachOperand(text, [&](std::string_view operand) { operands.push_back(operand); });
   return operands;
+}
+
+std::size_t OperandCount(std::string_view text) {
+  std::size_t count = 0;
+  ForEachOperand(text, [&](std::string_view) { ++count; });
+  return count;
 }
 
 std::string_view StatementName(std::string_view text) {
@@ -70,7 +85,7 @@ std::string Shown(std::string_view text) {
 
 void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
                      std::string_view meaning) {
-  const std::size_t found = Operands(text).size();
+  const std::size_t found = OperandCount(text);
   if (found >= count) return;
   FailStatement(io, std::string(StatementName(text)) + " needs " + std::to_string(count) +
                         " numbers (" + std::string(meaning) + ") but has " +

@@ -2,6 +2,7 @@
 // checking that they hold the numbers the statement needs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,10 +12,14 @@
 
 namespace traxgen {
 
+// Most fields FieldBlanks finds.
+inline constexpr int kMaxFieldBlanks = 4;
+using FieldBlankList = std::array<long, kMaxFieldBlanks + 1>;
 // The blanks that separate a road statement's fields: entry 0 is the blank
 // right after the "(" at position open (open itself when there is none
-// there), entry i the i-th blank after it; 0 once a search finds nothing.
-std::vector<long> FieldBlanks(std::string_view text, long open, int count);
+// there), entry i (up to count, at most kMaxFieldBlanks) the i-th blank
+// after it; 0 once a search finds nothing, and beyond count.
+FieldBlankList FieldBlanks(std::string_view text, long open, int count);
 // The statement's first ")" when it comes after position from, else 0: the
 // fields must lie inside the statement.
 long CloseAfter(std::string_view text, long from);
@@ -22,6 +27,8 @@ long CloseAfter(std::string_view text, long from);
 // The operands between the statement's first "(" and the first ")" after
 // it, split at blanks and tabs; none without "(" or ")".
 std::vector<std::string_view> Operands(std::string_view text);
+// How many operands Operands finds, without building the list.
+std::size_t OperandCount(std::string_view text);
 // The word before the statement's first "(", as written: "RoadCont" in
 // «  RoadCont ( 1 0 2 )».
 std::string_view StatementName(std::string_view text);

@@ -20,22 +20,22 @@ long Position(long start, std::string_view a, std::string_view b) {
   return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
 }
 
-std::string Left(std::string_view a, long n) {
+std::string_view Left(std::string_view a, long n) {
   if (n <= 0) return {};
-  return std::string(a.substr(0, static_cast<std::size_t>(std::min(n, Length(a)))));
+  return a.substr(0, static_cast<std::size_t>(std::min(n, Length(a))));
 }
 
-std::string Mid(std::string_view a, long k, long n) {
+std::string_view Mid(std::string_view a, long k, long n) {
   k = std::max(k, 1L);
   if (n <= 0 || k > Length(a)) return {};
   const long count = std::min(n, Length(a) - k + 1);
-  return std::string(a.substr(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(count)));
+  return a.substr(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(count));
 }
 
-std::string Mid(std::string_view a, long k) {
+std::string_view Mid(std::string_view a, long k) {
   k = std::max(k, 1L);
   if (k > Length(a)) return {};
-  return std::string(a.substr(static_cast<std::size_t>(k - 1)));
+  return a.substr(static_cast<std::size_t>(k - 1));
 }
 
 std::string LowerCase(std::string_view a) {
@@ -132,9 +132,9 @@ std::string Counted(long long n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-std::string WithoutLeadingBlanks(std::string_view a) {
+std::string_view WithoutLeadingBlanks(std::string_view a) {
   const auto first = a.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string() : std::string(a.substr(first));
+  return first == std::string_view::npos ? std::string_view() : a.substr(first);
 }
 
 }  // namespace traxgen

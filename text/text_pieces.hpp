@@ -14,13 +14,15 @@ namespace traxgen {
 long Position(long start, std::string_view a, std::string_view b);
 inline long Position(std::string_view a, std::string_view b) { return Position(1, a, b); }
 
+// The pieces below are views into a: they are valid while a's characters
+// are, and copied only where they are kept.
 // The first n characters (all when n >= length, none when n <= 0).
-std::string Left(std::string_view a, long n);
+std::string_view Left(std::string_view a, long n);
 // n characters from position k: fewer when the text ends earlier, none when
 // k is past the end. k below 1 counts as 1; negative n gives none.
-std::string Mid(std::string_view a, long k, long n);
+std::string_view Mid(std::string_view a, long k, long n);
 // Characters from position k to the end.
-std::string Mid(std::string_view a, long k);
+std::string_view Mid(std::string_view a, long k);
 
 // Capital letters A to Z made small; every other byte unchanged.
 constexpr char LowerCaseLetter(char c) {
@@ -90,7 +92,7 @@ class KeywordText {
 // A count with its noun: "1 road", "2 roads", "0 roads".
 std::string Counted(long long n, std::string_view one, std::string_view many);
 
-// Leading blanks (code 32) removed; tabs stay.
-std::string WithoutLeadingBlanks(std::string_view a);
+// Leading blanks (code 32) removed; tabs stay. A view into a.
+std::string_view WithoutLeadingBlanks(std::string_view a);
 
 }  // namespace traxgen

@@ -1,6 +1,8 @@
 #include "output/cell_section.hpp"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ namespace traxgen {
 namespace {
 
 using testing::CrLf;
+using testing::ScratchDir;
 using testing::StateFixture;
 
 const std::string kSeparator(vtp::kSeparatorLine);
@@ -70,6 +73,58 @@ TEST(CellSections, RunWithoutRoadsClosesASectionThatWasNeverOpened) {
   EXPECT_EQ(f.temp.text(), CrLf({"    datamark_v0  label word", kSeparator,
                                  "Cellv_-1_-1    EQU  VTPCellID 0, -1, -1"}));
   EXPECT_EQ(f.s.cells.size(), 0u);
+}
+
+// The index as sorted (key, begin, end) entries, to compare two of them.
+std::vector<std::tuple<std::int32_t, std::uint64_t, std::uint64_t>> Entries(
+    const CellSectionIndex& index) {
+  std::vector<std::tuple<std::int32_t, std::uint64_t, std::uint64_t>> entries;
+  for (const auto& [key, ranges] : index) {
+    for (const ByteRange& r : ranges) entries.emplace_back(key, r.begin, r.end);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// The index kept while TEMP.TMP is written equals the one read back from
+// the file, also where a block comment holds a section keyword: a comment
+// naming a start line opens that cell's records too, and one holding
+// "datamark" ends every open section there.
+TEST(IndexedTempWriter, KeepsTheIndexThatReadingTheFileFinds) {
+  struct Step {
+    int column;  // >= 0: enter that cell; -1: write the comment
+    int row;
+    const char* comment;
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{24, 208, ""}, {-1, 0, "; record"}, {25, 208, ""}, {24, 208, ""}},
+      {{3, 4, ""}, {-1, 0, "; the DataMark of the old map"}, {-1, 0, "; after it"}},
+      {{3, 4, ""}, {-1, 0, "; VTPStartCellID 0, 5, 7"}, {6, 6, ""}, {5, 7, ""}},
+      {{3, 4, ""}, {-1, 0, "; vtpstartcellid 0, 3, 4 datamark"}, {3, 5, ""}},
+      {{3, 4, ""}, {-1, 0, "VTPStartCellID 0, x, 7"}, {-1, 0, ""}, {0, 0, ""}},
+      {},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    StateFixture f;
+    IndexedTempWriter temp(*f.s.io.temp);
+    f.s.io.temp = &temp;
+    for (const Step& step : cases[i]) {
+      if (step.column < 0) {
+        temp.WriteLine(step.comment);
+        temp.WriteKnownLines(CrLf({"VTPWidePoint 1, 2", "VTPWidePoint 3, 4"}));
+      } else {
+        EnterCell(f.s, step.column, step.row);
+      }
+    }
+    EndCellSection(temp, f.s.cells, f.s.road.currentCell);
+    const CellSectionIndex kept = temp.Finish();
+
+    ScratchDir dir;
+    dir.Write("TEMP.TMP", f.temp.text());
+    platform::FileLineReader reader(dir.File("TEMP.TMP"));
+    EXPECT_EQ(Entries(kept), Entries(IndexCellSections(reader)));
+  }
 }
 
 TEST(CellSections, DataAreaOpening) {

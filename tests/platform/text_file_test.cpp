@@ -169,6 +169,18 @@ TEST(TappedLineWriter, KnownLinesAreWrittenAndOnlyCounted) {
   EXPECT_EQ(tapped.taken, (Lines{"first@0-7", "a@21-23", "b@23-26", "last@32-38"}));
 }
 
+// A range past the end of the file of size bytes at path is reported.
+void ExpectShortFile(FileRangeCopier& copier, const std::string& path, std::size_t size,
+                     LineWriter& out) {
+  try {
+    copier.Copy(size - 2, 3, out);
+    FAIL() << "no error for a range past the end";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.reason(), "unexpected end of file");
+    EXPECT_EQ(e.file(), path);
+  }
+}
+
 TEST(FileRangeCopier, CopiesRangesLongerThanItsBufferAndReportsAShortFile) {
   ScratchDir dir;
   std::string text;
@@ -179,13 +191,46 @@ TEST(FileRangeCopier, CopiesRangesLongerThanItsBufferAndReportsAShortFile) {
   copier.Copy(3, text.size() - 4, out);
   EXPECT_EQ(out.text(), text.substr(3, text.size() - 4));
 
-  try {
-    copier.Copy(text.size() - 2, 3, out);
-    FAIL() << "no error for a range past the end";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.reason(), "unexpected end of file");
-    EXPECT_EQ(e.file(), dir.File("tmp"));
+  ExpectShortFile(copier, dir.File("tmp"), text.size(), out);
+}
+
+// Into a file the ranges are read straight into its write buffer: whatever
+// the buffer holds before, and for ranges longer than it (1 MiB), the file
+// holds the lines and ranges in the order written.
+TEST(FileRangeCopier, CopiesIntoAFileAroundTheLinesWrittenBeside) {
+  ScratchDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) text += std::to_string(i) + ",";
+  dir.Write("tmp", text);
+  struct Case {
+    std::size_t before;  // bytes written before the copy
+    std::uint64_t offset;
+    std::uint64_t length;
+  };
+  const Case cases[] = {
+      {0, 0, 10}, {5, 7, 2 * 1024 * 1024 + 3}, {1024 * 1024 - 1, 1, 5}, {1024 * 1024, 0, 1},
+      {100, 3, text.size() - 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string path = dir.File("out");
+    std::string expected;
+    {
+      FileRangeCopier copier(dir.File("tmp"));
+      FileLineWriter out(path, FileLineWriter::Mode::kReplace);
+      out.WriteRaw(std::string(c.before, 'x'));
+      copier.Copy(c.offset, c.length, out);
+      copier.Copy(c.offset, 0, out);
+      out.WriteLine("end");
+      out.Close();
+    }
+    expected = std::string(c.before, 'x') + text.substr(c.offset, c.length) + "end\r\n";
+    EXPECT_EQ(testing::ReadWholeFile(path), expected);
   }
+
+  FileRangeCopier copier(dir.File("tmp"));
+  FileLineWriter out(dir.File("short"), FileLineWriter::Mode::kReplace);
+  ExpectShortFile(copier, dir.File("tmp"), text.size(), out);
 }
 
 TEST(FileLineWriter, WritesCrLfLinesAndRawBytes) {

@@ -1,0 +1,182 @@
+#include "platform/block_pipe.hpp"
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+
+namespace traxgen::platform {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 1024 * 1024;
+// Blocks queued between two threads: with a spare each, peak memory stays a
+// few MiB per pipe.
+constexpr std::size_t kQueuedBlocks = 4;
+// Room for every block in use, so that handing one back never waits.
+constexpr std::size_t kSpareBlocks = 2 * kQueuedBlocks + 4;
+
+}  // namespace
+
+bool BlockPipe::Push(std::string&& block) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return givenUp_ || blocks_.size() < capacity_; });
+  if (givenUp_) return false;
+  blocks_.push_back(std::move(block));
+  changed_.notify_all();
+  return true;
+}
+
+bool BlockPipe::Pop(std::string& block) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return ended_ || !blocks_.empty(); });
+  if (blocks_.empty()) {
+    if (error_) std::rethrow_exception(error_);
+    return false;
+  }
+  block = std::move(blocks_.front());
+  blocks_.pop_front();
+  changed_.notify_all();
+  return true;
+}
+
+bool BlockPipe::TryPop(std::string& block) {
+  std::lock_guard lock(mutex_);
+  if (blocks_.empty()) return false;
+  block = std::move(blocks_.front());
+  blocks_.pop_front();
+  changed_.notify_all();
+  return true;
+}
+
+void BlockPipe::End(std::exception_ptr error) {
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+  error_ = error;
+  changed_.notify_all();
+}
+
+void BlockPipe::GiveUp() {
+  std::lock_guard lock(mutex_);
+  givenUp_ = true;
+  blocks_.clear();
+  changed_.notify_all();
+}
+
+// ---------------------------------------------------------------------------
+
+ReadAhead::ReadAhead(std::FILE* file, std::string path)
+    : full_(kQueuedBlocks), spare_(kSpareBlocks) {
+  thread_ = std::thread([this, file, path = std::move(path)] {
+    try {
+      for (;;) {
+        std::string block;
+        spare_.TryPop(block);
+        block.resize(kBlockBytes);
+        const std::size_t got = std::fread(block.data(), 1, block.size(), file);
+        if (got == 0) {
+          if (std::ferror(file)) throw FileError(path, std::strerror(errno));
+          break;
+        }
+        block.resize(got);
+        if (!full_.Push(std::move(block))) return;  // the reader has gone
+      }
+      full_.End();
+    } catch (...) {
+      full_.End(std::current_exception());
+    }
+  });
+}
+
+ReadAhead::~ReadAhead() {
+  full_.GiveUp();
+  thread_.join();
+}
+
+bool ReadAhead::Next(std::string& block) {
+  if (!block.empty()) spare_.Push(std::move(block));
+  block.clear();
+  return full_.Pop(block);
+}
+
+// ---------------------------------------------------------------------------
+
+WriteBehindLineWriter::WriteBehindLineWriter(LineWriter& out)
+    : full_(kQueuedBlocks), spare_(kSpareBlocks) {
+  block_.reserve(kBlockBytes + 64 * 1024);
+  thread_ = std::thread([this, &out] {
+    try {
+      std::string block;
+      while (full_.Pop(block)) {
+        out.WriteRaw(block);
+        block.clear();
+        spare_.Push(std::move(block));
+      }
+      spare_.End();
+    } catch (...) {
+      // No more blocks are taken; the writer learns of the error from the
+      // spare pipe.
+      full_.GiveUp();
+      spare_.End(std::current_exception());
+    }
+  });
+}
+
+WriteBehindLineWriter::~WriteBehindLineWriter() {
+  try {
+    Stop();
+  } catch (...) {
+  }
+}
+
+void WriteBehindLineWriter::WriteLine(std::string_view text) {
+  block_.append(text).append("\r\n", 2);
+  if (block_.size() >= kBlockBytes) Hand();
+}
+
+void WriteBehindLineWriter::WriteRaw(std::string_view bytes) {
+  block_.append(bytes);
+  if (block_.size() >= kBlockBytes) Hand();
+}
+
+// Queues the block and takes a spare one (or a new one) to fill next.
+void WriteBehindLineWriter::Hand() {
+  if (stopped_) throw FileError("", "the file is closed");
+  std::string next;
+  if (!full_.Push(std::move(block_))) {
+    Stop();  // throws the error that stopped the thread
+  }
+  if (!spare_.TryPop(next)) next.reserve(kBlockBytes + 64 * 1024);
+  block_ = std::move(next);
+}
+
+void WriteBehindLineWriter::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  if (!block_.empty()) full_.Push(std::move(block_));
+  block_.clear();
+  full_.End();
+  thread_.join();
+  // Spares, then the end of the pipe and the thread's error, if any.
+  std::string spare;
+  while (spare_.Pop(spare)) {
+  }
+}
+
+void WriteBehindLineWriter::Finish() { Stop(); }
+
+unsigned DefaultThreads() {
+  // The cores this process may run on (taskset narrows them), not those of
+  // the machine.
+  unsigned cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return cores >= 3 ? 3 : 1;
+}
+
+}  // namespace traxgen::platform

@@ -1,0 +1,96 @@
+// The threads of a conversion: blocks of bytes handed from one thread to
+// another through a bounded queue, the source read ahead on a thread of its
+// own, and TEMP.TMP written behind the scan on another.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/text_file.hpp"
+
+namespace traxgen::platform {
+
+// A bounded queue of blocks between one producer and one consumer.
+class BlockPipe {
+ public:
+  explicit BlockPipe(std::size_t capacity) : capacity_(capacity) {}
+  // Waits for room and queues block; false (block dropped) once the
+  // consumer has given up.
+  bool Push(std::string&& block);
+  // Waits for the next block; false once the producer has ended and every
+  // block is taken. Throws what the producer ended with.
+  bool Pop(std::string& block);
+  // Takes a queued block without waiting; false when there is none.
+  bool TryPop(std::string& block);
+  // The producer is done, with an error for the consumer or none.
+  void End(std::exception_ptr error = nullptr);
+  // The consumer takes no more: the producer's pushes fail from now on.
+  void GiveUp();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> blocks_;
+  std::size_t capacity_;
+  bool ended_ = false;
+  bool givenUp_ = false;
+  std::exception_ptr error_;
+};
+
+// Reads an open file in blocks on a thread of its own, a few blocks ahead
+// of the reader that takes them. A read error reaches the reader after the
+// bytes before it, as a FileError naming path.
+class ReadAhead {
+ public:
+  ReadAhead(std::FILE* file, std::string path);
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  // The next block into block (its storage reused for a later one); false at
+  // the end of the file.
+  bool Next(std::string& block);
+
+ private:
+  BlockPipe full_;
+  BlockPipe spare_;
+  std::thread thread_;
+};
+
+// Hands what is written, in blocks of 1 MiB, to a thread that writes them
+// to out. A write error comes back from a later call or from Finish; on
+// destruction what was written is written out and the thread ends.
+class WriteBehindLineWriter : public LineWriter {
+ public:
+  explicit WriteBehindLineWriter(LineWriter& out);
+  ~WriteBehindLineWriter() override;
+  WriteBehindLineWriter(const WriteBehindLineWriter&) = delete;
+  WriteBehindLineWriter& operator=(const WriteBehindLineWriter&) = delete;
+
+  void WriteLine(std::string_view text) override;
+  void WriteRaw(std::string_view bytes) override;
+  // Waits until everything is written to out; throws the first write error.
+  void Finish();
+
+ private:
+  void Hand();
+  void Stop();
+
+  std::string block_;
+  BlockPipe full_;
+  BlockPipe spare_;
+  std::thread thread_;
+  bool stopped_ = false;
+};
+
+// The threads a conversion uses when none are asked for: the pipeline where
+// at least three cores are available to the process, else one.
+unsigned DefaultThreads();
+
+}  // namespace traxgen::platform

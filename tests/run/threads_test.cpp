@@ -1,0 +1,83 @@
+// The conversion with threads writes what the plain path writes: the same
+// terrain file, TEMP.TMP, messages and exit status, whatever --threads says.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+namespace traxgen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExeRun;
+using testing::ScratchDir;
+
+std::string Fixture(const std::string& name) {
+  return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
+}
+
+// What one run left: its status, streams and files.
+struct Result {
+  ExeRun run;
+  std::string temp;
+  std::string output;
+};
+
+Result Convert(const std::string& source, const std::vector<std::string>& threads) {
+  ScratchDir dir;
+  dir.Write("in.sca", source);
+  std::vector<std::string> args = {"in.sca", "-o", "out.asm"};
+  args.insert(args.end(), threads.begin(), threads.end());
+  Result r{testing::RunTraxgen(dir.path(), args), "", ""};
+  if (fs::exists(dir.path() / "TEMP.TMP")) r.temp = dir.Read("TEMP.TMP");
+  if (fs::exists(dir.path() / "out.asm")) r.output = dir.Read("out.asm");
+  return r;
+}
+
+TEST(Threads, EveryThreadCountWritesThePlainPathsBytes) {
+  // A source of several read blocks (1 MiB each): the generated golden
+  // source over and over, each copy its own RefPoint blocks.
+  std::string large;
+  while (large.size() < 3 * 1024 * 1024 / 2) large += Fixture("golden/generated.sca");
+  const struct {
+    const char* name;
+    std::string text;
+  } sources[] = {
+      {"crossings", Fixture("golden/crossings.sca")},
+      {"outlines", Fixture("golden/outlines.sca")},
+      {"generated", Fixture("golden/generated.sca")},
+      {"large", large},
+      // A fault near the end: the run stops, TEMP.TMP keeps what was written.
+      {"large with a fault", large + "RRStart( 4 5 0 0 0\r\n"},
+      {"empty", ""},
+  };
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.name);
+    const Result plain = Convert(source.text, {"--threads", "1"});
+    for (const std::vector<std::string>& threads :
+         {std::vector<std::string>{}, {"--threads", "2"}, {"--threads", "3"}, {"--threads", "8"}}) {
+      SCOPED_TRACE(threads.empty() ? "default" : threads[1]);
+      const Result r = Convert(source.text, threads);
+      EXPECT_EQ(r.run.status, plain.run.status);
+      EXPECT_EQ(r.run.out, plain.run.out);
+      EXPECT_EQ(r.run.err, plain.run.err);
+      EXPECT_TRUE(r.temp == plain.temp) << "TEMP.TMP differs";
+      EXPECT_TRUE(r.output == plain.output) << "the terrain file differs";
+    }
+  }
+}
+
+TEST(Threads, ACountOutsideItsRangeIsWrongUsage) {
+  for (const char* count : {"0", "-1", "two"}) {
+    SCOPED_TRACE(count);
+    const Result r = Convert(Fixture("one_road.sca"), {"--threads", count});
+    EXPECT_EQ(r.run.status, 2);
+    EXPECT_TRUE(r.temp.empty());
+  }
+}
+
+}  // namespace
+}  // namespace traxgen
