@@ -1,6 +1,8 @@
 // Whole conversions by the traxgen executable, compared byte for byte with
 // files the program wrote before: the terrain file, TEMP.TMP, what was shown
-// and the exit status, from the command line and with the dialogue.
+// and the exit status, from the command line and with the dialogue. (From
+// the command line into a file, the screen text has no progress dots and no
+// echo of an inverted outline: those are for a person at a terminal.)
 #include <string>
 #include <vector>
 
