@@ -201,10 +201,6 @@ int PicturesToStandardOutput(const inspect::PictureFiles& pictures) {
          ToStandardOutput(pictures.html);
 }
 
-bool PictureToStandardOutput(const inspect::PictureFiles& pictures) {
-  return PicturesToStandardOutput(pictures) > 0;
-}
-
 // A SCASM source given to inspect before the file it was converted into.
 bool IsSourceName(const std::string& name) {
   return name.size() > 4 && EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".sca");
@@ -304,7 +300,7 @@ struct SourceResult {
 SourceResult ConvertOne(platform::Console& outer, const Options& o, const std::string& source,
                         const std::string& output, bool makeFolder) {
   const bool toStdout = ToStandardOutput(output);
-  CommandLineConsole console(outer, o.quiet, toStdout || PictureToStandardOutput(o.pictures));
+  CommandLineConsole console(outer, o.quiet, toStdout || PicturesToStandardOutput(o.pictures) > 0);
   ConversionState s;
   s.io.console = &console;
   s.io.interactive = false;
@@ -438,7 +434,7 @@ std::string InspectMisuse(const Options& o) {
 int RunInspectCommand(platform::Console& outer, Options& o) {
   inspect::InspectOptions& io = o.inspectOptions;
   io.detectForm = true;
-  CommandLineConsole console(outer, o.inspectQuiet, PictureToStandardOutput(io.pictures));
+  CommandLineConsole console(outer, o.inspectQuiet, PicturesToStandardOutput(io.pictures) > 0);
   int worst = kExitConverted;
   for (const std::string& file : o.inspectFiles) {
     io.file = file;
