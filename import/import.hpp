@@ -33,4 +33,16 @@ struct ImportOptions {
 // file could not be read or written).
 int RunImport(platform::Console& console, const ImportOptions& options);
 
+// The import is built as a module of its own (traxgen-import.so, with GDAL)
+// that the program loads only for traxgen import, and this is its one entry:
+// RunImport, after the module's handlers of the interrupting signals have
+// taken over from the program's (the module holds a copy of platform/ of its
+// own, and with it the note of a signal). programSignal tells the signal the
+// program noted before that.
+extern "C" int TraxgenImportEntry(platform::Console& console, const ImportOptions& options,
+                                  int (*programSignal)());
+using ImportEntry = decltype(&TraxgenImportEntry);
+inline constexpr const char* kImportEntryName = "TraxgenImportEntry";
+inline constexpr const char* kImportModuleName = "traxgen-import.so";
+
 }  // namespace traxgen::import

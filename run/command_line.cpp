@@ -550,7 +550,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
   o.progressGiven = progress->count() > 0;
 
 #ifdef TRAXGEN_IMPORT
-  if (importCommand->parsed()) return import::RunImport(console, importOptions);
+  if (importCommand->parsed()) return RunImportCommand(console, importOptions);
 #endif
   if (inspectCommand->parsed()) {
     TakeInspectSource(o);

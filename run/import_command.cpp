@@ -1,5 +1,8 @@
 #include "run/import_command.hpp"
 
+#include "platform/loadable_module.hpp"
+#include "platform/signals.hpp"
+#include "run/conversion.hpp"
 #include "run/help_text.hpp"
 
 namespace traxgen {
@@ -43,7 +46,14 @@ Exit status:
   1  the data cannot be used (a layer without a coordinate system; with
      --strict, any warning)
   2  wrong usage, or a mapping file in error (the message names its line)
-  3  a dataset could not be opened or read, or the source not written)";
+  3  a dataset could not be opened or read, the source not written, or the
+     import module (traxgen-import.so) not loaded)";
+
+// Where the module is looked for besides the program's own folder: the
+// installed one as seen from the installed program (wherever the installed
+// tree was put), then as the build named it.
+constexpr const char* kInstalledFromProgram = TRAXGEN_IMPORT_MODULE_FROM_BINDIR;
+constexpr const char* kInstalledModuleDir = TRAXGEN_IMPORT_MODULE_DIR;
 
 }  // namespace
 
@@ -72,6 +82,24 @@ CLI::App* AddImportCommand(CLI::App& app, import::ImportOptions& o, bool& help) 
 std::string ImportHelp() {
   return std::string(kImportUsage) + "\n\n" + HelpTable("Options of import:", kImportRows) +
          "\n" + kImportFooter + "\n";
+}
+
+int RunImportCommand(platform::Console& console, const import::ImportOptions& options) {
+  const std::string program = platform::ProgramDirectory();
+  std::vector<std::string> paths;
+  if (!program.empty()) {
+    paths.push_back(program + "/" + import::kImportModuleName);
+    paths.push_back(program + "/" + kInstalledFromProgram + "/" + import::kImportModuleName);
+  }
+  paths.push_back(std::string(kInstalledModuleDir) + "/" + import::kImportModuleName);
+  std::string error;
+  void* entry = platform::LoadModuleSymbol(paths, import::kImportEntryName, error);
+  if (entry == nullptr) {
+    console.Diagnostic("traxgen: import is not available: " + error);
+    return kExitFileError;
+  }
+  return reinterpret_cast<import::ImportEntry>(entry)(console, options,
+                                                      &platform::InterruptSignal);
 }
 
 }  // namespace traxgen

@@ -11,6 +11,7 @@
 #include "dataset_builder.hpp"
 #include "import/mapping.hpp"
 #include "run/command_line.hpp"
+#include "run/command_line_support.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -419,6 +420,46 @@ TEST(Import, StandardOutputCarriesTheSourceAndStandardErrorTheMessages) {
       testing::RunTraxgen(dir.path(), {"import", "town.geojson", "-o", "q.sca", "-q"});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
+}
+
+// The program loads the import only for "traxgen import", from beside
+// itself first: a copy of it in a folder without a loadable module says so
+// in one line with the system's reason, writes nothing, and still converts.
+TEST(Import, AProgramWithoutItsModuleSaysWhyAndStillConverts) {
+  testing::Sources dir;
+  dir.Write("town.geojson", kGeoJson);
+  const std::filesystem::path program = dir.path() / "traxgen";
+  std::filesystem::copy_file(TRAXGEN_EXE, program);
+  struct Case {
+    const char* module;  // the bytes of traxgen-import.so beside the copy; nullptr for none
+    const char* reason;
+  };
+  const Case cases[] = {
+      {nullptr, "cannot open shared object file"},
+      {"", "file too short"},
+      {"; a text file under the module's name, long enough for an ELF header\r\n",
+       "invalid ELF header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    if (c.module != nullptr) {
+      dir.Write(import::kImportModuleName, c.module);
+    } else if (std::filesystem::exists(TRAXGEN_INSTALLED_IMPORT_MODULE)) {
+      continue;  // an installed module would be found
+    }
+    const testing::ExeRun run =
+        testing::RunProcess(dir.path(), {program.string(), "import", "town.geojson", "-o",
+                                         "town.sca"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err.rfind("traxgen: import is not available: ", 0), 0u) << run.err;
+    EXPECT_TRUE(Has(run.err, std::string(import::kImportModuleName) + ": " + c.reason)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(dir.Has("town.sca"));
+  }
+  EXPECT_EQ(testing::RunProcess(dir.path(), {program.string(), "one_road.sca", "-o", "one.asm"})
+                .status,
+            0);
+  EXPECT_EQ(dir.Read("one.asm"), testing::Fixture("one_road.OUTPUT.ASM"));
 }
 
 }  // namespace
