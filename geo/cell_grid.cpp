@@ -1,6 +1,7 @@
 #include "geo/cell_grid.hpp"
 
 #include <cfloat>
+#include <cstdint>
 
 namespace traxgen {
 
@@ -40,47 +41,96 @@ float PositionIn(double g, float cell, int unitsPerCell) {
 // floors agree. Fused multiply-adds would only shrink the errors.
 constexpr double kMargin = 1.0 / (1 << 24);
 
-// The cell and position along one axis from the double grid coordinate g;
-// false where the margin is not kept.
-bool MapAxisFast(double g, float& cell, float& position) {
+// Where g is not kept that far from the boundaries, it may still be the
+// exact grid coordinate: source points on sub-grid lines, cell edges and
+// whole degrees are short dyadic numbers whose grid coordinates are too. For
+// a coordinate and a g that are both multiples of 2^-32 (below 2^40 and 2^42
+// when scaled by 2^32), every product and sum below is exact in double, so
+// g * 360 == longitude * 768 + 138240 (or g * 180 == (90 - latitude) * 512)
+// holds only where g is the exact quotient G. Then the extended path computes
+// the same exact values (each of its results is representable), and the
+// position (g - c) * 8160 + 4081.5, a multiple of 2^-32 below 2^14, is exact
+// in both; the floors agree, also on a boundary.
+bool MultipleOfTwoToMinus32(double v) {
+  const double scaled = v * 4294967296.0;
+  return scaled == static_cast<double>(static_cast<std::int64_t>(scaled));
+}
+bool ExactGridX(double longitude, double g) {
+  return MultipleOfTwoToMinus32(longitude) && MultipleOfTwoToMinus32(g) &&
+         g * kLongitudeSpan == longitude * kGridColumns + kGridColumns * 180.0;
+}
+bool ExactGridY(double latitude, double g) {
+  return MultipleOfTwoToMinus32(latitude) && MultipleOfTwoToMinus32(g) &&
+         g * kLatitudeSpan == (90 - latitude) * kGridRows;
+}
+
+// The cell and position along one axis from the double grid coordinate g:
+// where the margin is kept, or where g is exact (then every step is exact).
+// False otherwise.
+bool MapAxisFast(double g, bool exact, float& cell, float& position) {
   if (!(g >= 0 && g < 1024)) return false;  // also NaN
   const auto column = static_cast<double>(static_cast<int>(g));  // floor, as g >= 0
   const double offset = (g - column) * kUnitsPerCell;            // g - column is exact
-  if (!(offset >= kMargin && offset <= kUnitsPerCell - kMargin)) return false;
   const double p = offset + static_cast<double>(kCellEdgePosition);
   const auto whole = static_cast<double>(static_cast<int>(p));  // floor, as p > 0
-  if (!(p - whole >= kMargin && p - whole <= 1 - kMargin)) return false;
+  if (!exact && !(offset >= kMargin && offset <= kUnitsPerCell - kMargin &&
+                  p - whole >= kMargin && p - whole <= 1 - kMargin)) {
+    return false;
+  }
   cell = static_cast<float>(column);
   position = static_cast<float>(whole);
   return true;
 }
 
+// The same along one axis from the extended grid coordinate.
+void MapAxisExtended(double g, float& cell, float& position) {
+  cell = static_cast<float>(FloorExact(g));
+  position = PositionIn(g, cell, kUnitsPerCell);
+}
+
+bool InFastRange(double longitude, double latitude) {
+  // The bound needs double arithmetic rounded to double at each step.
+  if constexpr (FLT_EVAL_METHOD != 0) return false;
+  return longitude >= -180 && longitude <= 180 && latitude >= -90 && latitude <= 90;
+}
+double FastGridX(double longitude) {
+  return (longitude * kGridColumns + kGridColumns * 180.0) / kLongitudeSpan;
+}
+double FastGridY(double latitude) { return ((90 - latitude) * kGridRows) / kLatitudeSpan; }
+
+bool MapX(double longitude, double g, GridPoint& p) {
+  return MapAxisFast(g, false, p.column, p.x) ||
+         (ExactGridX(longitude, g) && MapAxisFast(g, true, p.column, p.x));
+}
+bool MapY(double latitude, double g, GridPoint& p) {
+  return MapAxisFast(g, false, p.row, p.y) ||
+         (ExactGridY(latitude, g) && MapAxisFast(g, true, p.row, p.y));
+}
+
 }  // namespace
 
 bool MapToCellFast(double longitude, double latitude, GridPoint& p) {
-  // The bound needs double arithmetic rounded to double at each step.
-  if constexpr (FLT_EVAL_METHOD != 0) return false;
-  if (!(longitude >= -180 && longitude <= 180 && latitude >= -90 && latitude <= 90)) return false;
-  const double gx = (longitude * kGridColumns + kGridColumns * 180.0) / kLongitudeSpan;
-  const double gy = ((90 - latitude) * kGridRows) / kLatitudeSpan;
-  return MapAxisFast(gx, p.column, p.x) && MapAxisFast(gy, p.row, p.y);
+  if (!InFastRange(longitude, latitude)) return false;
+  return MapX(longitude, FastGridX(longitude), p) && MapY(latitude, FastGridY(latitude), p);
 }
 
 GridPoint MapToCellExtended(double longitude, double latitude) {
-  const double gx = GridX(longitude);
-  const double gy = GridY(latitude);
   GridPoint p;
-  p.column = static_cast<float>(FloorExact(gx));
-  p.row = static_cast<float>(FloorExact(gy));
-  p.x = PositionIn(gx, p.column, kUnitsPerCell);
-  p.y = PositionIn(gy, p.row, kUnitsPerCell);
+  MapAxisExtended(GridX(longitude), p.column, p.x);
+  MapAxisExtended(GridY(latitude), p.row, p.y);
   return p;
 }
 
 GridPoint MapToCell(double longitude, double latitude) {
+  if (!InFastRange(longitude, latitude)) return MapToCellExtended(longitude, latitude);
+  // Each axis on its own: a point on a sub-grid line is near a boundary
+  // along one of them only.
   GridPoint p;
-  if (MapToCellFast(longitude, latitude, p)) return p;
-  return MapToCellExtended(longitude, latitude);
+  if (!MapX(longitude, FastGridX(longitude), p)) {
+    MapAxisExtended(GridX(longitude), p.column, p.x);
+  }
+  if (!MapY(latitude, FastGridY(latitude), p)) MapAxisExtended(GridY(latitude), p.row, p.y);
+  return p;
 }
 
 bool InGrid(const GridPoint& p) {
