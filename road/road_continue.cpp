@@ -24,13 +24,18 @@ constexpr std::size_t kEarlyWriteOut = 150;
 // The sub-grid has 4 x 24576 lines round the globe and 4 x 16384 from pole
 // to pole: 128 lines across each cell along each axis.
 constexpr long double kSubGrid = 4;
-constexpr long double kSubGridColumns = kSubGrid * 24576;  // per 360 degrees
-constexpr long double kSubGridRows = kSubGrid * 16384;     // per 180 degrees
 
 // Sub-grid coordinates: eastward from longitude 0, northward from the
 // equator, evaluated in this order, unrounded.
 long double SubGridX(double longitude) { return kSubGrid * longitude * 24576 / 360; }
 long double SubGridY(double latitude) { return kSubGrid * latitude * 16384 / 180; }
+
+// The longitude of sub-grid column k and the latitude of sub-grid row k:
+// k / 98304 * 360 and k / 65536 * 180, evaluated unrounded and stored as
+// double, are k * 15 / 4096 and k * 45 / 16384 exactly, which double
+// computes without rounding for any whole k of a float.
+double LineLongitude(float k) { return static_cast<double>(k) * 15 / 4096; }
+double LineLatitude(float k) { return static_cast<double>(k) * 45 / 16384; }
 
 // The first and last sub-grid line a segment crosses along one axis.
 struct LineSpan {
@@ -84,7 +89,7 @@ void CutByLines(Segment& g) {
     g.latitudes.reserve(static_cast<std::size_t>(xSpan));
     for (float k = xs.first + xStep; xStep > 0 ? k <= xs.last - xStep : k >= xs.last - xStep;
          k += xStep) {
-      const auto longitude = static_cast<double>(k / kSubGridColumns * 360);
+      const double longitude = LineLongitude(k);
       g.longitudes.push_back(longitude);
       g.latitudes.push_back(
           static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept));
@@ -94,7 +99,7 @@ void CutByLines(Segment& g) {
     g.latitudes.reserve(static_cast<std::size_t>(ySpan));
     for (float k = ys.first + yStep; yStep > 0 ? k <= ys.last - yStep : k >= ys.last - yStep;
          k += yStep) {
-      const auto latitude = static_cast<double>(k / kSubGridRows * 180);
+      const double latitude = LineLatitude(k);
       g.latitudes.push_back(latitude);
       g.longitudes.push_back(
           line.slope != 0
