@@ -1,6 +1,5 @@
 #include "geo/cell_grid.hpp"
 
-#include <cfloat>
 #include <cstdint>
 
 namespace traxgen {
@@ -21,28 +20,8 @@ float PositionIn(double g, float cell, int unitsPerCell) {
       FloorExact((static_cast<long double>(g) - cell) * unitsPerCell + kCellEdgePosition));
 }
 
-// The double computation below decides a point only where it provably gives
-// the extended-precision result, and leaves every other point to it.
-//
-// Let G be the exact quotient (longitude * 768 + 138240) / 360, or
-// (90 - latitude) * 512 / 180, for |longitude| <= 180, |latitude| <= 90.
-// The extended path stores g' = G rounded (a long double sum below 2^19 is
-// off by at most 2^-45, the quotient adds 2^-54, the store to double 2^-44):
-// |g' - G| < 2^-43. In double, the product (below 2^18, off by 2^-36), the
-// sum (below 2^19, 2^-35) and the quotient (below 2^10, 2^-44) give g with
-// |g - G| < 2^-42; the latitude's difference (2^-46) does better. So
-// |g - g'| < 2^-41. Both paths take c = floor, then the position
-// floor((v - c) * 8160 + 4081.5): exact in long double for v = g' (within
-// 2^-50 where c is 0); in double the product and the sum, below 2^14, are
-// off by 2^-41 and 2^-40, and 8160 * |g - g'| < 2^-28. The double position
-// is thus within 2^-27 of the extended one before the floor. Where it lies
-// 2^-24 or more from every whole number, and (v - c) * 8160 2^-24 or more
-// from 0 and 8160 (the cell's edges, where c itself could differ), both
-// floors agree. Fused multiply-adds would only shrink the errors.
-constexpr double kMargin = 1.0 / (1 << 24);
-
-// Where g is not kept that far from the boundaries, it may still be the
-// exact grid coordinate: source points on sub-grid lines, cell edges and
+// Where g is nearer a boundary than the margin of MapAxisWithMargin, it may
+// still be the exact grid coordinate: source points on sub-grid lines, cell edges and
 // whole degrees are short dyadic numbers whose grid coordinates are too. For
 // a coordinate and a g that are both multiples of 2^-32 (below 2^40 and 2^42
 // when scaled by 2^32), every product and sum below is exact in double, so
@@ -55,6 +34,11 @@ bool MultipleOfTwoToMinus32(double v) {
   const double scaled = v * 4294967296.0;
   return scaled == static_cast<double>(static_cast<std::int64_t>(scaled));
 }
+// The quotients in double, and whether they are exact.
+double QuotientGridX(double longitude) {
+  return (longitude * kGridColumns + kGridColumns * 180.0) / kLongitudeSpan;
+}
+double QuotientGridY(double latitude) { return ((90 - latitude) * kGridRows) / kLatitudeSpan; }
 bool ExactGridX(double longitude, double g) {
   return MultipleOfTwoToMinus32(longitude) && MultipleOfTwoToMinus32(g) &&
          g * kLongitudeSpan == longitude * kGridColumns + kGridColumns * 180.0;
@@ -64,54 +48,41 @@ bool ExactGridY(double latitude, double g) {
          g * kLatitudeSpan == (90 - latitude) * kGridRows;
 }
 
-// The cell and position along one axis from the double grid coordinate g:
-// where the margin is kept, or where g is exact (then every step is exact).
-// False otherwise.
-bool MapAxisFast(double g, bool exact, float& cell, float& position) {
-  if (!(g >= 0 && g < 1024)) return false;  // also NaN
+// The cell and position along one axis where g is the exact grid coordinate.
+void MapAxisExact(double g, float& cell, float& position) {
   const auto column = static_cast<double>(static_cast<int>(g));  // floor, as g >= 0
-  const double offset = (g - column) * kUnitsPerCell;            // g - column is exact
-  const double p = offset + static_cast<double>(kCellEdgePosition);
-  const auto whole = static_cast<double>(static_cast<int>(p));  // floor, as p > 0
-  if (!exact && !(offset >= kMargin && offset <= kUnitsPerCell - kMargin &&
-                  p - whole >= kMargin && p - whole <= 1 - kMargin)) {
-    return false;
-  }
   cell = static_cast<float>(column);
-  position = static_cast<float>(whole);
-  return true;
+  position = static_cast<float>(static_cast<int>((g - column) * kUnitsPerCell +
+                                                       static_cast<double>(kCellEdgePosition)));
 }
 
-// The same along one axis from the extended grid coordinate.
+// The same from the extended grid coordinate.
 void MapAxisExtended(double g, float& cell, float& position) {
   cell = static_cast<float>(FloorExact(g));
   position = PositionIn(g, cell, kUnitsPerCell);
 }
 
-bool InFastRange(double longitude, double latitude) {
-  // The bound needs double arithmetic rounded to double at each step.
-  if constexpr (FLT_EVAL_METHOD != 0) return false;
-  return longitude >= -180 && longitude <= 180 && latitude >= -90 && latitude <= 90;
-}
-double FastGridX(double longitude) {
-  return (longitude * kGridColumns + kGridColumns * 180.0) / kLongitudeSpan;
-}
-double FastGridY(double latitude) { return ((90 - latitude) * kGridRows) / kLatitudeSpan; }
+bool InRange(double g) { return g >= 0 && g < 1024; }
 
-bool MapX(double longitude, double g, GridPoint& p) {
-  return MapAxisFast(g, false, p.column, p.x) ||
-         (ExactGridX(longitude, g) && MapAxisFast(g, true, p.column, p.x));
+bool MapX(double longitude, GridPoint& p) {
+  if (cell_grid::MapAxisWithMargin(cell_grid::DoubleGridX(longitude), p.column, p.x)) return true;
+  const double g = QuotientGridX(longitude);
+  if (!InRange(g) || !ExactGridX(longitude, g)) return false;
+  MapAxisExact(g, p.column, p.x);
+  return true;
 }
-bool MapY(double latitude, double g, GridPoint& p) {
-  return MapAxisFast(g, false, p.row, p.y) ||
-         (ExactGridY(latitude, g) && MapAxisFast(g, true, p.row, p.y));
+bool MapY(double latitude, GridPoint& p) {
+  if (cell_grid::MapAxisWithMargin(cell_grid::DoubleGridY(latitude), p.row, p.y)) return true;
+  const double g = QuotientGridY(latitude);
+  if (!InRange(g) || !ExactGridY(latitude, g)) return false;
+  MapAxisExact(g, p.row, p.y);
+  return true;
 }
 
 }  // namespace
 
 bool MapToCellFast(double longitude, double latitude, GridPoint& p) {
-  if (!InFastRange(longitude, latitude)) return false;
-  return MapX(longitude, FastGridX(longitude), p) && MapY(latitude, FastGridY(latitude), p);
+  return cell_grid::InDoubleRange(longitude, latitude) && MapX(longitude, p) && MapY(latitude, p);
 }
 
 GridPoint MapToCellExtended(double longitude, double latitude) {
@@ -121,20 +92,16 @@ GridPoint MapToCellExtended(double longitude, double latitude) {
   return p;
 }
 
-GridPoint MapToCell(double longitude, double latitude) {
-  if (!InFastRange(longitude, latitude)) return MapToCellExtended(longitude, latitude);
+GridPoint MapToCellRest(double longitude, double latitude) {
+  if (!cell_grid::InDoubleRange(longitude, latitude)) {
+    return MapToCellExtended(longitude, latitude);
+  }
   // Each axis on its own: a point on a sub-grid line is near a boundary
   // along one of them only.
   GridPoint p;
-  if (!MapX(longitude, FastGridX(longitude), p)) {
-    MapAxisExtended(GridX(longitude), p.column, p.x);
-  }
-  if (!MapY(latitude, FastGridY(latitude), p)) MapAxisExtended(GridY(latitude), p.row, p.y);
+  if (!MapX(longitude, p)) MapAxisExtended(GridX(longitude), p.column, p.x);
+  if (!MapY(latitude, p)) MapAxisExtended(GridY(latitude), p.row, p.y);
   return p;
-}
-
-bool InGrid(const GridPoint& p) {
-  return p.column >= 0 && p.column < kGridColumns && p.row >= 0 && p.row < kGridRows;
 }
 
 CellPosition PositionInCell(double longitude, double latitude, const Cell& cell) {
