@@ -84,28 +84,33 @@ void CutByLines(Segment& g) {
   const float yStep = ys.first <= ys.last ? 1.0f : -1.0f;
   const float xSpan = std::fabs(xs.last - xs.first);
   const float ySpan = std::fabs(ys.last - ys.first);
+  // The lines strictly between the first and the last: span - 1 of them.
   if (xSpan > 2 && g.end.longitude != g.start.longitude && xSpan >= ySpan) {
-    g.longitudes.reserve(static_cast<std::size_t>(xSpan));
-    g.latitudes.reserve(static_cast<std::size_t>(xSpan));
-    for (float k = xs.first + xStep; xStep > 0 ? k <= xs.last - xStep : k >= xs.last - xStep;
-         k += xStep) {
+    const auto n = static_cast<std::size_t>(xSpan) - 1;
+    g.longitudes.resize(n);
+    g.latitudes.resize(n);
+    float k = xs.first;
+    for (std::size_t i = 0; i < n; ++i) {
+      k += xStep;
       const double longitude = LineLongitude(k);
-      g.longitudes.push_back(longitude);
-      g.latitudes.push_back(
-          static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept));
+      g.longitudes[i] = longitude;
+      g.latitudes[i] =
+          static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept);
     }
   } else if (ySpan > 2 && xSpan < ySpan) {
-    g.longitudes.reserve(static_cast<std::size_t>(ySpan));
-    g.latitudes.reserve(static_cast<std::size_t>(ySpan));
-    for (float k = ys.first + yStep; yStep > 0 ? k <= ys.last - yStep : k >= ys.last - yStep;
-         k += yStep) {
+    const auto n = static_cast<std::size_t>(ySpan) - 1;
+    g.longitudes.resize(n);
+    g.latitudes.resize(n);
+    float k = ys.first;
+    for (std::size_t i = 0; i < n; ++i) {
+      k += yStep;
       const double latitude = LineLatitude(k);
-      g.latitudes.push_back(latitude);
-      g.longitudes.push_back(
+      g.latitudes[i] = latitude;
+      g.longitudes[i] =
           line.slope != 0
               ? static_cast<double>((static_cast<long double>(latitude) - line.intercept) /
                                     line.slope)
-              : g.start.longitude);
+              : g.start.longitude;
     }
   }
 }
