@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "geo/grid_geometry.hpp"
@@ -11,16 +12,23 @@
 namespace traxgen {
 
 // std::floor of an extended-precision value without the x87 control-word
-// switches that std::floor costs. Where long double has a 64-bit significand
-// (x86), adding 2^63 (or -2^63 for a negative value) and taking it away
-// again rounds to the nearest whole number, since no fraction bits are left
-// at that size; a result above v is then one too high. Exact for |v| < 2^62;
-// other values, zeros (which keep their sign), infinities, NaN and other
-// long double formats go to std::floor.
+// switches that std::floor costs. Most values are not whole in double
+// either: rounding v to double cannot pass a whole number, which double
+// holds, so v and its double have the same floor. Otherwise, where long
+// double has a 64-bit significand (x86), adding 2^63 (or -2^63 for a
+// negative value) and taking it away again rounds to the nearest whole
+// number, since no fraction bits are left at that size; a result above v is
+// then one too high. Exact for |v| < 2^62; other values, zeros (which keep
+// their sign), infinities, NaN and other long double formats go to
+// std::floor.
 inline long double FloorExact(long double v) {
   constexpr long double kLimit = 4611686018427387904.0L;  // 2^62
   constexpr long double kShift = 9223372036854775808.0L;  // 2^63
   if constexpr (std::numeric_limits<long double>::digits != 64) return std::floor(v);
+  if (const auto d = static_cast<double>(v); d > -kLimit && d < kLimit) {
+    const auto whole = static_cast<std::int64_t>(d);  // toward zero
+    if (static_cast<double>(whole) != d) return static_cast<long double>(d < 0 ? whole - 1 : whole);
+  }
   if (!(v > -kLimit && v < kLimit) || v == 0) return std::floor(v);
   const long double shift = v > 0 ? kShift : -kShift;
   long double r = (v + shift) - shift;

@@ -72,7 +72,7 @@ TEST(FloorExact, AgreesWithStdFloor) {
   std::vector<long double> values = {0.0L, -0.0L, 0.5L, -0.5L, 4081.5L, -4081.5L,
                                      4611686018427387903.0L, -4611686018427387903.0L,
                                      4611686018427387904.5L * 2, -1e300L, 1e4000L,
-                                     kInf, -kInf};
+                                     kInf, -kInf, 1e-30L, -1e-30L, 0.999999L, -0.999999L};
   std::mt19937_64 random(3);
   for (int k = 0; k < 20000; ++k) {
     const long double whole = static_cast<long double>(static_cast<std::int64_t>(random() >> (random() % 64)));
