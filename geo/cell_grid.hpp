@@ -2,7 +2,9 @@
 // geo/grid_geometry.hpp: the cell that holds a point and its position there.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "geo/grid_geometry.hpp"
@@ -10,16 +12,23 @@
 namespace traxgen {
 
 // std::floor of an extended-precision value without the x87 control-word
-// switches that std::floor costs. Where long double has a 64-bit significand
-// (x86), adding 2^63 (or -2^63 for a negative value) and taking it away
-// again rounds to the nearest whole number, since no fraction bits are left
-// at that size; a result above v is then one too high. Exact for |v| < 2^62;
-// other values, zeros (which keep their sign), infinities, NaN and other
-// long double formats go to std::floor.
+// switches that std::floor costs. Most values are not whole in double
+// either: rounding v to double cannot pass a whole number, which double
+// holds, so v and its double have the same floor. Otherwise, where long
+// double has a 64-bit significand (x86), adding 2^63 (or -2^63 for a
+// negative value) and taking it away again rounds to the nearest whole
+// number, since no fraction bits are left at that size; a result above v is
+// then one too high. Exact for |v| < 2^62; other values, zeros (which keep
+// their sign), infinities, NaN and other long double formats go to
+// std::floor.
 inline long double FloorExact(long double v) {
   constexpr long double kLimit = 4611686018427387904.0L;  // 2^62
   constexpr long double kShift = 9223372036854775808.0L;  // 2^63
   if constexpr (std::numeric_limits<long double>::digits != 64) return std::floor(v);
+  if (const auto d = static_cast<double>(v); d > -kLimit && d < kLimit) {
+    const auto whole = static_cast<std::int64_t>(d);  // toward zero
+    if (static_cast<double>(whole) != d) return static_cast<long double>(d < 0 ? whole - 1 : whole);
+  }
   if (!(v > -kLimit && v < kLimit) || v == 0) return std::floor(v);
   const long double shift = v > 0 ? kShift : -kShift;
   long double r = (v + shift) - shift;
@@ -36,10 +45,76 @@ struct GridPoint {
   float y;  // growing southward
 };
 
+// The double-precision computation of the mapping, which decides a point
+// only where it provably gives the extended-precision result.
+namespace cell_grid {
+
+// The ranges for which the bound below holds, where double arithmetic is
+// rounded to double at each step.
+inline bool InDoubleRange(double longitude, double latitude) {
+  if constexpr (FLT_EVAL_METHOD != 0) return false;
+  return longitude >= -180 && longitude <= 180 && latitude >= -90 && latitude <= 90;
+}
+// The grid coordinates longitude * 32 / 15 + 384 and (90 - latitude) *
+// 128 / 45, with the quotients as constants.
+inline double DoubleGridX(double longitude) {
+  return longitude * (static_cast<double>(kGridColumns) / kLongitudeSpan) + kGridColumns / 2;
+}
+inline double DoubleGridY(double latitude) {
+  return (90 - latitude) * (static_cast<double>(kGridRows) / kLatitudeSpan);
+}
+
+// Let G be the exact quotient (longitude * 768 + 138240) / 360, or
+// (90 - latitude) * 512 / 180, for |longitude| <= 180, |latitude| <= 90.
+// The extended path stores g' = G rounded (a long double sum below 2^19 is
+// off by at most 2^-45, the quotient adds 2^-54, the store to double 2^-44):
+// |g' - G| < 2^-43. In double, the constant 32 / 15 (off by 2^-52) times a
+// longitude below 2^8 is off by 2^-44.5, the product (below 2^9) is rounded
+// by 2^-45 and the sum (below 2^10) by 2^-43, so |g - G| < 2^-42; for the
+// latitude, the difference (below 2^8, off by 2^-46) times 2.85, the
+// constant 128 / 45 (2^-52) and the product (below 2^10, 2^-43) give the
+// same bound. So |g - g'| < 2^-41. Both paths take c = floor, then the position
+// floor((v - c) * 8160 + 4081.5): exact in long double for v = g' (within
+// 2^-50 where c is 0); in double the product and the sum, below 2^14, are
+// off by 2^-41 and 2^-40, and 8160 * |g - g'| < 2^-28. The double position
+// is thus within 2^-27 of the extended one before the floor. Where it lies
+// 2^-24 or more from every whole number, and (v - c) * 8160 2^-24 or more
+// from 0 and 8160 (the cell's edges, where c itself could differ), both
+// floors agree. Fused multiply-adds would only shrink the errors.
+constexpr double kMargin = 1.0 / (1 << 24);
+
+// The cell and position along one axis from the double grid coordinate g;
+// false where the margin is not kept.
+inline bool MapAxisWithMargin(double g, float& cell, float& position) {
+  if (!(g >= 0 && g < 1024)) return false;  // also NaN
+  const auto column = static_cast<double>(static_cast<int>(g));  // floor, as g >= 0
+  const double offset = (g - column) * kUnitsPerCell;            // g - column is exact
+  if (!(offset >= kMargin && offset <= kUnitsPerCell - kMargin)) return false;
+  const double p = offset + static_cast<double>(kCellEdgePosition);
+  const auto whole = static_cast<double>(static_cast<int>(p));  // floor, as p > 0
+  if (!(p - whole >= kMargin && p - whole <= 1 - kMargin)) return false;
+  cell = static_cast<float>(column);
+  position = static_cast<float>(whole);
+  return true;
+}
+
+}  // namespace cell_grid
+
+// MapToCell for the points that the margin leaves along either axis.
+GridPoint MapToCellRest(double longitude, double latitude);
+
 // The cell that holds the point (a border point belongs to the cell east and
 // south of it) and the point's position there, 8160 units per cell.
 // Longitude 8.5, latitude 47.5 -> cell 402, 120 at 5169, 11334.
-GridPoint MapToCell(double longitude, double latitude);
+inline GridPoint MapToCell(double longitude, double latitude) {
+  GridPoint p;
+  if (cell_grid::InDoubleRange(longitude, latitude) &&
+      cell_grid::MapAxisWithMargin(cell_grid::DoubleGridX(longitude), p.column, p.x) &&
+      cell_grid::MapAxisWithMargin(cell_grid::DoubleGridY(latitude), p.row, p.y)) {
+    return p;
+  }
+  return MapToCellRest(longitude, latitude);
+}
 // The two ways MapToCell takes: in double precision, deciding only the points
 // whose result it can prove equal to the extended-precision one (false for
 // the others, p then unspecified), and the extended-precision computation
@@ -48,7 +123,9 @@ bool MapToCellFast(double longitude, double latitude, GridPoint& p);
 GridPoint MapToCellExtended(double longitude, double latitude);
 
 // True when the point's cell lies in the grid.
-bool InGrid(const GridPoint& p);
+inline bool InGrid(const GridPoint& p) {
+  return p.column >= 0 && p.column < kGridColumns && p.row >= 0 && p.row < kGridRows;
+}
 // The point's cell; only for a point InGrid.
 inline Cell CellOf(const GridPoint& p) {
   return {static_cast<int>(p.column), static_cast<int>(p.row)};

@@ -24,13 +24,18 @@ constexpr std::size_t kEarlyWriteOut = 150;
 // The sub-grid has 4 x 24576 lines round the globe and 4 x 16384 from pole
 // to pole: 128 lines across each cell along each axis.
 constexpr long double kSubGrid = 4;
-constexpr long double kSubGridColumns = kSubGrid * 24576;  // per 360 degrees
-constexpr long double kSubGridRows = kSubGrid * 16384;     // per 180 degrees
 
 // Sub-grid coordinates: eastward from longitude 0, northward from the
 // equator, evaluated in this order, unrounded.
 long double SubGridX(double longitude) { return kSubGrid * longitude * 24576 / 360; }
 long double SubGridY(double latitude) { return kSubGrid * latitude * 16384 / 180; }
+
+// The longitude of sub-grid column k and the latitude of sub-grid row k:
+// k / 98304 * 360 and k / 65536 * 180, evaluated unrounded and stored as
+// double, are k * 15 / 4096 and k * 45 / 16384 exactly, which double
+// computes without rounding for any whole k of a float.
+double LineLongitude(float k) { return static_cast<double>(k) * 15 / 4096; }
+double LineLatitude(float k) { return static_cast<double>(k) * 45 / 16384; }
 
 // The first and last sub-grid line a segment crosses along one axis.
 struct LineSpan {
@@ -79,28 +84,33 @@ void CutByLines(Segment& g) {
   const float yStep = ys.first <= ys.last ? 1.0f : -1.0f;
   const float xSpan = std::fabs(xs.last - xs.first);
   const float ySpan = std::fabs(ys.last - ys.first);
+  // The lines strictly between the first and the last: span - 1 of them.
   if (xSpan > 2 && g.end.longitude != g.start.longitude && xSpan >= ySpan) {
-    g.longitudes.reserve(static_cast<std::size_t>(xSpan));
-    g.latitudes.reserve(static_cast<std::size_t>(xSpan));
-    for (float k = xs.first + xStep; xStep > 0 ? k <= xs.last - xStep : k >= xs.last - xStep;
-         k += xStep) {
-      const auto longitude = static_cast<double>(k / kSubGridColumns * 360);
-      g.longitudes.push_back(longitude);
-      g.latitudes.push_back(
-          static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept));
+    const auto n = static_cast<std::size_t>(xSpan) - 1;
+    g.longitudes.resize(n);
+    g.latitudes.resize(n);
+    float k = xs.first;
+    for (std::size_t i = 0; i < n; ++i) {
+      k += xStep;
+      const double longitude = LineLongitude(k);
+      g.longitudes[i] = longitude;
+      g.latitudes[i] =
+          static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept);
     }
   } else if (ySpan > 2 && xSpan < ySpan) {
-    g.longitudes.reserve(static_cast<std::size_t>(ySpan));
-    g.latitudes.reserve(static_cast<std::size_t>(ySpan));
-    for (float k = ys.first + yStep; yStep > 0 ? k <= ys.last - yStep : k >= ys.last - yStep;
-         k += yStep) {
-      const auto latitude = static_cast<double>(k / kSubGridRows * 180);
-      g.latitudes.push_back(latitude);
-      g.longitudes.push_back(
+    const auto n = static_cast<std::size_t>(ySpan) - 1;
+    g.longitudes.resize(n);
+    g.latitudes.resize(n);
+    float k = ys.first;
+    for (std::size_t i = 0; i < n; ++i) {
+      k += yStep;
+      const double latitude = LineLatitude(k);
+      g.latitudes[i] = latitude;
+      g.longitudes[i] =
           line.slope != 0
               ? static_cast<double>((static_cast<long double>(latitude) - line.intercept) /
                                     line.slope)
-              : g.start.longitude);
+              : g.start.longitude;
     }
   }
 }

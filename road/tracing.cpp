@@ -7,16 +7,12 @@
 
 namespace traxgen {
 
-PlacedPoint PlacePoint(const RunIo& io, const GeoPoint& point) {
-  const GridPoint p = MapToCell(point.longitude, point.latitude);
-  if (!InGrid(p)) {
-    FailStatement(io, "the point at longitude " +
-                          std::string(WithoutLeadingBlanks(NumberTextD(point.longitude))) +
-                          ", latitude " +
-                          std::string(WithoutLeadingBlanks(NumberTextD(point.latitude))) +
-                          " lies outside the terrain grid; check the RefPoint and the coordinates");
-  }
-  return {CellOf(p), {p.x, p.y}};
+void FailOutsideGrid(const RunIo& io, const GeoPoint& point) {
+  FailStatement(io, "the point at longitude " +
+                        std::string(WithoutLeadingBlanks(NumberTextD(point.longitude))) +
+                        ", latitude " +
+                        std::string(WithoutLeadingBlanks(NumberTextD(point.latitude))) +
+                        " lies outside the terrain grid; check the RefPoint and the coordinates");
 }
 
 void RequireReferenceBlock(const ConversionState& s, std::string_view name) {

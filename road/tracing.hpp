@@ -17,9 +17,17 @@ struct PlacedPoint {
   CellPosition position;
 };
 
+// Stops the run with an error for the current statement: the point lies
+// outside the grid.
+[[noreturn]] void FailOutsideGrid(const RunIo& io, const GeoPoint& point);
+
 // Maps the point into the grid. A point outside the grid stops the run with
 // an error for the current statement.
-PlacedPoint PlacePoint(const RunIo& io, const GeoPoint& point);
+inline PlacedPoint PlacePoint(const RunIo& io, const GeoPoint& point) {
+  const GridPoint p = MapToCell(point.longitude, point.latitude);
+  if (!InGrid(p)) [[unlikely]] FailOutsideGrid(io, point);
+  return {CellOf(p), {p.x, p.y}};
+}
 
 // Stops the run when no RefPoint has come before the road start named:
 // its points would have no reference point and no scale.

@@ -72,7 +72,7 @@ TEST(FloorExact, AgreesWithStdFloor) {
   std::vector<long double> values = {0.0L, -0.0L, 0.5L, -0.5L, 4081.5L, -4081.5L,
                                      4611686018427387903.0L, -4611686018427387903.0L,
                                      4611686018427387904.5L * 2, -1e300L, 1e4000L,
-                                     kInf, -kInf};
+                                     kInf, -kInf, 1e-30L, -1e-30L, 0.999999L, -0.999999L};
   std::mt19937_64 random(3);
   for (int k = 0; k < 20000; ++k) {
     const long double whole = static_cast<long double>(static_cast<std::int64_t>(random() >> (random() % 64)));
@@ -104,8 +104,8 @@ TEST(MapToCellFast, AgreesWithTheExtendedMapping) {
   const Case cases[] = {
       {Kind::kUniform, 0.999, 1},
       // A quarter of the sub-grid lines, on which half of these points lie,
-      // fall exactly on a position boundary.
-      {Kind::kSourceLike, 0.85, 0.9},
+      // fall exactly on a position boundary, where the computation is exact.
+      {Kind::kSourceLike, 0.999, 1},
       {Kind::kNudged, 0, 0.001},
       {Kind::kLowBits, 0, 1},
   };
@@ -132,29 +132,40 @@ TEST(MapToCellFast, AgreesWithTheExtendedMapping) {
   }
 }
 
-// Points the double computation must leave alone: outside the ranges its
-// bound covers, on cell edges and position boundaries, and not finite.
-TEST(MapToCellFast, LeavesBoundariesAndOutsidePoints) {
+// Points on boundaries are decided only where the double computation is
+// exact (cell edges, sub-grid lines, the poles' and the date line's edges);
+// points next to a boundary, outside the ranges the bound covers, and not
+// finite, are left to the extended path.
+TEST(MapToCellFast, DecidesExactBoundariesAndLeavesTheOthers) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  const double cases[][2] = {
-      {-180, 10.1},           // column 0's west edge
-      {8.4375, 47.5},         // a column edge
-      {8.5, 0},               // a row edge (the equator)
-      // Unit 4082 begins 1/16320 of a cell east of column 402's edge, and
-      // so does the sub-grid line 2/128 east of it.
-      {static_cast<double>(8.4375L + 0.46875L / 16320), 47.5},
+  const double decided[][2] = {
+      {-180, 10.1},    // column 0's west edge
+      {8.4375, 47.5},  // a column edge
+      {8.5, 0},        // a row edge (the equator)
+      {8.5, 90},       // the north edge of row 0
+      // The sub-grid line 2/128 east of column 402's edge, on which unit
+      // 4082 begins.
       {8.4375 + 2 * 0.46875 / 128, 47.5},
+      {static_cast<double>(37 / 98304.0L * 360), 47.5},  // as the densification makes it
+  };
+  for (const auto& c : decided) {
+    SCOPED_TRACE(std::to_string(c[0]) + ", " + std::to_string(c[1]));
+    GridPoint p;
+    ASSERT_TRUE(MapToCellFast(c[0], c[1], p));
+    EXPECT_TRUE(mapping_points::SameGridPoint(p, MapToCellExtended(c[0], c[1])));
+  }
+  const double left[][2] = {
+      // Unit 4082 begins 1/16320 of a cell east of column 402's edge, a
+      // point that double cannot hold.
+      {static_cast<double>(8.4375L + 0.46875L / 16320), 47.5},
       {180.0000001, 10.1}, {-180.0000001, 10.1}, {8.5, 90.0000001}, {8.5, -90.0000001},
       {kNaN, 10.1}, {8.5, kNaN}, {std::numeric_limits<double>::infinity(), 10.1},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : left) {
     SCOPED_TRACE(std::to_string(c[0]) + ", " + std::to_string(c[1]));
     GridPoint p;
     EXPECT_FALSE(MapToCellFast(c[0], c[1], p));
   }
-  GridPoint p;
-  ASSERT_TRUE(MapToCellFast(8.5, 47.5, p));
-  EXPECT_TRUE(mapping_points::SameGridPoint(p, MapToCellExtended(8.5, 47.5)));
 }
 
 TEST(InGrid, Bounds) {

@@ -113,6 +113,18 @@ const DensifyCase kDensifyCases[] = {
     {"equal spans westward and southward", 15.7, 12855.7, 10.3, 12850.3, 'x', 14, 11},
 };
 
+// The densification takes the coordinates of sub-grid line k as k * 15 /
+// 4096 and k * 45 / 16384: the unrounded evaluations k / 98304 * 360 and
+// k / 65536 * 180, stored as double, give exactly these for every line of
+// the globe and beyond.
+TEST(ContinueRoad, SubGridLinesLieExactlyOnTheirCoordinates) {
+  for (int k = -(1 << 18); k <= 1 << 18; ++k) {
+    const auto line = static_cast<float>(k);
+    ASSERT_EQ(static_cast<double>(line / 98304.0L * 360), LonOfGx(k)) << k;
+    ASSERT_EQ(static_cast<double>(line / 65536.0L * 180), LatOfGy(k)) << k;
+  }
+}
+
 TEST(ContinueRoad, DensifiesOnTheSubGrid) {
   for (const DensifyCase& c : kDensifyCases) {
     SCOPED_TRACE(c.name);
