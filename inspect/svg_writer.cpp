@@ -78,7 +78,10 @@ std::string PixelText(double pixels) { return DecimalText(pixels, 2); }
 
 std::string CellList(const std::vector<Cell>& cells) {
   std::string text;
-  for (const Cell& cell : cells) text += (text.empty() ? "" : " ") + CellName(cell);
+  for (const Cell& cell : cells) {
+    if (!text.empty()) text += ' ';
+    text += CellName(cell);
+  }
   return text;
 }
 
