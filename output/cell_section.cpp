@@ -1,18 +1,208 @@
 #include "output/cell_section.hpp"
 
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/block_pipe.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {
 
+// The scan's side of the thread: blocks of steps, each a step byte, the
+// size of what follows it and that.
+struct IndexedTempWriter::Queued {
+  Queued() : full(kQueuedBlocks), spare(kQueuedBlocks) {}
+  static constexpr std::size_t kQueuedBlocks = 4;
+  static constexpr std::size_t kBlockBytes = 1024 * 1024;
+  std::string block;
+  platform::BlockPipe full;
+  platform::BlockPipe spare;
+  std::thread thread;
+  bool stopped = false;
+  // The thread's copies of a record's comment and points.
+  std::string comment;
+  std::vector<CellPosition> points;
+};
+
+namespace {
+
+template <typename T>
+void Put(std::string& block, const T& value) {
+  block.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+T Take(std::string_view& bytes) {
+  T value;
+  std::memcpy(&value, bytes.data(), sizeof value);
+  bytes.remove_prefix(sizeof value);
+  return value;
+}
+
+// A record's step: the style, the comment's size and bytes, the points.
+struct RecordHead {
+  float texture;
+  float scale;
+  float width;
+  std::uint32_t commentBytes;
+  std::uint32_t points;
+};
+
+}  // namespace
+
+IndexedTempWriter::IndexedTempWriter(platform::LineWriter& file) : tap_(file, indexer_) {}
+
+IndexedTempWriter::~IndexedTempWriter() {
+  try {
+    Stop();
+  } catch (...) {
+  }
+}
+
+void IndexedTempWriter::WriteOnThread() {
+  queued_ = std::make_unique<Queued>();
+  queued_->block.reserve(Queued::kBlockBytes + 64 * 1024);
+  queued_->thread = std::thread([this] {
+    Queued& q = *queued_;
+    try {
+      std::string block;
+      while (q.full.Pop(block)) {
+        Run(block);
+        block.clear();
+        q.spare.Push(std::move(block));
+      }
+      q.spare.End();
+    } catch (...) {
+      // No more blocks are taken; the scan learns of the error from the
+      // spare pipe.
+      q.full.GiveUp();
+      q.spare.End(std::current_exception());
+    }
+  });
+}
+
+void IndexedTempWriter::Queue(Step step, std::string_view bytes) {
+  std::string& block = queued_->block;
+  Put(block, step);
+  Put(block, static_cast<std::uint32_t>(bytes.size()));
+  block.append(bytes);
+  if (block.size() >= Queued::kBlockBytes) Hand();
+}
+
+// Queues the block and takes a spare one (or a new one) to fill next.
+void IndexedTempWriter::Hand() {
+  Queued& q = *queued_;
+  if (q.stopped) throw platform::FileError("", "the file is closed");
+  if (!q.full.Push(std::move(q.block))) Stop();  // throws the error that stopped the thread
+  std::string next;
+  if (!q.spare.TryPop(next)) next.reserve(Queued::kBlockBytes + 64 * 1024);
+  q.block = std::move(next);
+}
+
+void IndexedTempWriter::Stop() {
+  if (!queued_ || queued_->stopped) return;
+  Queued& q = *queued_;
+  q.stopped = true;
+  if (!q.block.empty()) q.full.Push(std::move(q.block));
+  q.block.clear();
+  q.full.End();
+  q.thread.join();
+  // Spares, then the end of the pipe and the thread's error, if any.
+  std::string spare;
+  while (q.spare.Pop(spare)) {
+  }
+}
+
+// The thread's side: each step of the block done as the scan would do it.
+void IndexedTempWriter::Run(std::string_view block) {
+  while (!block.empty()) {
+    const auto step = Take<Step>(block);
+    const auto size = Take<std::uint32_t>(block);
+    std::string_view bytes = block.substr(0, size);
+    block.remove_prefix(size);
+    switch (step) {
+      case Step::kLine: tap_.WriteLine(bytes); break;
+      case Step::kRaw: tap_.WriteRaw(bytes); break;
+      case Step::kKnownLines: tap_.WriteKnownLines(bytes); break;
+      case Step::kSectionStart: {
+        const auto key = Take<std::int32_t>(bytes);
+        StartSection(bytes, key);
+        break;
+      }
+      case Step::kSectionEnd: EndSection(bytes); break;
+      case Step::kRecord: {
+        const auto head = Take<RecordHead>(bytes);
+        std::string& comment = queued_->comment;
+        std::vector<CellPosition>& points = queued_->points;
+        comment.assign(bytes.substr(0, head.commentBytes));
+        bytes.remove_prefix(head.commentBytes);
+        points.resize(head.points);
+        std::memcpy(points.data(), bytes.data(), head.points * sizeof(CellPosition));
+        WriteRecordLines(tap_, {&comment, head.texture, head.scale, head.width}, points.data(),
+                         points.size());
+        break;
+      }
+    }
+  }
+}
+
+void IndexedTempWriter::WriteLine(std::string_view text) {
+  if (queued_) return Queue(Step::kLine, text);
+  tap_.WriteLine(text);
+}
+
+void IndexedTempWriter::WriteRaw(std::string_view bytes) {
+  if (queued_) return Queue(Step::kRaw, bytes);
+  tap_.WriteRaw(bytes);
+}
+
+void IndexedTempWriter::WriteKnownLines(std::string_view lines) {
+  if (queued_) return Queue(Step::kKnownLines, lines);
+  tap_.WriteKnownLines(lines);
+}
+
 void IndexedTempWriter::WriteSectionStart(std::string_view lines, const Cell& cell) {
+  if (!queued_) return StartSection(lines, CellKey(cell));
+  std::string bytes;
+  Put(bytes, CellKey(cell));
+  bytes.append(lines);
+  Queue(Step::kSectionStart, bytes);
+}
+
+void IndexedTempWriter::WriteSectionEnd(std::string_view lines) {
+  if (queued_) return Queue(Step::kSectionEnd, lines);
+  EndSection(lines);
+}
+
+void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition* points,
+                                    std::size_t n) {
+  if (!queued_) return WriteRecordLines(tap_, style, points, n);
+  const std::string& comment = *style.comment;
+  std::string bytes;
+  bytes.reserve(sizeof(RecordHead) + comment.size() + n * sizeof(CellPosition));
+  Put(bytes, RecordHead{style.texture, style.scale, style.width,
+                        static_cast<std::uint32_t>(comment.size()),
+                        static_cast<std::uint32_t>(n)});
+  bytes.append(comment);
+  bytes.append(reinterpret_cast<const char*>(points), n * sizeof(CellPosition));
+  Queue(Step::kRecord, bytes);
+}
+
+CellSectionIndex IndexedTempWriter::Finish() {
+  Stop();
+  return indexer_.Finish(tap_.Finish());
+}
+
+void IndexedTempWriter::StartSection(std::string_view lines, std::int32_t key) {
   // After bytes that wait for their line end the lines are read as any
   // others (the program writes none such).
   if (!tap_.AtLineStart()) return tap_.WriteRaw(lines);
   tap_.WriteKnownLines(lines);
-  indexer_.SectionStarted(CellKey(cell), tap_.Written());
+  indexer_.SectionStarted(key, tap_.Written());
 }
 
-void IndexedTempWriter::WriteSectionEnd(std::string_view lines) {
+void IndexedTempWriter::EndSection(std::string_view lines) {
   if (!tap_.AtLineStart()) return tap_.WriteRaw(lines);
   indexer_.DataMarkAt(tap_.Written());
   tap_.WriteKnownLines(lines);

@@ -2,11 +2,13 @@
 // a data mark, with the cell table recording every cell once.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "geo/grid_geometry.hpp"
 #include "output/assembly.hpp"
+#include "output/polyline_record.hpp"
 #include "platform/text_file.hpp"
 #include "state/cell_table.hpp"
 
@@ -19,22 +21,46 @@ namespace traxgen {
 // that may hold any words) is read as IndexCellSections reads the lines of
 // the file, so that a comment holding a section keyword counts as it always
 // has. The index equals the one read back from the file.
+//
+// With WriteOnThread, records are formatted and written, and the index kept,
+// on a thread of its own: the scan only queues what it writes, in blocks.
+// The bytes and the index are the same either way. A write error comes back
+// from a later call or from Finish.
 class IndexedTempWriter : public platform::LineWriter {
  public:
-  explicit IndexedTempWriter(platform::LineWriter& file) : tap_(file, indexer_) {}
-  void WriteLine(std::string_view text) override { tap_.WriteLine(text); }
-  void WriteRaw(std::string_view bytes) override { tap_.WriteRaw(bytes); }
-  void WriteKnownLines(std::string_view lines) override { tap_.WriteKnownLines(lines); }
+  explicit IndexedTempWriter(platform::LineWriter& file);
+  ~IndexedTempWriter() override;
+  IndexedTempWriter(const IndexedTempWriter&) = delete;
+  IndexedTempWriter& operator=(const IndexedTempWriter&) = delete;
+
+  void WriteOnThread();
+
+  void WriteLine(std::string_view text) override;
+  void WriteRaw(std::string_view bytes) override;
+  void WriteKnownLines(std::string_view lines) override;
   // Writes the lines that open the section of cell, ending with its start
   // line, and the lines that close a section, beginning with its data mark.
   void WriteSectionStart(std::string_view lines, const Cell& cell);
   void WriteSectionEnd(std::string_view lines);
+  // Writes one record of n points (see WritePolylineRecord).
+  void WriteRecord(const RecordStyle& style, const CellPosition* points, std::size_t n);
   // The index, once everything has been written.
-  CellSectionIndex Finish() { return indexer_.Finish(tap_.Finish()); }
+  CellSectionIndex Finish();
 
  private:
+  enum class Step : char { kLine, kRaw, kKnownLines, kSectionStart, kSectionEnd, kRecord };
+  void Queue(Step step, std::string_view bytes);
+  void Hand();
+  void Stop();
+  void Run(std::string_view block);
+  void StartSection(std::string_view lines, std::int32_t key);
+  void EndSection(std::string_view lines);
+
   CellSectionIndexer indexer_;
   platform::TappedLineWriter tap_;
+  // The queue to the thread, when there is one.
+  struct Queued;
+  std::unique_ptr<Queued> queued_;
 };
 
 // Opens a section for the cell in TEMP.TMP and records the cell in the

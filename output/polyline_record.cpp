@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "output/cell_section.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {
@@ -48,6 +49,25 @@ void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
   const std::size_t n = points.size();
   if (n < 2) return;
   const std::size_t m = std::min(n, kMaxRecordPoints);
+  // TEMP.TMP as the scan writes it may format the record elsewhere.
+  if (auto* indexed = dynamic_cast<IndexedTempWriter*>(&out)) {
+    indexed->WriteRecord(style, points.data(), m);
+  } else {
+    WriteRecordLines(out, style, points.data(), m);
+  }
+  written.records += 1;
+  written.points += static_cast<std::int64_t>(m);
+  if (n > kMaxRecordPoints) {
+    // The next record starts at the last point written: the points before
+    // it leave the buffer.
+    points.DropFront(kMaxRecordPoints - 1);
+  } else {
+    points.Clear();
+  }
+}
+
+void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
+                      const CellPosition* points, std::size_t m) {
   RecordText text(m);
 
   text.Line("");
@@ -59,9 +79,6 @@ void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
   text.Line(vtp::TextureIdLine(style.texture));
   text.Line(vtp::kPolyCountLine);
   text.Line("");
-
-  written.records += 1;
-  written.points += static_cast<std::int64_t>(m);
 
   // Two guide points before the road, stepping away from its first segment
   // along x, or along y when the segment has no extent in x.
@@ -112,14 +129,6 @@ void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
   text.Line("");
   if (longForm) text.Line("");
   text.WriteTo(out);
-
-  if (n > kMaxRecordPoints) {
-    // The next record starts at the last point written: the points before
-    // it leave the buffer.
-    points.DropFront(kMaxRecordPoints - 1);
-  } else {
-    points.Clear();
-  }
 }
 
 }  // namespace traxgen

@@ -1,6 +1,5 @@
 #include "run/scan.hpp"
 
-#include <optional>
 #include <string_view>
 
 #include "output/assembly.hpp"
@@ -157,15 +156,12 @@ void ShowSummary(ConversionState& s) {
 
 void ScanSource(ConversionState& s, RunFiles& files) {
   OpenOutputFile(s.names, files);
-  // With threads, the source is read ahead and TEMP.TMP written behind the
-  // scan; what is written is the same.
-  if (files.threads >= 3) files.source->ReadAheadOnThread();
-  std::optional<platform::WriteBehindLineWriter> behind;
-  platform::LineWriter* tempFile = files.temp.get();
-  if (files.threads >= 2) tempFile = &behind.emplace(*files.temp);
   // The index of the cell sections is built from what is written to
-  // TEMP.TMP.
-  IndexedTempWriter temp(*tempFile);
+  // TEMP.TMP. With threads, its records are formatted and written behind
+  // the scan, and the source is read ahead; what is written is the same.
+  IndexedTempWriter temp(*files.temp);
+  if (files.threads >= 2) temp.WriteOnThread();
+  if (files.threads >= 3) files.source->ReadAheadOnThread();
   s.io.temp = &temp;
   // The state points at TEMP.TMP itself again however the scan ends.
   struct Untap {
@@ -181,10 +177,9 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   }
 
   FinishTempFile(s);
-  if (behind) behind->Finish();
+  const CellSectionIndex index = temp.Finish();
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
-  const CellSectionIndex index = temp.Finish();
 
   files.output->Reserve(RecordBytes(index));
   platform::LineWriter& out = *files.output;

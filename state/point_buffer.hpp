@@ -13,6 +13,8 @@ class PointBuffer {
  public:
   std::size_t size() const { return points_.size() - front_; }
   bool empty() const { return size() == 0; }
+  // The points from the front, one after the other.
+  const CellPosition* data() const { return points_.data() + front_; }
   // Point i, counted from 0 at the front.
   const CellPosition& operator[](std::size_t i) const { return points_[front_ + i]; }
   CellPosition& operator[](std::size_t i) { return points_[front_ + i]; }

@@ -104,12 +104,15 @@ TEST(IndexedTempWriter, KeepsTheIndexThatReadingTheFileFinds) {
       {{3, 4, ""}, {-1, 0, "VTPStartCellID 0, x, 7"}, {-1, 0, ""}, {0, 0, ""}},
       {},
   };
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(i);
+  for (std::size_t i = 0; i < 2 * cases.size(); ++i) {
+    // Each case written on the scan's thread, then on a thread of its own.
+    const bool onThread = i >= cases.size();
+    SCOPED_TRACE(std::to_string(i % cases.size()) + (onThread ? " on a thread" : ""));
     StateFixture f;
     IndexedTempWriter temp(*f.s.io.temp);
+    if (onThread) temp.WriteOnThread();
     f.s.io.temp = &temp;
-    for (const Step& step : cases[i]) {
+    for (const Step& step : cases[i % cases.size()]) {
       if (step.column < 0) {
         temp.WriteLine(step.comment);
         temp.WriteKnownLines(CrLf({"VTPWidePoint 1, 2", "VTPWidePoint 3, 4"}));
