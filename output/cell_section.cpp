@@ -12,8 +12,12 @@ namespace traxgen {
 // The scan's side of the thread: blocks of steps, each a step byte, the
 // size of what follows it and that.
 struct IndexedTempWriter::Queued {
-  Queued() : full(kQueuedBlocks), spare(kQueuedBlocks) {}
+  Queued() : full(kQueuedBlocks), spare(kSpareBlocks) {}
   static constexpr std::size_t kQueuedBlocks = 4;
+  // Room for every block there can be (the queued ones, the one each side
+  // holds and one made new while the spares were out), so that the thread
+  // never waits to give one back.
+  static constexpr std::size_t kSpareBlocks = kQueuedBlocks + 4;
   static constexpr std::size_t kBlockBytes = 1024 * 1024;
   std::string block;
   platform::BlockPipe full;
@@ -30,6 +34,12 @@ namespace {
 template <typename T>
 void Put(std::string& block, const T& value) {
   block.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The bytes of a value, to be queued.
+template <typename T>
+std::string_view BytesOf(const T& value) {
+  return {reinterpret_cast<const char*>(&value), sizeof value};
 }
 
 template <typename T>
@@ -82,11 +92,12 @@ void IndexedTempWriter::WriteOnThread() {
   });
 }
 
-void IndexedTempWriter::Queue(Step step, std::string_view bytes) {
+void IndexedTempWriter::Queue(Step step, std::string_view bytes, std::string_view more,
+                              std::string_view last) {
   std::string& block = queued_->block;
   Put(block, step);
-  Put(block, static_cast<std::uint32_t>(bytes.size()));
-  block.append(bytes);
+  Put(block, static_cast<std::uint32_t>(bytes.size() + more.size() + last.size()));
+  block.append(bytes).append(more).append(last);
   if (block.size() >= Queued::kBlockBytes) Hand();
 }
 
@@ -163,11 +174,9 @@ void IndexedTempWriter::WriteKnownLines(std::string_view lines) {
 }
 
 void IndexedTempWriter::WriteSectionStart(std::string_view lines, const Cell& cell) {
-  if (!queued_) return StartSection(lines, CellKey(cell));
-  std::string bytes;
-  Put(bytes, CellKey(cell));
-  bytes.append(lines);
-  Queue(Step::kSectionStart, bytes);
+  const std::int32_t key = CellKey(cell);
+  if (!queued_) return StartSection(lines, key);
+  Queue(Step::kSectionStart, BytesOf(key), lines);
 }
 
 void IndexedTempWriter::WriteSectionEnd(std::string_view lines) {
@@ -179,14 +188,11 @@ void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition
                                     std::size_t n) {
   if (!queued_) return WriteRecordLines(tap_, style, points, n);
   const std::string& comment = *style.comment;
-  std::string bytes;
-  bytes.reserve(sizeof(RecordHead) + comment.size() + n * sizeof(CellPosition));
-  Put(bytes, RecordHead{style.texture, style.scale, style.width,
+  const RecordHead head{style.texture, style.scale, style.width,
                         static_cast<std::uint32_t>(comment.size()),
-                        static_cast<std::uint32_t>(n)});
-  bytes.append(comment);
-  bytes.append(reinterpret_cast<const char*>(points), n * sizeof(CellPosition));
-  Queue(Step::kRecord, bytes);
+                        static_cast<std::uint32_t>(n)};
+  Queue(Step::kRecord, BytesOf(head), comment,
+        {reinterpret_cast<const char*>(points), n * sizeof(CellPosition)});
 }
 
 CellSectionIndex IndexedTempWriter::Finish() {

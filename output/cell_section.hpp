@@ -49,7 +49,9 @@ class IndexedTempWriter : public platform::LineWriter {
 
  private:
   enum class Step : char { kLine, kRaw, kKnownLines, kSectionStart, kSectionEnd, kRecord };
-  void Queue(Step step, std::string_view bytes);
+  // Queues a step of the bytes given, in pieces.
+  void Queue(Step step, std::string_view bytes, std::string_view more = {},
+             std::string_view last = {});
   void Hand();
   void Stop();
   void Run(std::string_view block);

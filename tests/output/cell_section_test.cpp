@@ -130,6 +130,25 @@ TEST(IndexedTempWriter, KeepsTheIndexThatReadingTheFileFinds) {
   }
 }
 
+// Many blocks through the thread: every byte arrives in order, and the
+// end comes (the blocks the thread gives back never fill its queue).
+TEST(IndexedTempWriter, WritesManyBlocksOnAThread) {
+  testing::StringLineWriter file;
+  std::string expected;
+  {
+    IndexedTempWriter temp(file);
+    temp.WriteOnThread();
+    std::string line(1000, 'x');
+    for (int i = 0; i < 20000; ++i) {
+      line[0] = static_cast<char>('a' + i % 26);
+      temp.WriteKnownLines(line + "\r\n");
+      expected += line + "\r\n";
+    }
+    temp.Finish();
+  }
+  EXPECT_TRUE(file.text() == expected);
+}
+
 TEST(CellSections, DataAreaOpening) {
   testing::StringLineWriter out;
   WriteDataAreaOpening(out);
