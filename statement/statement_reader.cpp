@@ -1,5 +1,8 @@
 #include "statement/statement_reader.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include "state/source_diagnostics.hpp"
 #include "statement/wrapped_line.hpp"
 #include "text/text_pieces.hpp"
@@ -24,6 +27,17 @@ void Normalize(std::string& text, long close) {
   // only shrinks, so it is rewritten in place, from the first tab or second
   // blank in a row on; most statements have none.
   std::size_t i = after + 1;
+  // Eight characters at a time while none is a tab or a blank after a
+  // blank; the loop after it finds the first such character.
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t here, before;
+    std::memcpy(&here, text.data() + i, 8);
+    std::memcpy(&before, text.data() + i - 1, 8);
+    if (HasZeroByte(here ^ EveryByte('\t')) ||
+        HasZeroByte((here ^ EveryByte(' ')) | (before ^ EveryByte(' ')))) {
+      break;
+    }
+  }
   while (i < text.size() && text[i] != '\t' && (text[i] != ' ' || text[i - 1] != ' ')) ++i;
   std::size_t kept = i;  // end of what is kept so far
   for (; i < text.size(); ++i) {
