@@ -1,7 +1,6 @@
 #include "text/text_pieces.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -94,29 +93,26 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword) {
 }
 
 void KeywordText::Set(std::string_view text) {
-  // Each byte's letter bit, looked up rather than tested.
-  static constexpr auto kBits = [] {
-    std::array<std::uint32_t, 256> bits{};
-    for (int b = 0; b < 256; ++b) bits[b] = LetterBit(LowerCaseLetter(static_cast<char>(b)));
-    return bits;
+  // Each byte's small form and its letter bit, looked up rather than tested.
+  struct Tables {
+    char lower[256];
+    std::uint32_t bit[256];
+  };
+  static constexpr Tables kTables = [] {
+    Tables t{};
+    for (int b = 0; b < 256; ++b) {
+      t.lower[b] = LowerCaseLetter(static_cast<char>(b));
+      t.bit[b] = LetterBit(t.lower[b]);
+    }
+    return t;
   }();
   lower_.resize(text.size());
   std::uint32_t letters = 0;
-  std::size_t i = 0;
-  // Eight bytes at a time: for a byte below 0x80, its low seven bits plus
-  // 0x3f reach the high bit from "A" on, plus 0x25 from after "Z" on; the
-  // high bit of a capital, moved to 0x20, makes it small.
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t low = word & EveryByte(0x7f);
-    const std::uint64_t capitals =
-        (low + EveryByte(0x3f)) & ~(low + EveryByte(0x25)) & ~word & EveryByte(char(0x80));
-    word |= capitals >> 2;
-    std::memcpy(lower_.data() + i, &word, 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    lower_[i] = kTables.lower[b];
+    letters |= kTables.bit[b];
   }
-  for (; i < text.size(); ++i) lower_[i] = LowerCaseLetter(text[i]);
-  for (const char c : text) letters |= kBits[static_cast<unsigned char>(c)];
   letters_ = letters;
 }
 
