@@ -235,16 +235,31 @@ void ContinueRoad(ConversionState& s) {
     return;
   }
   const std::string& text = s.statement;
-  const long p = Position(text, "(");
-  const FieldBlankList b = FieldBlanks(text, p, 2);
-  const long b0 = b[0], b1 = b[1], b2 = b[2];
-  RequireOperands(s.io, text, 3, "east, altitude and north");
-  const long c = CloseAfter(text, b2);
-  const std::string_view name = StatementName(text);
-  const float east =
-      NarrowToFloat(ReadOperand(s.io, Mid(text, b0, b1 - b0), "the east coordinate", name, text));
-  const float north =
-      NarrowToFloat(ReadOperand(s.io, Mid(text, b2, c - b2), "the north coordinate", name, text));
+  // The east field runs from the blank before it to the next, the north one
+  // to the ")". A plain statement whose fields hold numbers is read without
+  // the searches of the general case, which also names the faults.
+  PlainFields f;
+  std::string_view eastText, northText;
+  if (FindPlainFields(text, 2, f) && f.operands >= 3) {
+    eastText = Mid(text, f.blanks[0], f.blanks[1] - f.blanks[0]);
+    northText = Mid(text, f.blanks[2], f.close - f.blanks[2]);
+  }
+  float east, north;
+  if (HoldsNumber(eastText) && HoldsNumber(northText)) {
+    east = NarrowToFloat(ReadNumber(eastText));
+    north = NarrowToFloat(ReadNumber(northText));
+  } else {
+    const long p = Position(text, "(");
+    const FieldBlankList b = FieldBlanks(text, p, 2);
+    const long b0 = b[0], b1 = b[1], b2 = b[2];
+    RequireOperands(s.io, text, 3, "east, altitude and north");
+    const long c = CloseAfter(text, b2);
+    const std::string_view name = StatementName(text);
+    east = NarrowToFloat(
+        ReadOperand(s.io, Mid(text, b0, b1 - b0), "the east coordinate", name, text));
+    north = NarrowToFloat(
+        ReadOperand(s.io, Mid(text, b2, c - b2), "the north coordinate", name, text));
+  }
   const GeoPoint end = LocalToGeographicContinuation(s.block, east, north);
   // The end must lie in the grid before the segment is cut into points.
   if (!InGrid(MapToCell(end.longitude, end.latitude))) PlacePoint(s.io, end);

@@ -1,7 +1,9 @@
 #include "run/keyword_spelling.hpp"
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cstdint>
+#include <iterator>
 
 #include "statement/wrapped_line.hpp"
 #include "text/text_pieces.hpp"
@@ -23,10 +25,10 @@ constexpr std::size_t kLongestWord = 12;
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Edits (a letter inserted, dropped, changed, or two neighbours swapped)
-// that turn a into b, both in lower case.
+// that turn a into b, both in lower case and at most kLongestWord long.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   const std::size_t n = a.size(), m = b.size();
-  std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
+  std::size_t d[kLongestWord + 1][kLongestWord + 1];
   for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
   for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
   for (std::size_t i = 1; i <= n; ++i) {
@@ -42,7 +44,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 }
 
 // The keyword the word is likely meant to be; empty when none is close.
-std::string_view CloseKeyword(const std::string& lower) {
+std::string_view CloseKeyword(std::string_view lower) {
   std::string_view best;
   std::size_t bestDistance = 3;  // at most two edits
   for (const std::string_view keyword : kKeywords) {
@@ -50,6 +52,29 @@ std::string_view CloseKeyword(const std::string& lower) {
     if (distance < bestDistance) best = keyword, bestDistance = distance;
   }
   return best;
+}
+
+// The letters of each statement keyword, so that only a keyword whose
+// letters the word holds is searched for in it.
+constexpr auto kStatementKeywordLetters = [] {
+  std::array<std::uint32_t, std::size(kStatementKeywords)> letters{};
+  for (std::size_t k = 0; k < letters.size(); ++k) {
+    for (const char c : kStatementKeywords[k]) letters[k] |= LetterBit(c);
+  }
+  return letters;
+}();
+
+// The scan finds a keyword anywhere in a word: such a word is no slip.
+bool HoldsStatementKeyword(std::string_view lower) {
+  std::uint32_t letters = 0;
+  for (const char c : lower) letters |= LetterBit(c);
+  for (std::size_t k = 0; k < std::size(kStatementKeywords); ++k) {
+    if ((letters & kStatementKeywordLetters[k]) == kStatementKeywordLetters[k] &&
+        lower.find(kStatementKeywords[k]) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -62,15 +87,13 @@ Misspelling FindMisspeltKeyword(std::string_view line) {
     std::size_t start = end;
     while (start > 0 && IsLetter(line[start - 1]) && end - start <= kLongestWord) --start;
     if (end - start < kShortestWord || end - start > kLongestWord) continue;
-    const std::string word(line.substr(start, end - start));
-    const std::string lower = LowerCase(word);
-    // The scan finds a keyword anywhere in a word: such a word is no slip.
-    if (std::any_of(std::begin(kStatementKeywords), std::end(kStatementKeywords),
-                    [&](std::string_view k) { return lower.find(k) != std::string::npos; })) {
-      continue;
-    }
+    const std::string_view word = line.substr(start, end - start);
+    char lowered[kLongestWord];
+    std::transform(word.begin(), word.end(), lowered, LowerCaseLetter);
+    const std::string_view lower(lowered, word.size());
+    if (HoldsStatementKeyword(lower)) continue;
     if (const std::string_view keyword = CloseKeyword(lower); !keyword.empty()) {
-      return {word, keyword};
+      return {std::string(word), keyword};
     }
   }
   return {};

@@ -84,7 +84,6 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
 }
 
 void WarnOfMisspeltKeyword(const ConversionState& s) {
-  if (s.statement.find('(') == std::string::npos) return;
   const Misspelling slip = FindMisspeltKeyword(s.statement);
   if (slip.word.empty()) return;
   WarnStatement(s.io, slip.word + "( is not a statement that traxgen reads, so the line is "

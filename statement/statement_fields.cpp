@@ -49,6 +49,32 @@ FieldBlankList FieldBlanks(std::string_view text, long open, int count) {
   return blanks;
 }
 
+bool FindPlainFields(std::string_view text, int count, PlainFields& fields) {
+  // The "(" must come before any ")", as it does in the general functions' search.
+  std::size_t open = 0;
+  while (open < text.size() && text[open] != '(' && text[open] != ')') ++open;
+  if (open + 1 >= text.size() || text[open] != '(' || text[open + 1] != ' ') return false;
+  const auto wanted = static_cast<std::size_t>(std::clamp(count, 0, kMaxFieldBlanks)) + 1;
+  fields = {};
+  std::size_t blanks = 0;
+  for (std::size_t i = open + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ')') {
+      if (text[i - 1] != ' ' || blanks < wanted) return false;
+      fields.open = static_cast<long>(open) + 1;
+      fields.close = static_cast<long>(i) + 1;
+      return true;
+    }
+    if (c == '\t') return false;
+    if (c != ' ') continue;
+    if (text[i - 1] == ' ') return false;  // two blanks in a row
+    if (i + 1 < text.size() && text[i + 1] != ')') ++fields.operands;  // before an operand
+    if (blanks < wanted) fields.blanks[blanks] = static_cast<long>(i) + 1;
+    ++blanks;
+  }
+  return false;  // no ")" after the "("
+}
+
 long CloseAfter(std::string_view text, long from) {
   const long close = Position(text, ")");
   return from > 0 && close > from ? close : 0;

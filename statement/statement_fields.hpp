@@ -24,6 +24,22 @@ FieldBlankList FieldBlanks(std::string_view text, long open, int count);
 // fields must lie inside the statement.
 long CloseAfter(std::string_view text, long from);
 
+// The fields of a statement in the form NormalizeStatement leaves a plain
+// one: its first "(" followed by a blank, then operands parted by single
+// blanks, a blank and the first ")". Found in one pass: open is the
+// position of the "(", blanks[0 .. count] what FieldBlanks(text, open,
+// count) gives, close what CloseAfter(text, blanks[count]) gives and
+// operands what OperandCount(text) gives.
+struct PlainFields {
+  long open = 0;
+  FieldBlankList blanks{};
+  long close = 0;
+  std::size_t operands = 0;
+};
+// False when the text is not of that form or holds fewer than count + 1
+// blanks between its "(" and ")"; the general functions then find its fields.
+bool FindPlainFields(std::string_view text, int count, PlainFields& fields);
+
 // The operands between the statement's first "(" and the first ")" after
 // it, split at blanks and tabs; none without "(" or ")".
 std::vector<std::string_view> Operands(std::string_view text);

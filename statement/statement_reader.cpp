@@ -1,15 +1,21 @@
 #include "statement/statement_reader.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include "state/source_diagnostics.hpp"
 #include "statement/wrapped_line.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
 
-void NormalizeStatement(std::string& text) {
-  const long p = Position(text, ")");
-  if (p < 1) return;
-  if (p < 2 || text[p - 2] != ' ') text.insert(static_cast<std::size_t>(p - 1), 1, ' ');
+namespace {
+
+// NormalizeStatement for a text whose first ")" is at position close (0
+// when it has none).
+void Normalize(std::string& text, long close) {
+  if (close < 1) return;
+  if (close < 2 || text[close - 2] != ' ') text.insert(static_cast<std::size_t>(close - 1), 1, ' ');
   const long q = Position(text, "(");
   if (q == 0) {
     if (text.empty() || text[0] != ' ') text.insert(0, 1, ' ');
@@ -18,15 +24,33 @@ void NormalizeStatement(std::string& text) {
   const auto after = static_cast<std::size_t>(q);  // index of the character after "("
   if (after >= text.size() || text[after] != ' ') text.insert(after, 1, ' ');
   // From the "(" on: tabs become blanks, runs of blanks become one. The text
-  // only shrinks, so it is rewritten in place.
-  std::size_t kept = after;  // end of what is kept so far
-  for (std::size_t i = after; i < text.size(); ++i) {
+  // only shrinks, so it is rewritten in place, from the first tab or second
+  // blank in a row on; most statements have none.
+  std::size_t i = after + 1;
+  // Eight characters at a time while none is a tab or a blank after a
+  // blank; the loop after it finds the first such character.
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t here, before;
+    std::memcpy(&here, text.data() + i, 8);
+    std::memcpy(&before, text.data() + i - 1, 8);
+    if (HasZeroByte(here ^ EveryByte('\t')) ||
+        HasZeroByte((here ^ EveryByte(' ')) | (before ^ EveryByte(' ')))) {
+      break;
+    }
+  }
+  while (i < text.size() && text[i] != '\t' && (text[i] != ' ' || text[i - 1] != ' ')) ++i;
+  std::size_t kept = i;  // end of what is kept so far
+  for (; i < text.size(); ++i) {
     const char c = text[i] == '\t' ? ' ' : text[i];
     if (c == ' ' && kept > after && text[kept - 1] == ' ') continue;
     text[kept++] = c;
   }
   text.resize(kept);
 }
+
+}  // namespace
+
+void NormalizeStatement(std::string& text) { Normalize(text, Position(text, ")")); }
 
 void ReadStatement(RunIo& io, std::string& statement) {
   long p = Position(statement, ")");
@@ -45,7 +69,7 @@ void ReadStatement(RunIo& io, std::string& statement) {
                         "unwrap the lines of the statement");
   }
   if (!gluedNumbers.empty()) FailStatement(io, gluedNumbers);
-  NormalizeStatement(statement);
+  Normalize(statement, p);
 }
 
 }  // namespace traxgen

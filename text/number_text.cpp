@@ -247,7 +247,49 @@ bool HoldsNumber(std::string_view text) {
   return IsDigit(c);
 }
 
+namespace {
+
+// The plain form of most operands, read in one pass: blanks, an optional
+// sign, at most kFastDigits digits with at most one point among them, and
+// nothing but blanks after them. Gives false for every other text, which
+// the general reading below takes.
+bool ReadPlainNumber(std::string_view text, double& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool minus = i < text.size() && text[i] == '-';
+  if (i < text.size() && (minus || text[i] == '+')) ++i;
+  std::uint64_t mantissa = 0;
+  std::size_t digits = 0;
+  std::size_t fraction = 0;  // digits after the point
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+      fraction += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || digits > kFastDigits) return false;
+  for (; i < text.size(); ++i) {
+    if (text[i] != ' ') return false;
+  }
+  // As the general reading does it: a whole number of at most kFastDigits
+  // digits and a power of ten, both exact doubles.
+  const double whole = static_cast<double>(mantissa);
+  const double scaled = whole / kPowersOfTen[fraction];
+  value = minus ? -scaled : scaled;
+  return true;
+}
+
+}  // namespace
+
 double ReadNumber(std::string_view text) {
+  if (double value; ReadPlainNumber(text, value)) return value;
   std::size_t i = 0;
   const auto peek = [&]() { return NextRead(text, i); };
 

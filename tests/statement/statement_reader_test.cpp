@@ -55,6 +55,22 @@ TEST(ReadStatement, CompletesAndNormalisesStatements) {
   }
 }
 
+// The search for the first tab or blank run looks at eight characters at
+// a time: one at each place after the "(" must still be found.
+TEST(NormalizeStatement, FindsATabOrABlankRunAnywhereAfterTheParenthesis) {
+  const std::string normal = "RoadCont( 12345 0 -67890 11 22 33 44 55 )";
+  for (const char* blanks : {"\t", "  ", " \t ", "\t\t"}) {
+    for (std::size_t i = normal.find('(') + 1; i < normal.size(); ++i) {
+      if (normal[i] != ' ') continue;
+      std::string text = normal;
+      text.replace(i, 1, blanks);
+      SCOPED_TRACE("[" + text + "]");
+      NormalizeStatement(text);
+      EXPECT_EQ(text, normal);
+    }
+  }
+}
+
 TEST(ReadStatement, StopsAtALineBreakThatJoinsTwoNumbers) {
   struct Case {
     const char* statement;

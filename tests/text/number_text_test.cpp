@@ -252,11 +252,23 @@ TEST(ReadNumber, Examples) {
       {"huge exponent digits", "1e999999999999999999999", std::numeric_limits<double>::infinity()},
       {"huge negative exponent digits", "1e-999999999999999999999", 0.0},
       {"zero with huge exponent", "0e999999999999", 0.0},
+      // The plain form read in one pass, and its neighbours that are not.
+      {"blanks around", "  -11942 ", -11942.0},
+      {"blanks around a fraction", " 12.25  ", 12.25},
+      {"blank inside after a plain start", " 12 3 ", 123.0},
+      {"tab after", "12\t", 12.0},
+      {"CR after", "12\r", 12.0},
+      {"sign then blank then digits", " - 12 ", -12.0},
+      {"fifteen digits", "123456789012345", 123456789012345.0},
+      {"sixteen digits", "1234567890123456", 1234567890123456.0},
+      {"fifteen digits with a point", " .000000000000001 ", 1e-15},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadNumber(c.text), c.value) << c.text;
   }
+  EXPECT_TRUE(std::signbit(ReadNumber(" -0 ")));
+  EXPECT_TRUE(std::signbit(ReadNumber("-0.0")));
 }
 
 TEST(HoldsNumber, WhenReadingFindsADigit) {
