@@ -116,7 +116,8 @@ std::string Fixture(std::vector<Line>& inputs) {
   lakeRing.push_back(lake.front());
   islandRing.push_back(island.front());
   add(R"({"natural": "water"})", "Polygon",
-      "[" + coordinates(lakeRing) + ", " + coordinates(islandRing) + "]");
+      std::string("[").append(coordinates(lakeRing)).append(", ")
+          .append(coordinates(islandRing)).append("]"));
   inputs = {wander, border, river, coast, lakeRing, islandRing};
   return R"({"type": "FeatureCollection", "features": [)" "\n" + features + "\n]}\n";
 }
