@@ -212,6 +212,16 @@ void FileLineWriter::Drain() {
   behind_.reset();
 }
 
+// On a failure nothing more is written, so that closing cannot wait again.
+void FileLineWriter::Write(std::string_view bytes) {
+  try {
+    WriteAll(fd_, bytes, mayWait_, label_);
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+}
+
 // Gives up the file after a failure: the thread ends, the descriptor is
 // released and what waits in the buffer is dropped.
 void FileLineWriter::Abandon() {

@@ -162,16 +162,6 @@ void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
   }
 }
 
-// On a failure nothing more is written.
-void FileLineWriter::Write(std::string_view bytes) {
-  try {
-    WriteAll(fd_, bytes, mayWait_, label_);
-  } catch (...) {
-    Abandon();
-    throw;
-  }
-}
-
 // Gives up the descriptor; closes it when it is the writer's own.
 void FileLineWriter::Release() {
   if (ownsFd_) ::_close(fd_);
