@@ -228,7 +228,7 @@ TEST(FileRangeCopier, CopiesIntoAFileAroundTheLinesWrittenBeside) {
         out.Close();
       }
       expected = std::string(c.before, 'x') + text.substr(c.offset, c.length) + "end\r\n";
-      EXPECT_TRUE(testing::ReadWholeFile(path) == expected);
+      EXPECT_EQ(testing::ReadWholeFile(path), expected);
     }
   }
 
