@@ -103,14 +103,13 @@ bool ReadAhead::Next(std::string& block) {
 
 // ---------------------------------------------------------------------------
 
-WriteBehindLineWriter::WriteBehindLineWriter(LineWriter& out)
+WriteBehind::WriteBehind(std::function<void(std::string_view)> write)
     : full_(kQueuedBlocks), spare_(kSpareBlocks) {
-  block_.reserve(kBlockBytes + 64 * 1024);
-  thread_ = std::thread([this, &out] {
+  thread_ = std::thread([this, write = std::move(write)] {
     try {
       std::string block;
       while (full_.Pop(block)) {
-        out.WriteRaw(block);
+        write(block);
         block.clear();
         spare_.Push(std::move(block));
       }
@@ -124,39 +123,25 @@ WriteBehindLineWriter::WriteBehindLineWriter(LineWriter& out)
   });
 }
 
-WriteBehindLineWriter::~WriteBehindLineWriter() {
+WriteBehind::~WriteBehind() {
   try {
-    Stop();
+    Finish();
   } catch (...) {
   }
 }
 
-void WriteBehindLineWriter::WriteLine(std::string_view text) {
-  block_.append(text).append("\r\n", 2);
-  if (block_.size() >= kBlockBytes) Hand();
-}
-
-void WriteBehindLineWriter::WriteRaw(std::string_view bytes) {
-  block_.append(bytes);
-  if (block_.size() >= kBlockBytes) Hand();
-}
-
-// Queues the block and takes a spare one (or a new one) to fill next.
-void WriteBehindLineWriter::Hand() {
-  if (stopped_) throw FileError("", "the file is closed");
-  std::string next;
-  if (!full_.Push(std::move(block_))) {
-    Stop();  // throws the error that stopped the thread
+void WriteBehind::Hand(std::string& block) {
+  if (finished_) throw FileError("", "the file is closed");
+  if (!full_.Push(std::move(block))) {
+    Finish();  // throws the error that stopped the thread
   }
-  if (!spare_.TryPop(next)) next.reserve(kBlockBytes + 64 * 1024);
-  block_ = std::move(next);
+  block.clear();
+  if (!spare_.TryPop(block)) block.reserve(kBlockBytes + 64 * 1024);
 }
 
-void WriteBehindLineWriter::Stop() {
-  if (stopped_) return;
-  stopped_ = true;
-  if (!block_.empty()) full_.Push(std::move(block_));
-  block_.clear();
+void WriteBehind::Finish() {
+  if (finished_) return;
+  finished_ = true;
   full_.End();
   thread_.join();
   // Spares, then the end of the pipe and the thread's error, if any.
@@ -165,7 +150,34 @@ void WriteBehindLineWriter::Stop() {
   }
 }
 
-void WriteBehindLineWriter::Finish() { Stop(); }
+// ---------------------------------------------------------------------------
+
+WriteBehindLineWriter::WriteBehindLineWriter(LineWriter& out)
+    : behind_([&out](std::string_view block) { out.WriteRaw(block); }) {
+  block_.reserve(kBlockBytes + 64 * 1024);
+}
+
+WriteBehindLineWriter::~WriteBehindLineWriter() {
+  try {
+    Finish();
+  } catch (...) {
+  }
+}
+
+void WriteBehindLineWriter::WriteLine(std::string_view text) {
+  block_.append(text).append("\r\n", 2);
+  if (block_.size() >= kBlockBytes) behind_.Hand(block_);
+}
+
+void WriteBehindLineWriter::WriteRaw(std::string_view bytes) {
+  block_.append(bytes);
+  if (block_.size() >= kBlockBytes) behind_.Hand(block_);
+}
+
+void WriteBehindLineWriter::Finish() {
+  if (!block_.empty()) behind_.Hand(block_);
+  behind_.Finish();
+}
 
 unsigned DefaultThreads() {
   // The cores this process may run on (taskset narrows them), not those of

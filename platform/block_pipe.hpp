@@ -1,6 +1,7 @@
 // The threads of a conversion: blocks of bytes handed from one thread to
 // another through a bounded queue, the source read ahead on a thread of its
-// own, and TEMP.TMP written behind the scan on another.
+// own, TEMP.TMP written behind the scan on another and the terrain file
+// behind the assembly.
 #pragma once
 
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -63,6 +65,31 @@ class ReadAhead {
   std::thread thread_;
 };
 
+// Writes the blocks handed to it, in order, with write on a thread of its
+// own, a few blocks behind. A write error comes back from a later Hand or
+// from Finish; on destruction what was handed is written and the thread
+// ends.
+class WriteBehind {
+ public:
+  explicit WriteBehind(std::function<void(std::string_view)> write);
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+  // Queues block and leaves an empty one in its place (a spare, whose
+  // storage is reused, or a new one with room for a block); throws the
+  // first write error, or FileError once finished.
+  void Hand(std::string& block);
+  // Waits until every block handed is written; throws the first write
+  // error.
+  void Finish();
+
+ private:
+  BlockPipe full_;
+  BlockPipe spare_;
+  std::thread thread_;
+  bool finished_ = false;
+};
+
 // Hands what is written, in blocks of 1 MiB, to a thread that writes them
 // to out. A write error comes back from a later call or from Finish; on
 // destruction what was written is written out and the thread ends.
@@ -79,14 +106,8 @@ class WriteBehindLineWriter : public LineWriter {
   void Finish();
 
  private:
-  void Hand();
-  void Stop();
-
   std::string block_;
-  BlockPipe full_;
-  BlockPipe spare_;
-  std::thread thread_;
-  bool stopped_ = false;
+  WriteBehind behind_;
 };
 
 // The threads a conversion uses when none are asked for: the pipeline where

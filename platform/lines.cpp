@@ -162,20 +162,71 @@ void FileLineWriter::WriteLine(std::string_view text) {
 
 void FileLineWriter::WriteRaw(std::string_view bytes) {
   if (fd_ < 0) throw FileError(label_, "the file is closed");
-  if (bytes.size() < kReadChunk) {
+  // Long runs (copies of whole records) go out as they are, unless a thread
+  // writes the buffers in order.
+  if (bytes.size() < kReadChunk || behind_) {
     buffer_ += bytes;
     if (buffer_.size() >= kWriteChunk) Flush();
     return;
   }
-  // Long runs (copies of whole records) go out as they are.
   Flush();
   Write(bytes);
 }
 
-// Writes the buffer out. On a failure the file is closed and nothing more is
-// written to it.
+void FileLineWriter::WriteBehindOnThread() {
+  // A write to a pipe or device stays on the thread that a signal breaks
+  // off.
+  if (behind_ || fd_ < 0 || mayWait_) return;
+  behind_ = std::make_unique<WriteBehind>([fd = fd_, label = label_](std::string_view bytes) {
+    WriteAll(fd, bytes, false, label);
+  });
+}
+
+// Writes the buffer out, or hands it to the thread that writes behind. On a
+// failure the file is closed and nothing more is written to it.
 void FileLineWriter::Flush() {
-  Write(buffer_);
+  if (!behind_) {
+    Write(buffer_);
+    buffer_.clear();
+    return;
+  }
+  if (buffer_.empty()) return;
+  try {
+    behind_->Hand(buffer_);
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+}
+
+// Flushes and waits until the thread behind, if any, has written it all.
+void FileLineWriter::Drain() {
+  Flush();
+  if (!behind_) return;
+  try {
+    behind_->Finish();
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+  behind_.reset();
+}
+
+// On a failure nothing more is written, so that closing cannot wait again.
+void FileLineWriter::Write(std::string_view bytes) {
+  try {
+    WriteAll(fd_, bytes, mayWait_, label_);
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+}
+
+// Gives up the file after a failure: the thread ends, the descriptor is
+// released and what waits in the buffer is dropped.
+void FileLineWriter::Abandon() {
+  behind_.reset();
+  Release();
   buffer_.clear();
 }
 

@@ -121,31 +121,24 @@ void FileLineWriter::CopyFromFile(int fd, std::uint64_t offset, std::uint64_t le
   }
 }
 
-void FileLineWriter::Write(std::string_view bytes) {
+void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
+                              const std::string& label) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     // A signal that came between two writes would not break off the wait
     // of the next one on a full pipe.
-    if (mayWait_) ThrowIfInterrupted();
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (mayWait) ThrowIfInterrupted();
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) {
-      // A write that waits (on a full pipe) ends when the run is to end;
-      // nothing more is written, so that closing cannot wait again.
-      if (const int signal = InterruptSignal(); signal != 0) {
-        Release();
-        buffer_.clear();
-        throw Interrupted(signal);
-      }
+      // A write that waits (on a full pipe) ends when the run is to end.
+      if (const int signal = InterruptSignal(); signal != 0) throw Interrupted(signal);
       continue;
     }
-    const int error = n < 0 ? errno : EIO;
-    Release();
-    buffer_.clear();
-    throw FileError(label_, SystemReason(error));
+    throw FileError(label, SystemReason(n < 0 ? errno : EIO));
   }
 }
 
@@ -157,7 +150,7 @@ void FileLineWriter::Release() {
 
 void FileLineWriter::Close() {
   if (fd_ < 0) return;
-  Flush();
+  Drain();
   const int fd = fd_;
   fd_ = -1;
   if (ownsFd_ && ::close(fd) != 0) throw FileError(label_, SystemReason(errno));

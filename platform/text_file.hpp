@@ -65,6 +65,7 @@ class LineConsumer {
 };
 
 class ReadAhead;
+class WriteBehind;
 
 class FileLineReader : public LineReader {
  public:
@@ -133,12 +134,22 @@ class FileLineWriter : public LineWriter {
   // the write buffer; sourcePath names fd in messages.
   void CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
                     const std::string& sourcePath);
+  // From now on hands each full buffer to a thread of its own that writes
+  // it, so that the next one fills meanwhile; the bytes and errors are
+  // those of the plain writing, an error coming from a later write or from
+  // Close. Nothing changes for pipes and devices.
+  void WriteBehindOnThread();
   // Flushes and closes; throws FileError when a write or the close failed.
   void Close();
   const std::string& path() const { return path_; }
 
  private:
+  // Writes all of bytes to fd; throws FileError naming label, or
+  // Interrupted when a signal ends a write that may wait.
+  static void WriteAll(int fd, std::string_view bytes, bool mayWait, const std::string& label);
   void Flush();
+  void Drain();
+  void Abandon();
   void Release();
   void Write(std::string_view bytes);
 
@@ -148,6 +159,7 @@ class FileLineWriter : public LineWriter {
   bool ownsFd_ = true;
   bool mayWait_ = false;  // writes may wait on a reader (a pipe)
   std::string buffer_;
+  std::unique_ptr<WriteBehind> behind_;
 };
 
 // Writes through to another writer and hands each line of what is written

@@ -149,21 +149,16 @@ FileLineWriter::FileLineWriter(int fd, std::string label)
 // Windows reserves no room ahead that keeps the size of a file.
 void FileLineWriter::Reserve(std::uint64_t) {}
 
-void FileLineWriter::Write(std::string_view bytes) {
+void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
+                              const std::string& label) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     // A pipe whose reader has stopped would keep the write waiting.
-    if (mayWait_) ThrowIfInterrupted();
+    if (mayWait) ThrowIfInterrupted();
     const auto want = static_cast<unsigned>(std::min(bytes.size() - done, kLargestWrite));
-    const int n = ::_write(fd_, bytes.data() + done, want);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    const int error = n < 0 ? errno : ENOSPC;
-    Release();
-    buffer_.clear();
-    throw FileError(label_, SystemReason(error));
+    const int n = ::_write(fd, bytes.data() + done, want);
+    if (n <= 0) throw FileError(label, SystemReason(n < 0 ? errno : ENOSPC));
+    done += static_cast<std::size_t>(n);
   }
 }
 
@@ -175,7 +170,7 @@ void FileLineWriter::Release() {
 
 void FileLineWriter::Close() {
   if (fd_ < 0) return;
-  Flush();
+  Drain();
   const int fd = fd_;
   fd_ = -1;
   if (ownsFd_ && ::_close(fd) != 0) throw FileError(label_, SystemReason(errno));

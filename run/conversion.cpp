@@ -51,6 +51,9 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
       files.output = platform::OpenStandardOutput(names.outputFile);
       break;
   }
+  // With threads, each buffer of the assembly is written while the next
+  // one fills.
+  if (files.threads >= 2) files.output->WriteBehindOnThread();
 }
 
 void CommitOutputFile(const RunNames& names, RunFiles& files) {

@@ -1,6 +1,7 @@
 // Helpers shared by the tests: a scripted console and a scratch folder.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -98,6 +99,21 @@ int StartTraxgen(const std::filesystem::path& dir, const std::vector<std::string
                  int in, int out, int err);
 // Waits for the process; its exit status, -1 when it did not exit normally.
 int WaitForExit(int pid);
+
+// While it lives, limits the size of the files that this process and the
+// processes it starts write to bytes; a write past it fails with "File too
+// large" (SIGXFSZ is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  std::uint64_t oldSoft_ = 0;
+  void (*oldHandler_)(int) = nullptr;
+};
 #endif
 
 // The bytes of a file; throws std::runtime_error when it cannot be read.

@@ -211,21 +211,25 @@ TEST(FileRangeCopier, CopiesIntoAFileAroundTheLinesWrittenBeside) {
       {0, 0, 10}, {5, 7, 2 * 1024 * 1024 + 3}, {1024 * 1024 - 1, 1, 5}, {1024 * 1024, 0, 1},
       {100, 3, text.size() - 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.before);
-    const std::string path = dir.File("out");
-    std::string expected;
-    {
-      FileRangeCopier copier(dir.File("tmp"));
-      FileLineWriter out(path, FileLineWriter::Mode::kReplace);
-      out.WriteRaw(std::string(c.before, 'x'));
-      copier.Copy(c.offset, c.length, out);
-      copier.Copy(c.offset, 0, out);
-      out.WriteLine("end");
-      out.Close();
+  // Also when a thread writes each full buffer behind.
+  for (const bool behind : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.before) + (behind ? " behind" : ""));
+      const std::string path = dir.File("out");
+      std::string expected;
+      {
+        FileRangeCopier copier(dir.File("tmp"));
+        FileLineWriter out(path, FileLineWriter::Mode::kReplace);
+        if (behind) out.WriteBehindOnThread();
+        out.WriteRaw(std::string(c.before, 'x'));
+        copier.Copy(c.offset, c.length, out);
+        copier.Copy(c.offset, 0, out);
+        out.WriteLine("end");
+        out.Close();
+      }
+      expected = std::string(c.before, 'x') + text.substr(c.offset, c.length) + "end\r\n";
+      EXPECT_EQ(testing::ReadWholeFile(path), expected);
     }
-    expected = std::string(c.before, 'x') + text.substr(c.offset, c.length) + "end\r\n";
-    EXPECT_EQ(testing::ReadWholeFile(path), expected);
   }
 
   FileRangeCopier copier(dir.File("tmp"));
@@ -269,6 +273,13 @@ TEST(FileLineWriter, DestructorWritesWhatIsPending) {
   ScratchDir dir;
   { FileLineWriter(dir.File("t"), FileLineWriter::Mode::kReplace).WriteLine("kept"); }
   EXPECT_EQ(dir.Read("t"), "kept\r\n");
+  {
+    FileLineWriter behind(dir.File("b"), FileLineWriter::Mode::kReplace);
+    behind.WriteBehindOnThread();
+    behind.WriteRaw(std::string(3 * 1024 * 1024, 'x'));
+    behind.WriteLine("kept");
+  }
+  EXPECT_TRUE(dir.Read("b") == std::string(3 * 1024 * 1024, 'x') + "kept\r\n");
 }
 
 TEST(FileLineWriter, CreateNewRefusesAnExistingFile) {
@@ -299,6 +310,30 @@ TEST(FileLineWriter, FullDeviceReportsTheReasonAndStopsWriting) {
   EXPECT_THROW(writer.WriteLine("y"), FileError);
   EXPECT_NO_THROW(writer.Close());
 }
+
+#ifndef _WIN32
+// A write past the file size limit fails on the thread that writes behind
+// as it fails on the plain path: the error names the file, comes from a
+// later write or from Close, and nothing more is written.
+TEST(FileLineWriter, AWriteErrorOfTheThreadBehindIsThatOfThePlainPath) {
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "behind" : "plain");
+    ScratchDir dir;
+    testing::FileSizeLimit limit(3 * 1024 * 1024);
+    FileLineWriter writer(dir.File("out"), FileLineWriter::Mode::kReplace, "out.asm");
+    if (behind) writer.WriteBehindOnThread();
+    try {
+      for (int i = 0; i < 10000; ++i) writer.WriteLine(std::string(1000, 'x'));
+      writer.Close();
+      FAIL() << "no error past the limit";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "out.asm: File too large");
+    }
+    EXPECT_THROW(writer.WriteLine("y"), FileError);
+    EXPECT_NO_THROW(writer.Close());
+  }
+}
+#endif
 
 TEST(FileErrors, MissingFilesAndFolders) {
   ScratchDir dir;

@@ -116,6 +116,26 @@ TEST(FileFaults, EachIsReportedAndTouchesNoFileOfTheUser) {
 }
 
 #ifndef _WIN32
+// A terrain file that grows past the file size limit (TEMP.TMP stays below
+// it) is reported as any write error, also when a thread writes it, and no
+// terrain file is left.
+TEST(FileFaults, ATerrainFilePastTheSizeLimitIsRemoved) {
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(threads);
+    ScratchDir dir;
+    dir.Write("town.sca", kSource);
+    testing::ExeRun run;
+    {
+      testing::FileSizeLimit limit(2048);
+      run = testing::RunTraxgen(dir.path(), {"town.sca", "--threads", threads});
+    }
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "traxgen: OUTPUT.ASM: File too large\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "OUTPUT.ASM"));
+    EXPECT_FALSE(fs::exists(dir.path() / "OUTPUT.ASM.partial"));
+  }
+}
+
 // Permission bits do not stop root, who runs CI; these cases run only for
 // other users.
 TEST(FileFaults, PermissionsThatForbidTheFiles) {
