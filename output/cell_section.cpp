@@ -1,7 +1,7 @@
 #include "output/cell_section.hpp"
 
 #include <cstring>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "platform/block_pipe.hpp"
@@ -12,18 +12,9 @@ namespace traxgen {
 // The scan's side of the thread: blocks of steps, each a step byte, the
 // size of what follows it and that.
 struct IndexedTempWriter::Queued {
-  Queued() : full(kQueuedBlocks), spare(kSpareBlocks) {}
-  static constexpr std::size_t kQueuedBlocks = 4;
-  // Room for every block there can be (the queued ones, the one each side
-  // holds and one made new while the spares were out), so that the thread
-  // never waits to give one back.
-  static constexpr std::size_t kSpareBlocks = kQueuedBlocks + 4;
   static constexpr std::size_t kBlockBytes = 1024 * 1024;
   std::string block;
-  platform::BlockPipe full;
-  platform::BlockPipe spare;
-  std::thread thread;
-  bool stopped = false;
+  std::optional<platform::WriteBehind> behind;
   // The thread's copies of a record's comment and points.
   std::string comment;
   std::vector<CellPosition> points;
@@ -73,23 +64,7 @@ IndexedTempWriter::~IndexedTempWriter() {
 void IndexedTempWriter::WriteOnThread() {
   queued_ = std::make_unique<Queued>();
   queued_->block.reserve(Queued::kBlockBytes + 64 * 1024);
-  queued_->thread = std::thread([this] {
-    Queued& q = *queued_;
-    try {
-      std::string block;
-      while (q.full.Pop(block)) {
-        Run(block);
-        block.clear();
-        q.spare.Push(std::move(block));
-      }
-      q.spare.End();
-    } catch (...) {
-      // No more blocks are taken; the scan learns of the error from the
-      // spare pipe.
-      q.full.GiveUp();
-      q.spare.End(std::current_exception());
-    }
-  });
+  queued_->behind.emplace([this](std::string_view block) { Run(block); });
 }
 
 void IndexedTempWriter::Queue(Step step, std::string_view bytes, std::string_view more,
@@ -98,31 +73,13 @@ void IndexedTempWriter::Queue(Step step, std::string_view bytes, std::string_vie
   Put(block, step);
   Put(block, static_cast<std::uint32_t>(bytes.size() + more.size() + last.size()));
   block.append(bytes).append(more).append(last);
-  if (block.size() >= Queued::kBlockBytes) Hand();
-}
-
-// Queues the block and takes a spare one (or a new one) to fill next.
-void IndexedTempWriter::Hand() {
-  Queued& q = *queued_;
-  if (q.stopped) throw platform::FileError("", "the file is closed");
-  if (!q.full.Push(std::move(q.block))) Stop();  // throws the error that stopped the thread
-  std::string next;
-  if (!q.spare.TryPop(next)) next.reserve(Queued::kBlockBytes + 64 * 1024);
-  q.block = std::move(next);
+  if (block.size() >= Queued::kBlockBytes) queued_->behind->Hand(block);
 }
 
 void IndexedTempWriter::Stop() {
-  if (!queued_ || queued_->stopped) return;
-  Queued& q = *queued_;
-  q.stopped = true;
-  if (!q.block.empty()) q.full.Push(std::move(q.block));
-  q.block.clear();
-  q.full.End();
-  q.thread.join();
-  // Spares, then the end of the pipe and the thread's error, if any.
-  std::string spare;
-  while (q.spare.Pop(spare)) {
-  }
+  if (!queued_) return;
+  if (!queued_->block.empty()) queued_->behind->Hand(queued_->block);
+  queued_->behind->Finish();
 }
 
 // The thread's side: each step of the block done as the scan would do it.

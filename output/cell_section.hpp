@@ -52,7 +52,6 @@ class IndexedTempWriter : public platform::LineWriter {
   // Queues a step of the bytes given, in pieces.
   void Queue(Step step, std::string_view bytes, std::string_view more = {},
              std::string_view last = {});
-  void Hand();
   void Stop();
   void Run(std::string_view block);
   void StartSection(std::string_view lines, std::int32_t key);

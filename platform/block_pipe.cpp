@@ -150,35 +150,6 @@ void WriteBehind::Finish() {
   }
 }
 
-// ---------------------------------------------------------------------------
-
-WriteBehindLineWriter::WriteBehindLineWriter(LineWriter& out)
-    : behind_([&out](std::string_view block) { out.WriteRaw(block); }) {
-  block_.reserve(kBlockBytes + 64 * 1024);
-}
-
-WriteBehindLineWriter::~WriteBehindLineWriter() {
-  try {
-    Finish();
-  } catch (...) {
-  }
-}
-
-void WriteBehindLineWriter::WriteLine(std::string_view text) {
-  block_.append(text).append("\r\n", 2);
-  if (block_.size() >= kBlockBytes) behind_.Hand(block_);
-}
-
-void WriteBehindLineWriter::WriteRaw(std::string_view bytes) {
-  block_.append(bytes);
-  if (block_.size() >= kBlockBytes) behind_.Hand(block_);
-}
-
-void WriteBehindLineWriter::Finish() {
-  if (!block_.empty()) behind_.Hand(block_);
-  behind_.Finish();
-}
-
 unsigned DefaultThreads() {
   // The cores this process may run on (taskset narrows them), not those of
   // the machine.

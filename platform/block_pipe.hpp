@@ -65,9 +65,9 @@ class ReadAhead {
   std::thread thread_;
 };
 
-// Writes the blocks handed to it, in order, with write on a thread of its
-// own, a few blocks behind. A write error comes back from a later Hand or
-// from Finish; on destruction what was handed is written and the thread
+// Passes the blocks handed to it, in order, to write on a thread of its
+// own, a few blocks behind. An error of write comes back from a later Hand
+// or from Finish; on destruction what was handed is written and the thread
 // ends.
 class WriteBehind {
  public:
@@ -88,26 +88,6 @@ class WriteBehind {
   BlockPipe spare_;
   std::thread thread_;
   bool finished_ = false;
-};
-
-// Hands what is written, in blocks of 1 MiB, to a thread that writes them
-// to out. A write error comes back from a later call or from Finish; on
-// destruction what was written is written out and the thread ends.
-class WriteBehindLineWriter : public LineWriter {
- public:
-  explicit WriteBehindLineWriter(LineWriter& out);
-  ~WriteBehindLineWriter() override;
-  WriteBehindLineWriter(const WriteBehindLineWriter&) = delete;
-  WriteBehindLineWriter& operator=(const WriteBehindLineWriter&) = delete;
-
-  void WriteLine(std::string_view text) override;
-  void WriteRaw(std::string_view bytes) override;
-  // Waits until everything is written to out; throws the first write error.
-  void Finish();
-
- private:
-  std::string block_;
-  WriteBehind behind_;
 };
 
 // The threads a conversion uses when none are asked for: the pipeline where

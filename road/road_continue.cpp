@@ -85,25 +85,22 @@ void CutByLines(Segment& g) {
   const float xSpan = std::fabs(xs.last - xs.first);
   const float ySpan = std::fabs(ys.last - ys.first);
   // The lines strictly between the first and the last: span - 1 of them.
-  if (xSpan > 2 && g.end.longitude != g.start.longitude && xSpan >= ySpan) {
-    const auto n = static_cast<std::size_t>(xSpan) - 1;
+  const auto eachLine = [&g](float first, float step, float span, auto point) {
+    const auto n = static_cast<std::size_t>(span) - 1;
     g.longitudes.resize(n);
     g.latitudes.resize(n);
-    float k = xs.first;
-    for (std::size_t i = 0; i < n; ++i) {
-      k += xStep;
+    float k = first;
+    for (std::size_t i = 0; i < n; ++i) point(i, k += step);
+  };
+  if (xSpan > 2 && g.end.longitude != g.start.longitude && xSpan >= ySpan) {
+    eachLine(xs.first, xStep, xSpan, [&](std::size_t i, float k) {
       const double longitude = LineLongitude(k);
       g.longitudes[i] = longitude;
       g.latitudes[i] =
           static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept);
-    }
+    });
   } else if (ySpan > 2 && xSpan < ySpan) {
-    const auto n = static_cast<std::size_t>(ySpan) - 1;
-    g.longitudes.resize(n);
-    g.latitudes.resize(n);
-    float k = ys.first;
-    for (std::size_t i = 0; i < n; ++i) {
-      k += yStep;
+    eachLine(ys.first, yStep, ySpan, [&](std::size_t i, float k) {
       const double latitude = LineLatitude(k);
       g.latitudes[i] = latitude;
       g.longitudes[i] =
@@ -111,7 +108,7 @@ void CutByLines(Segment& g) {
               ? static_cast<double>((static_cast<long double>(latitude) - line.intercept) /
                                     line.slope)
               : g.start.longitude;
-    }
+    });
   }
 }
 

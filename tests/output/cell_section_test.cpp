@@ -132,21 +132,60 @@ TEST(IndexedTempWriter, KeepsTheIndexThatReadingTheFileFinds) {
 
 // Many blocks through the thread: every byte arrives in order, and the
 // end comes (the blocks the thread gives back never fill its queue).
-TEST(IndexedTempWriter, WritesManyBlocksOnAThread) {
-  testing::StringLineWriter file;
+TEST(IndexedTempWriter, WritesWhatIsWrittenInOrderOnAThread) {
+  ScratchDir dir;
   std::string expected;
+  {
+    platform::FileLineWriter file(dir.File("TEMP.TMP"), platform::FileLineWriter::Mode::kReplace);
+    IndexedTempWriter temp(file);
+    temp.WriteOnThread();
+    for (int i = 0; expected.size() < 20 * 1024 * 1024; ++i) {
+      const std::string line = "line " + std::to_string(i) + std::string(i % 300, 'x');
+      if (i % 3 == 0) {
+        temp.WriteRaw(line);
+        expected += line;
+      } else if (i % 3 == 1) {
+        temp.WriteLine(line);
+        expected += line + "\r\n";
+      } else {
+        temp.WriteKnownLines(line + "\r\n");
+        expected += line + "\r\n";
+      }
+    }
+    temp.Finish();
+    file.Close();
+  }
+  EXPECT_TRUE(dir.Read("TEMP.TMP") == expected);
+}
+
+// A write error of the thread comes back to the scan, naming the file.
+TEST(IndexedTempWriter, AWriteErrorOfTheThreadComesBack) {
+  if (!platform::PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  platform::FileLineWriter file("/dev/full", platform::FileLineWriter::Mode::kReplace);
+  IndexedTempWriter temp(file);
+  temp.WriteOnThread();
+  const std::string line(1000, 'x');
+  try {
+    for (int i = 0; i < 100000; ++i) temp.WriteLine(line);
+    temp.Finish();
+    FAIL() << "no error";
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(e.file(), "/dev/full");
+    EXPECT_EQ(e.reason(), "No space left on device");
+  }
+}
+
+// Destroyed after an error elsewhere, the writer writes what it holds.
+TEST(IndexedTempWriter, DestroyedUnfinishedItWritesWhatItHolds) {
+  ScratchDir dir;
+  platform::FileLineWriter file(dir.File("TEMP.TMP"), platform::FileLineWriter::Mode::kReplace);
   {
     IndexedTempWriter temp(file);
     temp.WriteOnThread();
-    std::string line(1000, 'x');
-    for (int i = 0; i < 20000; ++i) {
-      line[0] = static_cast<char>('a' + i % 26);
-      temp.WriteKnownLines(line + "\r\n");
-      expected += line + "\r\n";
-    }
-    temp.Finish();
+    temp.WriteLine("kept");
   }
-  EXPECT_TRUE(file.text() == expected);
+  file.Close();
+  EXPECT_EQ(dir.Read("TEMP.TMP"), "kept\r\n");
 }
 
 TEST(CellSections, DataAreaOpening) {

@@ -75,52 +75,5 @@ TEST(ReadAhead, AReaderThatStopsEarlyEndsTheThread) {
   EXPECT_TRUE(reader.ReadLine(line));
 }
 
-TEST(WriteBehindLineWriter, WritesWhatIsWrittenInOrder) {
-  ScratchDir dir;
-  std::string expected;
-  {
-    FileLineWriter file(dir.File("out"), FileLineWriter::Mode::kReplace);
-    WriteBehindLineWriter behind(file);
-    for (int i = 0; expected.size() < 3 * 1024 * 1024; ++i) {
-      const std::string line = "line " + std::to_string(i);
-      if (i % 3 == 0) {
-        behind.WriteRaw(line);
-        expected += line;
-      } else {
-        behind.WriteLine(line);
-        expected += line + "\r\n";
-      }
-    }
-    behind.Finish();
-    file.Close();
-  }
-  EXPECT_TRUE(dir.Read("out") == expected);
-}
-
-// A write error of the thread comes back to the writer, naming the file.
-TEST(WriteBehindLineWriter, AWriteErrorComesBack) {
-  if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  FileLineWriter file("/dev/full", FileLineWriter::Mode::kReplace);
-  WriteBehindLineWriter behind(file);
-  const std::string line(1000, 'x');
-  try {
-    for (int i = 0; i < 100000; ++i) behind.WriteLine(line);
-    behind.Finish();
-    FAIL() << "no error";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.file(), "/dev/full");
-    EXPECT_EQ(e.reason(), "No space left on device");
-  }
-}
-
-// Destroyed after an error elsewhere, the writer writes what it holds.
-TEST(WriteBehindLineWriter, DestroyedUnfinishedItWritesWhatItHolds) {
-  ScratchDir dir;
-  FileLineWriter file(dir.File("out"), FileLineWriter::Mode::kReplace);
-  { WriteBehindLineWriter(file).WriteLine("kept"); }
-  file.Close();
-  EXPECT_EQ(dir.Read("out"), "kept\r\n");
-}
-
 }  // namespace
 }  // namespace traxgen::platform
