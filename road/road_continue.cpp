@@ -1,6 +1,8 @@
 #include "road/road_continue.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "geo/cell_grid.hpp"
@@ -116,8 +118,8 @@ void CutByLines(Segment& g) {
 // single-precision temporary rounds them, also where nothing moves.
 void OrderIntermediatePoints(Segment& g) {
   if (g.longitudes.empty()) return;
-  std::vector<double>& lon = g.longitudes;
-  std::vector<double>& lat = g.latitudes;
+  std::pmr::vector<double>& lon = g.longitudes;
+  std::pmr::vector<double>& lat = g.latitudes;
   if (g.start.longitude != g.end.longitude) {
     const auto swap = [&](std::size_t i, std::size_t m) {
       std::swap(lon[i], lon[m]);
@@ -176,21 +178,21 @@ void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GeoPoint& n
 
 }  // namespace
 
-Segment Densify(const GeoPoint& start, const GeoPoint& end) {
-  Segment g{start, end, {}, {}};
+Segment Densify(const GeoPoint& start, const GeoPoint& end, std::pmr::memory_resource* memory) {
+  Segment g{start, end, std::pmr::vector<double>(memory), std::pmr::vector<double>(memory)};
   CutByLines(g);
   OrderIntermediatePoints(g);
   return g;
 }
 
-bool StrictlyOrdered(const std::vector<double>& keys, bool ascending) {
+bool StrictlyOrdered(std::span<const double> keys, bool ascending) {
   for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
     if (ascending ? !(keys[i] < keys[i + 1]) : !(keys[i] > keys[i + 1])) return false;
   }
   return true;
 }
 
-void SelectionPass(std::vector<double>& keys, bool ascending,
+void SelectionPass(std::span<double> keys, bool ascending,
                    const std::function<void(std::size_t, std::size_t)>& swap) {
   const std::size_t n = keys.size();
   if (StrictlyOrdered(keys, ascending)) {
@@ -261,7 +263,10 @@ void ContinueRoad(ConversionState& s) {
   // The end must lie in the grid before the segment is cut into points.
   if (!InGrid(MapToCell(end.longitude, end.latitude))) PlacePoint(s.io, end);
 
-  const Segment g = Densify(s.road.lastPoint, end);
+  // Most segments' points fit on the stack.
+  std::array<std::byte, 4096> stack;
+  std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+  const Segment g = Densify(s.road.lastPoint, end, &memory);
   for (std::size_t i = 0; i < g.longitudes.size(); ++i) {
     const GeoPoint point{g.longitudes[i], g.latitudes[i]};
     if (!InSegment(g, point.longitude, point.latitude)) continue;

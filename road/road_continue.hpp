@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <memory_resource>
+#include <span>
 #include <vector>
 
 #include "geo/earth.hpp"
@@ -19,8 +21,8 @@ void ContinueRoad(ConversionState& s);
 struct Segment {
   GeoPoint start;
   GeoPoint end;
-  std::vector<double> longitudes;  // of the intermediate points
-  std::vector<double> latitudes;
+  std::pmr::vector<double> longitudes;  // of the intermediate points
+  std::pmr::vector<double> latitudes;
   // The point after intermediate point i: the next one, or the end.
   GeoPoint After(std::size_t i) const {
     return i + 1 < longitudes.size() ? GeoPoint{longitudes[i + 1], latitudes[i + 1]} : end;
@@ -29,17 +31,19 @@ struct Segment {
 
 // Cuts the segment from start to end by the sub-grid lines of the axis that
 // crosses more of them, and puts the points in the order of travel.
-Segment Densify(const GeoPoint& start, const GeoPoint& end);
+// The points' storage comes from memory.
+Segment Densify(const GeoPoint& start, const GeoPoint& end,
+                std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 // True when keys are strictly ascending (or descending).
-bool StrictlyOrdered(const std::vector<double>& keys, bool ascending);
+bool StrictlyOrdered(std::span<const double> keys, bool ascending);
 
 // The ordering pass over keys: for i = 0..n-1 it selects, among the entries
 // i..n-1, the last one with the smallest key (ascending) or the largest key
 // (descending) and has swap(i, m) exchange entries i and m. Equivalent to
 // the plain quadratic selection, in O(n log n), or O(n) when the keys are
 // already strictly in order.
-void SelectionPass(std::vector<double>& keys, bool ascending,
+void SelectionPass(std::span<double> keys, bool ascending,
                    const std::function<void(std::size_t, std::size_t)>& swap);
 
 }  // namespace traxgen
