@@ -46,8 +46,8 @@ struct RecordHead {
   float texture;
   float scale;
   float width;
-  std::uint32_t commentBytes;
-  std::uint32_t points;
+  std::size_t commentBytes;
+  std::size_t points;
 };
 
 }  // namespace
@@ -71,7 +71,7 @@ void IndexedTempWriter::Queue(Step step, std::string_view bytes, std::string_vie
                               std::string_view last) {
   std::string& block = queued_->block;
   Put(block, step);
-  Put(block, static_cast<std::uint32_t>(bytes.size() + more.size() + last.size()));
+  Put(block, bytes.size() + more.size() + last.size());
   block.append(bytes).append(more).append(last);
   if (block.size() >= Queued::kBlockBytes) queued_->behind->Hand(block);
 }
@@ -86,7 +86,7 @@ void IndexedTempWriter::Stop() {
 void IndexedTempWriter::Run(std::string_view block) {
   while (!block.empty()) {
     const auto step = Take<Step>(block);
-    const auto size = Take<std::uint32_t>(block);
+    const auto size = Take<std::size_t>(block);
     std::string_view bytes = block.substr(0, size);
     block.remove_prefix(size);
     switch (step) {
@@ -145,9 +145,7 @@ void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition
                                     std::size_t n) {
   if (!queued_) return WriteRecordLines(tap_, style, points, n);
   const std::string& comment = *style.comment;
-  const RecordHead head{style.texture, style.scale, style.width,
-                        static_cast<std::uint32_t>(comment.size()),
-                        static_cast<std::uint32_t>(n)};
+  const RecordHead head{style.texture, style.scale, style.width, comment.size(), n};
   Queue(Step::kRecord, BytesOf(head), comment,
         {reinterpret_cast<const char*>(points), n * sizeof(CellPosition)});
 }
