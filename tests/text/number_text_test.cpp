@@ -170,7 +170,7 @@ TEST(NumberText, SweepOfBitPatternsReadsBack) {
     AppendNumberText(appended, -x);
     ASSERT_EQ(appended, "#" + text);
     if (x < 1e7f && x == std::trunc(x)) {
-      ASSERT_EQ(text, "-" + std::to_string(static_cast<long>(x)));
+      ASSERT_EQ(text, std::to_string(-static_cast<long>(x)));
       continue;
     }
     ASSERT_NE(text[1], '0');
