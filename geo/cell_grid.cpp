@@ -21,15 +21,15 @@ float PositionIn(double g, float cell, int unitsPerCell) {
 }
 
 // Where g is nearer a boundary than the margin of MapAxisWithMargin, it may
-// still be the exact grid coordinate: source points on sub-grid lines, cell edges and
-// whole degrees are short dyadic numbers whose grid coordinates are too. For
-// a coordinate and a g that are both multiples of 2^-32 (below 2^40 and 2^42
-// when scaled by 2^32), every product and sum below is exact in double, so
-// g * 360 == longitude * 768 + 138240 (or g * 180 == (90 - latitude) * 512)
-// holds only where g is the exact quotient G. Then the extended path computes
-// the same exact values (each of its results is representable), and the
-// position (g - c) * 8160 + 4081.5, a multiple of 2^-32 below 2^14, is exact
-// in both; the floors agree, also on a boundary.
+// still be the exact grid coordinate: source points on sub-grid lines, cell
+// edges and whole degrees are short dyadic numbers whose grid coordinates
+// are too. For a coordinate and a g that are both multiples of 2^-32 (below
+// 2^40 and 2^42 when scaled by 2^32), every product and sum below is exact
+// in double, so g * 360 == longitude * 768 + 138240 (or g * 180 == (90 -
+// latitude) * 512) holds only where g is the exact quotient G. Then the
+// extended path computes the same exact values (each of its results is
+// representable), and the position (g - c) * 8160 + 4081.5, a multiple of
+// 2^-32 below 2^14, is exact in both; the floors agree, also on a boundary.
 bool MultipleOfTwoToMinus32(double v) {
   const double scaled = v * 4294967296.0;
   return scaled == static_cast<double>(static_cast<std::int64_t>(scaled));
@@ -51,9 +51,9 @@ bool ExactGridY(double latitude, double g) {
 // The cell and position along one axis where g is the exact grid coordinate.
 void MapAxisExact(double g, float& cell, float& position) {
   const auto column = static_cast<double>(static_cast<int>(g));  // floor, as g >= 0
+  const double p = (g - column) * kUnitsPerCell + static_cast<double>(kCellEdgePosition);
   cell = static_cast<float>(column);
-  position = static_cast<float>(static_cast<int>((g - column) * kUnitsPerCell +
-                                                       static_cast<double>(kCellEdgePosition)));
+  position = static_cast<float>(static_cast<int>(p));  // floor, as p > 0
 }
 
 // The same from the extended grid coordinate.
