@@ -50,6 +50,24 @@ struct RecordHead {
   std::size_t points;
 };
 
+void AppendLine(std::string& text, std::string_view line) { text.append(line).append("\r\n"); }
+
+// The lines that open a cell's section, ending with its start line, and
+// those that close one, beginning with its data mark.
+std::string SectionStartLines(const Cell& cell) {
+  std::string lines;
+  AppendLine(lines, "");
+  AppendLine(lines, vtp::CellStartLine(cell));
+  return lines;
+}
+std::string SectionEndLines(std::size_t cellsKnown, const Cell& current) {
+  std::string lines;
+  AppendLine(lines, vtp::DataMarkLine(cellsKnown));
+  AppendLine(lines, vtp::kSeparatorLine);
+  AppendLine(lines, vtp::CellEquLine(current));
+  return lines;
+}
+
 }  // namespace
 
 IndexedTempWriter::IndexedTempWriter(platform::LineWriter& file) : tap_(file, indexer_) {}
@@ -93,12 +111,12 @@ void IndexedTempWriter::Run(std::string_view block) {
       case Step::kLine: tap_.WriteLine(bytes); break;
       case Step::kRaw: tap_.WriteRaw(bytes); break;
       case Step::kKnownLines: tap_.WriteKnownLines(bytes); break;
-      case Step::kSectionStart: {
-        const auto key = Take<std::int32_t>(bytes);
-        StartSection(bytes, key);
+      case Step::kSectionStart: StartSection(Take<Cell>(bytes)); break;
+      case Step::kSectionEnd: {
+        const auto cellsKnown = Take<std::size_t>(bytes);
+        EndSection(cellsKnown, Take<Cell>(bytes));
         break;
       }
-      case Step::kSectionEnd: EndSection(bytes); break;
       case Step::kRecord: {
         const auto head = Take<RecordHead>(bytes);
         std::string& comment = queued_->comment;
@@ -130,15 +148,14 @@ void IndexedTempWriter::WriteKnownLines(std::string_view lines) {
   tap_.WriteKnownLines(lines);
 }
 
-void IndexedTempWriter::WriteSectionStart(std::string_view lines, const Cell& cell) {
-  const std::int32_t key = CellKey(cell);
-  if (!queued_) return StartSection(lines, key);
-  Queue(Step::kSectionStart, BytesOf(key), lines);
+void IndexedTempWriter::WriteSectionStart(const Cell& cell) {
+  if (!queued_) return StartSection(cell);
+  Queue(Step::kSectionStart, BytesOf(cell));
 }
 
-void IndexedTempWriter::WriteSectionEnd(std::string_view lines) {
-  if (queued_) return Queue(Step::kSectionEnd, lines);
-  EndSection(lines);
+void IndexedTempWriter::WriteSectionEnd(std::size_t cellsKnown, const Cell& current) {
+  if (!queued_) return EndSection(cellsKnown, current);
+  Queue(Step::kSectionEnd, BytesOf(cellsKnown), BytesOf(current));
 }
 
 void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition* points,
@@ -155,50 +172,41 @@ CellSectionIndex IndexedTempWriter::Finish() {
   return indexer_.Finish(tap_.Finish());
 }
 
-void IndexedTempWriter::StartSection(std::string_view lines, std::int32_t key) {
+void IndexedTempWriter::StartSection(const Cell& cell) {
+  const std::string lines = SectionStartLines(cell);
   // After bytes that wait for their line end the lines are read as any
   // others (the program writes none such).
   if (!tap_.AtLineStart()) return tap_.WriteRaw(lines);
   tap_.WriteKnownLines(lines);
-  indexer_.SectionStarted(key, tap_.Written());
+  indexer_.SectionStarted(CellKey(cell), tap_.Written());
 }
 
-void IndexedTempWriter::EndSection(std::string_view lines) {
+void IndexedTempWriter::EndSection(std::size_t cellsKnown, const Cell& current) {
+  const std::string lines = SectionEndLines(cellsKnown, current);
   if (!tap_.AtLineStart()) return tap_.WriteRaw(lines);
   indexer_.DataMarkAt(tap_.Written());
   tap_.WriteKnownLines(lines);
 }
 
-namespace {
-
-void AppendLine(std::string& text, std::string_view line) { text.append(line).append("\r\n"); }
-
-}  // namespace
 
 void StartCellSection(platform::LineWriter& temp, CellTable& cells, const Cell& cell) {
-  std::string lines;
-  AppendLine(lines, "");
-  AppendLine(lines, vtp::CellStartLine(cell));
   // An indexed TEMP.TMP is told what the lines are; any other writer takes
   // them as they are.
   if (auto* indexed = dynamic_cast<IndexedTempWriter*>(&temp)) {
-    indexed->WriteSectionStart(lines, cell);
+    indexed->WriteSectionStart(cell);
   } else {
-    temp.WriteRaw(lines);
+    temp.WriteRaw(SectionStartLines(cell));
   }
   cells.Add(cell);
 }
 
 void EndCellSection(platform::LineWriter& temp, const CellTable& cells,
                     const std::optional<Cell>& current) {
-  std::string lines;
-  AppendLine(lines, vtp::DataMarkLine(cells.size()));
-  AppendLine(lines, vtp::kSeparatorLine);
-  AppendLine(lines, vtp::CellEquLine(current.value_or(Cell{-1, -1})));
+  const Cell cell = current.value_or(Cell{-1, -1});
   if (auto* indexed = dynamic_cast<IndexedTempWriter*>(&temp)) {
-    indexed->WriteSectionEnd(lines);
+    indexed->WriteSectionEnd(cells.size(), cell);
   } else {
-    temp.WriteRaw(lines);
+    temp.WriteRaw(SectionEndLines(cells.size(), cell));
   }
 }
 

@@ -39,9 +39,10 @@ class IndexedTempWriter : public platform::LineWriter {
   void WriteRaw(std::string_view bytes) override;
   void WriteKnownLines(std::string_view lines) override;
   // Writes the lines that open the section of cell, ending with its start
-  // line, and the lines that close a section, beginning with its data mark.
-  void WriteSectionStart(std::string_view lines, const Cell& cell);
-  void WriteSectionEnd(std::string_view lines);
+  // line, and the lines that close the section of current, beginning with
+  // its data mark, which carries the number of cells known.
+  void WriteSectionStart(const Cell& cell);
+  void WriteSectionEnd(std::size_t cellsKnown, const Cell& current);
   // Writes one record of n points (see WritePolylineRecord).
   void WriteRecord(const RecordStyle& style, const CellPosition* points, std::size_t n);
   // The index, once everything has been written.
@@ -54,8 +55,8 @@ class IndexedTempWriter : public platform::LineWriter {
              std::string_view last = {});
   void Stop();
   void Run(std::string_view block);
-  void StartSection(std::string_view lines, std::int32_t key);
-  void EndSection(std::string_view lines);
+  void StartSection(const Cell& cell);
+  void EndSection(std::size_t cellsKnown, const Cell& current);
 
   CellSectionIndexer indexer_;
   platform::TappedLineWriter tap_;
