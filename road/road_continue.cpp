@@ -160,9 +160,9 @@ bool InSegment(const Segment& g, double x, double y) {
 // Places the point and appends it; an intermediate point may first open
 // the run's first cell and write out a long buffer. next is the point of
 // the road after it, which a border crossing may look ahead to.
-void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GeoPoint& next,
-                    bool intermediate) {
-  const PlacedPoint placed = PlacePoint(s.io, point);
+void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GridPoint& mapped,
+                    const GeoPoint& next, bool intermediate) {
+  const PlacedPoint placed = PlaceMapped(s.io, point, mapped);
   PointBuffer& points = s.road.points;
   if (intermediate) OpenFirstCell(s, placed.cell);
   if (intermediate && points.size() > kEarlyWriteOut) {
@@ -261,18 +261,25 @@ void ContinueRoad(ConversionState& s) {
   }
   const GeoPoint end = LocalToGeographicContinuation(s.block, east, north);
   // The end must lie in the grid before the segment is cut into points.
-  if (!InGrid(MapToCell(end.longitude, end.latitude))) PlacePoint(s.io, end);
+  const GridPoint endMapped = MapToCell(end.longitude, end.latitude);
+  if (!InGrid(endMapped)) FailOutsideGrid(s.io, end);
 
   // Most segments' points fit on the stack.
-  std::array<std::byte, 4096> stack;
+  std::array<std::byte, 8192> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
   const Segment g = Densify(s.road.lastPoint, end, &memory);
+  // The points are mapped first: each on its own, so that their
+  // computations overlap.
+  std::pmr::vector<GridPoint> mapped(g.longitudes.size(), &memory);
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    mapped[i] = MapToCell(g.longitudes[i], g.latitudes[i]);
+  }
   for (std::size_t i = 0; i < g.longitudes.size(); ++i) {
     const GeoPoint point{g.longitudes[i], g.latitudes[i]};
     if (!InSegment(g, point.longitude, point.latitude)) continue;
-    PlaceAndAppend(s, point, g.After(i), true);
+    PlaceAndAppend(s, point, mapped[i], g.After(i), true);
   }
-  PlaceAndAppend(s, end, end, false);
+  PlaceAndAppend(s, end, endMapped, end, false);
   s.road.lastPoint = end;
 }
 

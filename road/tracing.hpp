@@ -21,12 +21,17 @@ struct PlacedPoint {
 // outside the grid.
 [[noreturn]] void FailOutsideGrid(const RunIo& io, const GeoPoint& point);
 
+// The point placed where MapToCell put it (p). A point outside the grid
+// stops the run with an error for the current statement.
+inline PlacedPoint PlaceMapped(const RunIo& io, const GeoPoint& point, const GridPoint& p) {
+  if (!InGrid(p)) [[unlikely]] FailOutsideGrid(io, point);
+  return {CellOf(p), {p.x, p.y}};
+}
+
 // Maps the point into the grid. A point outside the grid stops the run with
 // an error for the current statement.
 inline PlacedPoint PlacePoint(const RunIo& io, const GeoPoint& point) {
-  const GridPoint p = MapToCell(point.longitude, point.latitude);
-  if (!InGrid(p)) [[unlikely]] FailOutsideGrid(io, point);
-  return {CellOf(p), {p.x, p.y}};
+  return PlaceMapped(io, point, MapToCell(point.longitude, point.latitude));
 }
 
 // Stops the run when no RefPoint has come before the road start named:
