@@ -240,6 +240,10 @@ void CreateFolders(const std::string& path);
 // The name of the file that is written in place of path until it is
 // complete: path with the ending ".partial".
 std::string PartialName(const std::string& path);
+// PartialName(path), made free: a regular file of that name, left by an
+// earlier run that was ended, is removed; anything else there is a
+// FileError.
+std::string FreePartialName(const std::string& path);
 // Creates PartialName(path) for writing; a file of that name left by an
 // earlier run that was killed is replaced. When path exists, the new file
 // gets its permissions (FileError, and no file left, when that fails). The

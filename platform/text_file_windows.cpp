@@ -283,15 +283,7 @@ void CreateFolders(const std::string& path) {
 // Windows files have no permission bits to take over from the file that is
 // replaced.
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
-  const std::string name = PartialName(path);
-  // Only a regular file is taken for one left by a run that was ended.
-  std::string reason;
-  if (IsRegularFile(name)) {
-    if (!RemoveFile(name, &reason)) throw FileError(name, reason);
-  } else if (PathExists(name)) {
-    throw FileError(name, "is in the way: the file is written under this name until it is "
-                          "complete");
-  }
+  const std::string name = FreePartialName(path);
   // Messages name the file the user asked for.
   return std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew, path);
 }

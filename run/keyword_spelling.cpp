@@ -21,6 +21,9 @@ constexpr std::string_view kKeywords[] = {"RefPoint",   "RRStart",  "RoadStart",
 // more than two edits from every keyword.
 constexpr std::size_t kShortestWord = 5;
 constexpr std::size_t kLongestWord = 12;
+static_assert(std::ranges::all_of(kKeywords,
+                                  [](std::string_view k) { return k.size() <= kLongestWord; }),
+              "the edit distance holds words of kLongestWord letters at most");
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
