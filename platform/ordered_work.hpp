@@ -1,0 +1,124 @@
+// Jobs worked on by several threads at once and taken back in the order in
+// which they came: the stages of a conversion that can be split into
+// independent pieces, with their results used in order.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace traxgen::platform {
+
+// One producer pushes jobs, threads run work on them, one consumer pops
+// them in the order of the pushes. At most depth jobs are queued, being
+// worked on or waiting to be taken, so memory stays bounded.
+template <class Job>
+class OrderedWork {
+ public:
+  OrderedWork(unsigned threads, std::size_t depth, std::function<void(Job&)> work)
+      : depth_(depth < 1 ? 1 : depth), work_(std::move(work)) {
+    for (unsigned i = 0; i < (threads < 1 ? 1 : threads); ++i) {
+      threads_.emplace_back([this] { Run(); });
+    }
+  }
+  // Drops the jobs not yet taken, lets running ones finish and ends the
+  // threads.
+  ~OrderedWork() {
+    GiveUp();
+    for (std::thread& t : threads_) t.join();
+  }
+  OrderedWork(const OrderedWork&) = delete;
+  OrderedWork& operator=(const OrderedWork&) = delete;
+
+  // Waits for room and queues the job; false (the job dropped) once the
+  // consumer has given up.
+  bool Push(Job job) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return givenUp_ || slots_.size() < depth_; });
+    if (givenUp_) return false;
+    slots_.push_back(Slot{std::move(job), kQueued, nullptr});
+    changed_.notify_all();
+    return true;
+  }
+  // No more jobs come; an error for the consumer once every job before it
+  // is taken, or none.
+  void End(std::exception_ptr error = nullptr) {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    endError_ = error;
+    changed_.notify_all();
+  }
+  // Waits for the next job in order to be worked on and takes it; false
+  // once the producer has ended and every job is taken. Throws what the
+  // job's work, or the producer's end, threw.
+  bool Pop(Job& job) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return slots_.empty() ? ended_ : slots_.front().state == kDone; });
+    if (slots_.empty()) {
+      if (endError_) std::rethrow_exception(endError_);
+      return false;
+    }
+    Slot& front = slots_.front();
+    const std::exception_ptr error = front.error;
+    job = std::move(front.job);
+    slots_.pop_front();
+    --started_;
+    changed_.notify_all();
+    if (error) std::rethrow_exception(error);
+    return true;
+  }
+  // The consumer takes no more: pushes fail and queued jobs are dropped.
+  void GiveUp() {
+    std::lock_guard lock(mutex_);
+    givenUp_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  enum State { kQueued, kWorking, kDone };
+  struct Slot {
+    Job job;
+    State state = kQueued;
+    std::exception_ptr error;
+  };
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return givenUp_ || started_ < slots_.size(); });
+      if (givenUp_) return;
+      // Slots stay where they are while others are pushed or popped.
+      Slot& slot = slots_[started_++];
+      slot.state = kWorking;
+      lock.unlock();
+      try {
+        work_(slot.job);
+      } catch (...) {
+        slot.error = std::current_exception();
+      }
+      lock.lock();
+      slot.state = kDone;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Slot> slots_;  // in the order of the pushes; front is taken next
+  std::size_t started_ = 0;  // slots from the front whose work has begun
+  std::size_t depth_;
+  std::function<void(Job&)> work_;
+  bool ended_ = false;
+  bool givenUp_ = false;
+  std::exception_ptr endError_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace traxgen::platform
