@@ -39,6 +39,17 @@ std::string Prompt(Console& console, std::string_view prompt);
 // other than the line end follows the field.
 bool ParseAnswerField(std::string_view line, std::string& field);
 
+// A console that shows nothing and has nothing typed: for work done apart
+// from the user.
+class SilentConsole : public Console {
+ public:
+  void ClearScreen() override {}
+  void Print(std::string_view, bool) override {}
+  bool ReadLine(std::string&) override { return false; }
+  void Diagnostic(std::string_view) override {}
+  void DiagnosticText(std::string_view) override {}
+};
+
 // The console of the terminal the program runs in: stdout, stdin, stderr.
 // The screen is cleared only when stdout is a terminal.
 class TerminalConsole : public Console {

@@ -12,28 +12,6 @@ namespace traxgen::platform {
 
 namespace {
 
-// Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
-// A CR that is the last byte of text counts as a CR alone.
-std::size_t LineEndLength(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return 0;
-  if (text[pos] == '\n') return 1;
-  if (text[pos] != '\r') return 0;
-  return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
-}
-
-// Position of the first CR or LF in text at or after pos, text.size() when
-// there is none. Two memchr scans beat a byte loop or find_first_of, which
-// looks each byte up in the set.
-std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
-  const char* const begin = text.data() + pos;
-  const std::size_t n = text.size() - pos;
-  const void* lf = std::memchr(begin, '\n', n);
-  const std::size_t upToLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : n;
-  const void* cr = std::memchr(begin, '\r', upToLf);
-  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : upToLf;
-  return pos + end;
-}
-
 // True when text holds a CR or an LF. Words of eight bytes none of which is
 // below 14 hold neither: for such a word x, (x - 0x0E..0E) & ~x has no high
 // bit set.
@@ -52,6 +30,25 @@ bool HoldsLineEnd(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t LineEndLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  if (text[pos] == '\n') return 1;
+  if (text[pos] != '\r') return 0;
+  return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+}
+
+// Two memchr scans beat a byte loop or find_first_of, which looks each byte
+// up in the set.
+std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
+  const char* const begin = text.data() + pos;
+  const std::size_t n = text.size() - pos;
+  const void* lf = std::memchr(begin, '\n', n);
+  const std::size_t upToLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : n;
+  const void* cr = std::memchr(begin, '\r', upToLf);
+  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : upToLf;
+  return pos + end;
+}
 
 std::string LineReader::ReadLine() {
   std::string line;

@@ -29,6 +29,13 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+// Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
+// A CR that is the last byte of text counts as a CR alone.
+std::size_t LineEndLength(std::string_view text, std::size_t pos);
+// Position of the first CR or LF in text at or after pos, text.size() when
+// there is none.
+std::size_t LineEndPosition(std::string_view text, std::size_t pos);
+
 // Lines in order. A line ends at CR LF, LF alone or CR alone; the last line
 // may lack a line end. The line end is not part of the line.
 class LineReader {

@@ -227,6 +227,42 @@ void SelectionPass(std::span<double> keys, bool ascending,
   }
 }
 
+bool ReadPlainContinuation(std::string_view statement, float& east, float& north) {
+  PlainFields f;
+  if (!FindPlainFields(statement, 2, f) || f.operands < 3) return false;
+  const std::string_view eastText = Mid(statement, f.blanks[0], f.blanks[1] - f.blanks[0]);
+  const std::string_view northText = Mid(statement, f.blanks[2], f.close - f.blanks[2]);
+  if (!HoldsNumber(eastText) || !HoldsNumber(northText)) return false;
+  east = NarrowToFloat(ReadNumber(eastText));
+  north = NarrowToFloat(ReadNumber(northText));
+  return true;
+}
+
+void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
+                   std::pmr::vector<SegmentPoint>& points) {
+  // Most segments' points fit on the stack.
+  std::array<std::byte, 4096> stack;
+  std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+  const Segment g = Densify(start, end, &memory);
+  // The points are mapped first: each on its own, so that their
+  // computations overlap.
+  std::pmr::vector<GridPoint> mapped(g.longitudes.size(), &memory);
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    mapped[i] = MapToCell(g.longitudes[i], g.latitudes[i]);
+  }
+  for (std::size_t i = 0; i < g.longitudes.size(); ++i) {
+    const GeoPoint point{g.longitudes[i], g.latitudes[i]};
+    if (InSegment(g, point.longitude, point.latitude)) points.push_back({point, mapped[i], g.After(i)});
+  }
+}
+
+void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
+                  const GridPoint& endMapped) {
+  for (const SegmentPoint& p : points) PlaceAndAppend(s, p.point, p.mapped, p.next, true);
+  PlaceAndAppend(s, end, endMapped, end, false);
+  s.road.lastPoint = end;
+}
+
 void ContinueRoad(ConversionState& s) {
   ReadStatement(s.io, s.statement);
   if (s.road.count == 0) {
@@ -234,20 +270,12 @@ void ContinueRoad(ConversionState& s) {
     return;
   }
   const std::string& text = s.statement;
-  // The east field runs from the blank before it to the next, the north one
-  // to the ")". A plain statement whose fields hold numbers is read without
-  // the searches of the general case, which also names the faults.
-  PlainFields f;
-  std::string_view eastText, northText;
-  if (FindPlainFields(text, 2, f) && f.operands >= 3) {
-    eastText = Mid(text, f.blanks[0], f.blanks[1] - f.blanks[0]);
-    northText = Mid(text, f.blanks[2], f.close - f.blanks[2]);
-  }
+  // A plain statement whose fields hold numbers is read without the
+  // searches of the general case, which also names the faults. The east
+  // field runs from the blank before it to the next, the north one to the
+  // ")".
   float east, north;
-  if (HoldsNumber(eastText) && HoldsNumber(northText)) {
-    east = NarrowToFloat(ReadNumber(eastText));
-    north = NarrowToFloat(ReadNumber(northText));
-  } else {
+  if (!ReadPlainContinuation(text, east, north)) {
     const long p = Position(text, "(");
     const FieldBlankList b = FieldBlanks(text, p, 2);
     const long b0 = b[0], b1 = b[1], b2 = b[2];
@@ -264,23 +292,11 @@ void ContinueRoad(ConversionState& s) {
   const GridPoint endMapped = MapToCell(end.longitude, end.latitude);
   if (!InGrid(endMapped)) FailOutsideGrid(s.io, end);
 
-  // Most segments' points fit on the stack.
   std::array<std::byte, 8192> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
-  const Segment g = Densify(s.road.lastPoint, end, &memory);
-  // The points are mapped first: each on its own, so that their
-  // computations overlap.
-  std::pmr::vector<GridPoint> mapped(g.longitudes.size(), &memory);
-  for (std::size_t i = 0; i < mapped.size(); ++i) {
-    mapped[i] = MapToCell(g.longitudes[i], g.latitudes[i]);
-  }
-  for (std::size_t i = 0; i < g.longitudes.size(); ++i) {
-    const GeoPoint point{g.longitudes[i], g.latitudes[i]};
-    if (!InSegment(g, point.longitude, point.latitude)) continue;
-    PlaceAndAppend(s, point, mapped[i], g.After(i), true);
-  }
-  PlaceAndAppend(s, end, endMapped, end, false);
-  s.road.lastPoint = end;
+  std::pmr::vector<SegmentPoint> points(&memory);
+  DensifyAndMap(s.road.lastPoint, end, points);
+  TraceSegment(s, points, end, endMapped);
 }
 
 }  // namespace traxgen

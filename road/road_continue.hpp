@@ -6,14 +6,40 @@
 #include <functional>
 #include <memory_resource>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "geo/cell_grid.hpp"
 #include "geo/earth.hpp"
 #include "state/conversion_state.hpp"
 
 namespace traxgen {
 
 void ContinueRoad(ConversionState& s);
+
+// A point of a segment on its way into the road: where it lies, where it
+// maps, and the point after it, which a border crossing looks ahead to.
+struct SegmentPoint {
+  GeoPoint point;
+  GridPoint mapped;
+  GeoPoint next;
+};
+
+// The east and north of a continuation in the plain form (normalised, its
+// fields parted by single blanks and holding numbers); false for any other
+// form, which ContinueRoad reads with the general searches.
+bool ReadPlainContinuation(std::string_view statement, float& east, float& north);
+
+// Appends the points of the segment from start to end that lie strictly
+// inside it, densified and mapped, in the order of travel.
+void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
+                   std::pmr::vector<SegmentPoint>& points);
+
+// Continues the road through the points of a segment (from the road's last
+// point) to end, which maps to endMapped in the grid, and makes end the
+// road's last point.
+void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
+                  const GridPoint& endMapped);
 
 // One segment of a road: from the road's last point to the statement's
 // point, with the points where it crosses the sub-grid lines in between,

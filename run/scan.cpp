@@ -1,16 +1,19 @@
 #include "run/scan.hpp"
 
+#include <optional>
 #include <string_view>
 
 #include "output/assembly.hpp"
 #include "output/cell_section.hpp"
 #include "platform/signals.hpp"
+#include "statement/statement_reader.hpp"
 #include "road/line_to.hpp"
 #include "road/reference_block.hpp"
 #include "road/rewrite.hpp"
 #include "road/road_continue.hpp"
 #include "road/road_start.hpp"
 #include "road/tracing.hpp"
+#include "run/prepared_source.hpp"
 #include "run/keyword_spelling.hpp"
 #include "state/source_diagnostics.hpp"
 #include "text/number_text.hpp"
@@ -83,6 +86,11 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
   }
 }
 
+// The tests that would fire for a statement, and the handler of the first.
+bool IsRoadStart(Handler h) {
+  return h == StartRoad || h == ConvertPointStatement || h == ConvertRoadStatement;
+}
+
 void WarnOfMisspeltKeyword(const ConversionState& s) {
   const Misspelling slip = FindMisspeltKeyword(s.statement);
   if (slip.word.empty()) return;
@@ -92,12 +100,61 @@ void WarnOfMisspeltKeyword(const ConversionState& s) {
 
 }  // namespace
 
-void ScanLines(ConversionState& s) {
+LineReading ReadLineAlone(std::string_view line, KeywordText& words, std::string& statement) {
+  statement.assign(line);
+  const long comment = Position(statement, ";");
+  if (comment == 1) return {};
+  words.Set(statement);
+  if (words.Contains(kCoastline)) return {LineKind::kOther};
+  if (comment > 1) {
+    statement.resize(static_cast<std::size_t>(comment) - 1);
+    words.Set(statement);
+  }
+  // The first test that fires decides; a continuation must be the only one.
+  const KeywordTest* first = nullptr;
+  bool more = false;
+  for (const KeywordTest& test : kKeywordTests) {
+    if (!words.Contains(test.keyword)) continue;
+    if (first) more = true;
+    else first = &test;
+  }
+  if (!first) return {LineKind::kNone};
+  if (first->handler == HandleRefPoint) return {LineKind::kRefPoint};
+  if (IsRoadStart(first->handler)) return {LineKind::kRoadStart};
+  if (first->handler != ContinueRoad || more || !FindMisspeltKeyword(statement).word.empty()) {
+    return {LineKind::kOther};
+  }
+  // Complete on its line, normalised, and in the plain form; nothing of the
+  // normalised text fires a later test.
+  const long close = Position(statement, ")");
+  if (close < 2) return {LineKind::kOther};
+  NormalizeStatement(statement);
+  LineReading r{LineKind::kPlainContinuation};
+  if (!ReadPlainContinuation(statement, r.east, r.north)) return {LineKind::kOther};
+  words.Set(statement);
+  bool after = false;
+  for (const KeywordTest& test : kKeywordTests) {
+    if (after && words.Contains(test.keyword)) return {LineKind::kOther};
+    if (&test == first) after = true;
+  }
+  return r;
+}
+
+void ScanLines(ConversionState& s, PreparedSource* prepared) {
   KeywordText words;  // the line made small, for the keyword tests
   while (s.io.source->ReadLine(s.statement)) {
     platform::ThrowIfInterrupted();
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
+    // A continuation that a thread has traced ahead from this road's last
+    // point, in this block's frame, is only appended.
+    if (prepared) {
+      if (const PreparedContinuation* c = prepared->Prepared(); c && Follows(s, *c)) {
+        TraceSegment(s, prepared->PointsOf(*c), c->end, c->endMapped);
+        if (s.io.observer) s.io.observer->LineScanned(s);
+        continue;
+      }
+    }
     const long comment = Position(s.statement, ";");
     words.Set(s.statement);
     if (words.Contains(kCoastline)) HandleCoastlineHint(s);
@@ -160,15 +217,22 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   // the scan, and the source is read ahead; what is written is the same.
   IndexedTempWriter temp(*files.temp);
   if (files.threads >= 2) temp.WriteOnThread();
-  if (files.threads >= 3) files.source->ReadAheadOnThread();
+  std::optional<PreparedSource> prepared;
+  if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
   s.io.temp = &temp;
-  // The state points at TEMP.TMP itself again however the scan ends.
+  if (prepared) s.io.source = &*prepared;
+  // The state points at TEMP.TMP and the source themselves again however
+  // the scan ends.
   struct Untap {
     ConversionState& s;
     platform::LineWriter* file;
-    ~Untap() { s.io.temp = file; }
-  } untap{s, files.temp.get()};
-  ScanLines(s);
+    platform::LineReader* source;
+    ~Untap() {
+      s.io.temp = file;
+      s.io.source = source;
+    }
+  } untap{s, files.temp.get(), files.source.get()};
+  ScanLines(s, prepared ? &*prepared : nullptr);
   if (s.road.count == 0) {
     WarnSource(s.io, "no road was found: nothing starts one (RoadStart, RiverStart, "
                      "RoadMoveTo, RRStart, or a Points list after a \"; lake\" hint), so " +

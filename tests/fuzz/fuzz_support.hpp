@@ -10,14 +10,7 @@
 
 namespace traxgen::fuzz {
 
-class SilentConsole : public platform::Console {
- public:
-  void ClearScreen() override {}
-  void Print(std::string_view, bool) override {}
-  bool ReadLine(std::string&) override { return false; }
-  void Diagnostic(std::string_view) override {}
-  void DiagnosticText(std::string_view) override {}
-};
+using platform::SilentConsole;
 
 inline void Check(bool condition) {
   if (!condition) std::abort();

@@ -42,6 +42,18 @@ TEST(Threads, EveryThreadCountWritesThePlainPathsBytes) {
   // source over and over, each copy its own RefPoint blocks.
   std::string large;
   while (large.size() < 3 * 1024 * 1024 / 2) large += Fixture("golden/generated.sca");
+  // Continuations that a thread may trace ahead and those it must leave, in
+  // blocks that begin and end anywhere among them.
+  std::string tricky;
+  while (tricky.size() < 200 * 1024) tricky += Fixture("threads/tricky_lines.sca");
+  const auto withLineEnds = [](std::string text, const char* end) {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t next; (next = text.find("\r\n", at)) != std::string::npos; at = next + 2) {
+      out.append(text, at, next - at).append(end);
+    }
+    return out.append(text, at);
+  };
   const struct {
     const char* name;
     std::string text;
@@ -50,6 +62,9 @@ TEST(Threads, EveryThreadCountWritesThePlainPathsBytes) {
       {"outlines", Fixture("golden/outlines.sca")},
       {"generated", Fixture("golden/generated.sca")},
       {"large", large},
+      {"large, LF line ends", withLineEnds(large, "\n")},
+      {"tricky lines", tricky},
+      {"tricky lines, CR line ends", withLineEnds(tricky, "\r")},
       // A fault near the end: the run stops, TEMP.TMP keeps what was written.
       {"large with a fault", large + "RRStart( 4 5 0 0 0\r\n"},
       {"empty", ""},

@@ -1,0 +1,87 @@
+// The source read in blocks of whole lines that threads prepare ahead of the
+// scan. For each road continuation in the plain form a thread works out the
+// points of its segment, from the frame of the block and the road's last
+// point that the lines before it in the block lead it to expect. The scan
+// takes them only where both are the run's own, so that what it writes is
+// the same as without the threads.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "geo/cell_grid.hpp"
+#include "geo/earth.hpp"
+#include "geo/local_frame.hpp"
+#include "platform/ordered_work.hpp"
+#include "platform/text_file.hpp"
+#include "road/road_continue.hpp"
+#include "state/conversion_state.hpp"
+
+namespace traxgen {
+
+// A continuation traced ahead: the frame and the start it was traced from,
+// its end, and its points (PreparedSource::PointsOf).
+struct PreparedContinuation {
+  LocalFrame frame;
+  GeoPoint start;
+  GeoPoint end;
+  GridPoint endMapped;
+  std::size_t firstPoint = 0;
+  std::size_t points = 0;
+};
+
+// True when the continuation was traced from the run's current frame and
+// the road's last point, bit for bit, and a road has started.
+bool Follows(const ConversionState& s, const PreparedContinuation& c);
+
+class PreparedSource : public platform::LineReader {
+ public:
+  // Reads file on the calling thread and prepares its blocks on threads.
+  PreparedSource(platform::FileLineReader& file, unsigned threads);
+  ~PreparedSource() override;
+
+  bool AtEnd() override;
+  using LineReader::ReadLine;
+  bool ReadLine(std::string& line) override;
+  // What was worked out for the line read last; null when nothing was.
+  const PreparedContinuation* Prepared() const;
+  std::span<const SegmentPoint> PointsOf(const PreparedContinuation& c) const {
+    return {block_.points.data() + c.firstPoint, c.points};
+  }
+
+  // One block: whole lines of the source, the last block also a last line
+  // without a line end.
+  struct Line {
+    std::size_t begin;
+    std::size_t length;
+    long continuation;  // index into continuations, -1 for none
+  };
+  struct Block {
+    std::string context;  // whole lines that come before
+    std::string bytes;
+    std::vector<Line> lines;
+    std::vector<PreparedContinuation> continuations;
+    std::pmr::vector<SegmentPoint> points;
+  };
+  // Splits the block into lines and traces its plain continuations.
+  static void Prepare(Block& block);
+
+ private:
+  bool NextBlock();
+  void Queue();
+
+  platform::FileLineReader& file_;
+  std::size_t depth_;  // blocks being prepared or waiting to be taken
+  platform::OrderedWork<Block> work_;
+  std::size_t queued_ = 0;  // blocks pushed and not yet taken
+  std::string carried_;     // the bytes after the last whole line read so far
+  std::string context_;     // the last lines of the block pushed last
+  bool fileDone_ = false;
+  Block block_;
+  std::size_t next_ = 0;  // the next line of block_
+};
+
+}  // namespace traxgen
