@@ -287,6 +287,10 @@ void ContinueRoad(ConversionState& s) {
     north = NarrowToFloat(
         ReadOperand(s.io, Mid(text, b2, c - b2), "the north coordinate", name, text));
   }
+  const SegmentInputs inputs{s.block, s.road.lastPoint, east, north};
+  if (WorkedSegment ahead; s.io.ahead && s.io.ahead->Find(inputs, ahead)) {
+    return TraceSegment(s, ahead.points, ahead.end, ahead.endMapped);
+  }
   const GeoPoint end = LocalToGeographicContinuation(s.block, east, north);
   // The end must lie in the grid before the segment is cut into points.
   const GridPoint endMapped = MapToCell(end.longitude, end.latitude);
@@ -295,6 +299,14 @@ void ContinueRoad(ConversionState& s) {
   std::array<std::byte, 8192> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
   std::pmr::vector<SegmentPoint> points(&memory);
+  if (s.io.log) {
+    if (s.io.log->Wants()) {
+      DensifyAndMap(s.road.lastPoint, end, points);
+      s.io.log->Keep(inputs, end, endMapped, points);
+    }
+    s.road.lastPoint = end;
+    return;
+  }
   DensifyAndMap(s.road.lastPoint, end, points);
   TraceSegment(s, points, end, endMapped);
 }

@@ -17,14 +17,6 @@ namespace traxgen {
 
 void ContinueRoad(ConversionState& s);
 
-// A point of a segment on its way into the road: where it lies, where it
-// maps, and the point after it, which a border crossing looks ahead to.
-struct SegmentPoint {
-  GeoPoint point;
-  GridPoint mapped;
-  GeoPoint next;
-};
-
 // The east and north of a continuation in the plain form (normalised, its
 // fields parted by single blanks and holding numbers); false for any other
 // form, which ContinueRoad reads with the general searches.

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/console.hpp"
-#include "road/reference_block.hpp"
 #include "run/scan.hpp"
 
 namespace traxgen {
@@ -23,17 +22,6 @@ constexpr unsigned kMaxThreads = 8;
 // the frame and the road they continue: most RefPoint blocks are shorter.
 constexpr std::size_t kContextBytes = 4 * 1024;
 
-bool SameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool SameFrame(const LocalFrame& a, const LocalFrame& b) {
-  return SameBits(a.referenceLatitude, b.referenceLatitude) &&
-         SameBits(a.referenceLongitude, b.referenceLongitude) &&
-         std::bit_cast<std::uint32_t>(a.scale) == std::bit_cast<std::uint32_t>(b.scale) &&
-         SameBits(a.metresPerDegreeLongitude, b.metresPerDegreeLongitude);
-}
-
 // Where the last whole line of bytes ends: after its last LF, or after its
 // last CR that some other byte follows; 0 when no line is whole yet.
 std::size_t AfterLastWholeLine(const std::string& bytes) {
@@ -43,102 +31,52 @@ std::size_t AfterLastWholeLine(const std::string& bytes) {
   return cr == std::string::npos ? 0 : cr + 1;
 }
 
-// The RefPoint handler works out a block's frame on a run of its own,
-// which has no further lines to read.
-class NoLines : public platform::LineReader {
+// The lines of a block, its context first, for a run of a thread's own.
+class BlockLines : public platform::LineReader {
  public:
-  bool AtEnd() override { return true; }
+  explicit BlockLines(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
+  bool AtEnd() override { return next_ == lines_.size(); }
   using LineReader::ReadLine;
-  bool ReadLine(std::string&) override { return false; }
-};
-
-}  // namespace
-
-bool Follows(const ConversionState& s, const PreparedContinuation& c) {
-  return s.road.count > 0 && SameFrame(c.frame, s.block) &&
-         SameBits(c.start.longitude, s.road.lastPoint.longitude) &&
-         SameBits(c.start.latitude, s.road.lastPoint.latitude);
-}
-
-PreparedSource::PreparedSource(platform::FileLineReader& file, unsigned threads)
-    : file_(file),
-      depth_(2 * std::min(threads, kMaxThreads) + 2),
-      work_(std::min(threads, kMaxThreads), depth_, &PreparedSource::Prepare) {}
-
-PreparedSource::~PreparedSource() = default;
-
-namespace {
-
-// What the lines of a block read so far lead a thread to expect of the
-// run: the block's frame (its reference point and scale, then the
-// longitude scale of a road start) and the road's last point. A run of its
-// own works out the frames, with the RefPoint handler.
-class Expectation {
- public:
-  Expectation() {
-    run_.io.console = &console_;
-    run_.io.source = &noLines_;
-    run_.io.interactive = false;
-    run_.io.progressDots = false;
-    run_.io.echoInvertedOutline = false;
-  }
-
-  // Takes the next line; for a plain continuation traced from what is
-  // expected, its points are appended to points and the continuation to
-  // continuations, and its index returned; else -1. Without those, the line
-  // only tells what to expect.
-  long Read(std::string_view line, std::vector<PreparedContinuation>* continuations,
-            std::pmr::vector<SegmentPoint>* points) {
-    const LineReading r = ReadLineAlone(line, words_, statement_);
-    switch (r.kind) {
-      case LineKind::kNone:
-        return -1;
-      case LineKind::kRefPoint:
-        run_.statement = statement_;
-        try {
-          HandleRefPoint(run_);
-          referenceKnown_ = true;
-        } catch (...) {
-          referenceKnown_ = false;  // the scan stops there, or reads it otherwise
-        }
-        startKnown_ = false;
-        return -1;
-      case LineKind::kRoadStart:
-        frameKnown_ = referenceKnown_;
-        run_.block.metresPerDegreeLongitude = MetresPerDegreeLongitude(run_.block.referenceLatitude);
-        startKnown_ = false;
-        return -1;
-      case LineKind::kOther:
-        startKnown_ = false;
-        return -1;
-      case LineKind::kPlainContinuation:
-        break;
-    }
-    if (!frameKnown_) return -1;
-    const GeoPoint start = start_;
-    const bool traced = startKnown_;
-    start_ = LocalToGeographicContinuation(run_.block, r.east, r.north);
-    startKnown_ = true;
-    const GridPoint endMapped = MapToCell(start_.longitude, start_.latitude);
-    if (!traced || !continuations || !InGrid(endMapped) || points->size() >= kMaxBlockPoints) {
-      return -1;
-    }
-    const std::size_t first = points->size();
-    DensifyAndMap(start, start_, *points);
-    continuations->push_back({run_.block, start, start_, endMapped, first, points->size() - first});
-    return static_cast<long>(continuations->size() - 1);
+  bool ReadLine(std::string& line) override {
+    if (AtEnd()) return false;
+    line.assign(lines_[next_++]);
+    return true;
   }
 
  private:
-  platform::SilentConsole console_;
-  NoLines noLines_;
-  ConversionState run_;
-  bool referenceKnown_ = false;
-  bool frameKnown_ = false;
-  bool startKnown_ = false;
-  GeoPoint start_{0, 0};
-  KeywordText words_;
-  std::string statement_;
+  std::vector<std::string_view> lines_;
+  std::size_t next_ = 0;
+};
+
+// TEMP.TMP of such a run: its records are never traced, and what is left
+// (sections) is not kept.
+class NoFile : public platform::LineWriter {
+ public:
+  void WriteLine(std::string_view) override {}
+  void WriteRaw(std::string_view) override {}
+};
+
+// Keeps the continuations of the block's own statements (not those of its
+// context) in the block.
+class BlockLog : public ContinuationLog {
+ public:
+  BlockLog(PreparedSource::Block& block, const RunIo& io, std::int64_t contextLines)
+      : block_(block), io_(io), contextLines_(contextLines) {}
+  bool Wants() const override {
+    return io_.statementLine > contextLines_ && block_.points.size() < kMaxBlockPoints;
+  }
+  void Keep(const SegmentInputs& inputs, const GeoPoint& end, const GridPoint& endMapped,
+            std::span<const SegmentPoint> points) override {
+    const std::size_t first = block_.points.size();
+    block_.points.insert(block_.points.end(), points.begin(), points.end());
+    const auto line = static_cast<std::size_t>(io_.statementLine - contextLines_ - 1);
+    block_.continuations.push_back({line, inputs, end, endMapped, first, points.size()});
+  }
+
+ private:
+  PreparedSource::Block& block_;
+  const RunIo& io_;
+  std::int64_t contextLines_;
 };
 
 // Calls take(begin, length) for each line of bytes, split as the source's
@@ -154,16 +92,60 @@ void ForEachLine(std::string_view bytes, Take take) {
 
 }  // namespace
 
+bool Follows(const ConversionState& s, const PreparedContinuation& c) {
+  const SegmentInputs now{s.block, s.road.lastPoint, c.inputs.east, c.inputs.north};
+  return s.road.count > 0 && SameInputs(now, c.inputs);
+}
+
+PreparedSource::PreparedSource(platform::FileLineReader& file, unsigned threads)
+    : file_(file),
+      depth_(2 * std::min(threads, kMaxThreads) + 2),
+      work_(std::min(threads, kMaxThreads), depth_, &PreparedSource::Prepare) {}
+
+PreparedSource::~PreparedSource() = default;
+
 void PreparedSource::Prepare(Block& b) {
-  Expectation expect;
-  ForEachLine(b.context, [&](std::size_t begin, std::size_t length) {
-    expect.Read(std::string_view(b.context).substr(begin, length), nullptr, nullptr);
+  std::vector<std::string_view> lines;
+  const std::string_view context = b.context;
+  ForEachLine(context, [&](std::size_t begin, std::size_t length) {
+    lines.push_back(context.substr(begin, length));
   });
+  const auto contextLines = static_cast<std::int64_t>(lines.size());
   const std::string_view bytes = b.bytes;
+  std::vector<bool> plain;
+  KeywordText words;
+  std::string statement;
   ForEachLine(bytes, [&](std::size_t begin, std::size_t length) {
-    b.lines.push_back(
-        {begin, length, expect.Read(bytes.substr(begin, length), &b.continuations, &b.points)});
+    b.lines.push_back({begin, length, -1});
+    lines.push_back(bytes.substr(begin, length));
+    plain.push_back(IsPlainContinuationLine(lines.back(), words, statement));
   });
+
+  // A run of the thread's own over the context and the block: a statement
+  // that stops it is passed over.
+  platform::SilentConsole console;
+  BlockLines source(std::move(lines));
+  NoFile temp;
+  ConversionState run;
+  BlockLog log(b, run.io, contextLines);
+  run.io.console = &console;
+  run.io.source = &source;
+  run.io.temp = &temp;
+  run.io.log = &log;
+  run.io.interactive = false;
+  run.io.progressDots = false;
+  run.io.echoInvertedOutline = false;
+  while (!source.AtEnd()) {
+    try {
+      ScanLines(run);
+    } catch (...) {
+    }
+  }
+  // A plain continuation has its one continuation.
+  for (std::size_t i = 0; i < b.continuations.size(); ++i) {
+    const std::size_t line = b.continuations[i].line;
+    if (plain[line]) b.lines[line].continuation = static_cast<long>(i);
+  }
 }
 
 void PreparedSource::Queue() {
@@ -206,6 +188,22 @@ bool PreparedSource::NextBlock() {
   work_.Pop(block_);
   --queued_;
   next_ = 0;
+  statement_ = kNone;
+  taken_ = 0;
+  return true;
+}
+
+void PreparedSource::StatementBegins() { statement_ = next_ - 1; }
+
+bool PreparedSource::Find(const SegmentInputs& inputs, WorkedSegment& segment) {
+  if (statement_ == kNone) return false;
+  const std::vector<PreparedContinuation>& all = block_.continuations;
+  while (taken_ < all.size() && all[taken_].line < statement_) ++taken_;
+  if (taken_ == all.size() || all[taken_].line != statement_) return false;
+  const PreparedContinuation& c = all[taken_];
+  if (!SameInputs(c.inputs, inputs)) return false;
+  ++taken_;
+  segment = {c.end, c.endMapped, PointsOf(c)};
   return true;
 }
 

@@ -14,7 +14,6 @@
 
 #include "geo/cell_grid.hpp"
 #include "geo/earth.hpp"
-#include "geo/local_frame.hpp"
 #include "platform/ordered_work.hpp"
 #include "platform/text_file.hpp"
 #include "road/road_continue.hpp"
@@ -22,22 +21,23 @@
 
 namespace traxgen {
 
-// A continuation traced ahead: the frame and the start it was traced from,
-// its end, and its points (PreparedSource::PointsOf).
+// A continuation worked out ahead: its inputs, its end, and its points
+// (PreparedSource::PointsOf), for the statement that begins on line (of its
+// block).
 struct PreparedContinuation {
-  LocalFrame frame;
-  GeoPoint start;
+  std::size_t line = 0;
+  SegmentInputs inputs;
   GeoPoint end;
   GridPoint endMapped;
   std::size_t firstPoint = 0;
   std::size_t points = 0;
 };
 
-// True when the continuation was traced from the run's current frame and
-// the road's last point, bit for bit, and a road has started.
+// True when the continuation was worked out from the run's current frame
+// and the road's last point, bit for bit, and a road has started.
 bool Follows(const ConversionState& s, const PreparedContinuation& c);
 
-class PreparedSource : public platform::LineReader {
+class PreparedSource : public platform::LineReader, public ContinuationsAhead {
  public:
   // Reads file on the calling thread and prepares its blocks on threads.
   PreparedSource(platform::FileLineReader& file, unsigned threads);
@@ -46,8 +46,14 @@ class PreparedSource : public platform::LineReader {
   bool AtEnd() override;
   using LineReader::ReadLine;
   bool ReadLine(std::string& line) override;
-  // What was worked out for the line read last; null when nothing was.
+  // The line read last begins a statement (the scan's own reading, not a
+  // statement's wrapped lines).
+  void StatementBegins();
+  // The continuation worked out for the line read last, when the scan's
+  // keyword tests hand that line to the continuation handler alone and in
+  // the plain form; null otherwise.
   const PreparedContinuation* Prepared() const;
+  bool Find(const SegmentInputs& inputs, WorkedSegment& segment) override;
   std::span<const SegmentPoint> PointsOf(const PreparedContinuation& c) const {
     return {block_.points.data() + c.firstPoint, c.points};
   }
@@ -57,7 +63,7 @@ class PreparedSource : public platform::LineReader {
   struct Line {
     std::size_t begin;
     std::size_t length;
-    long continuation;  // index into continuations, -1 for none
+    long continuation;  // a plain continuation's index into continuations, -1 for none
   };
   struct Block {
     std::string context;  // whole lines that come before
@@ -66,7 +72,8 @@ class PreparedSource : public platform::LineReader {
     std::vector<PreparedContinuation> continuations;
     std::pmr::vector<SegmentPoint> points;
   };
-  // Splits the block into lines and traces its plain continuations.
+  // Splits the block into lines and works out its continuations, with a
+  // run of its own over the context and the block.
   static void Prepare(Block& block);
 
  private:
@@ -82,6 +89,12 @@ class PreparedSource : public platform::LineReader {
   bool fileDone_ = false;
   Block block_;
   std::size_t next_ = 0;  // the next line of block_
+  // The line of block_ that the statement being read begins on (none
+  // before the first, and when its block is gone), and the first of the
+  // continuations not yet taken.
+  std::size_t statement_ = kNone;
+  std::size_t taken_ = 0;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
 
 }  // namespace traxgen

@@ -86,11 +86,6 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
   }
 }
 
-// The tests that would fire for a statement, and the handler of the first.
-bool IsRoadStart(Handler h) {
-  return h == StartRoad || h == ConvertPointStatement || h == ConvertRoadStatement;
-}
-
 void WarnOfMisspeltKeyword(const ConversionState& s) {
   const Misspelling slip = FindMisspeltKeyword(s.statement);
   if (slip.word.empty()) return;
@@ -100,44 +95,39 @@ void WarnOfMisspeltKeyword(const ConversionState& s) {
 
 }  // namespace
 
-LineReading ReadLineAlone(std::string_view line, KeywordText& words, std::string& statement) {
+bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::string& statement) {
   statement.assign(line);
   const long comment = Position(statement, ";");
-  if (comment == 1) return {};
+  if (comment == 1) return false;
   words.Set(statement);
-  if (words.Contains(kCoastline)) return {LineKind::kOther};
+  if (words.Contains(kCoastline)) return false;
   if (comment > 1) {
     statement.resize(static_cast<std::size_t>(comment) - 1);
     words.Set(statement);
   }
-  // The first test that fires decides; a continuation must be the only one.
+  // The first test that fires must be the continuation's, and the only one.
   const KeywordTest* first = nullptr;
-  bool more = false;
   for (const KeywordTest& test : kKeywordTests) {
     if (!words.Contains(test.keyword)) continue;
-    if (first) more = true;
-    else first = &test;
+    if (first) return false;
+    first = &test;
   }
-  if (!first) return {LineKind::kNone};
-  if (first->handler == HandleRefPoint) return {LineKind::kRefPoint};
-  if (IsRoadStart(first->handler)) return {LineKind::kRoadStart};
-  if (first->handler != ContinueRoad || more || !FindMisspeltKeyword(statement).word.empty()) {
-    return {LineKind::kOther};
+  if (!first || first->handler != ContinueRoad || !FindMisspeltKeyword(statement).word.empty()) {
+    return false;
   }
-  // Complete on its line, normalised, and in the plain form; nothing of the
-  // normalised text fires a later test.
-  const long close = Position(statement, ")");
-  if (close < 2) return {LineKind::kOther};
+  // Complete on its line, then normalised: in the plain form, and nothing
+  // of the normalised text fires a later test.
+  if (Position(statement, ")") < 2) return false;
   NormalizeStatement(statement);
-  LineReading r{LineKind::kPlainContinuation};
-  if (!ReadPlainContinuation(statement, r.east, r.north)) return {LineKind::kOther};
+  float east, north;
+  if (!ReadPlainContinuation(statement, east, north)) return false;
   words.Set(statement);
   bool after = false;
   for (const KeywordTest& test : kKeywordTests) {
-    if (after && words.Contains(test.keyword)) return {LineKind::kOther};
+    if (after && words.Contains(test.keyword)) return false;
     if (&test == first) after = true;
   }
-  return r;
+  return true;
 }
 
 void ScanLines(ConversionState& s, PreparedSource* prepared) {
@@ -146,9 +136,10 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
     platform::ThrowIfInterrupted();
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
-    // A continuation that a thread has traced ahead from this road's last
-    // point, in this block's frame, is only appended.
+    // A plain continuation that a thread has worked out ahead from this
+    // road's last point, in this block's frame, is only traced.
     if (prepared) {
+      prepared->StatementBegins();
       if (const PreparedContinuation* c = prepared->Prepared(); c && Follows(s, *c)) {
         TraceSegment(s, prepared->PointsOf(*c), c->end, c->endMapped);
         if (s.io.observer) s.io.observer->LineScanned(s);
@@ -220,7 +211,10 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   std::optional<PreparedSource> prepared;
   if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
   s.io.temp = &temp;
-  if (prepared) s.io.source = &*prepared;
+  if (prepared) {
+    s.io.source = &*prepared;
+    s.io.ahead = &*prepared;
+  }
   // The state points at TEMP.TMP and the source themselves again however
   // the scan ends.
   struct Untap {
@@ -230,6 +224,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
     ~Untap() {
       s.io.temp = file;
       s.io.source = source;
+      s.io.ahead = nullptr;
     }
   } untap{s, files.temp.get(), files.source.get()};
   ScanLines(s, prepared ? &*prepared : nullptr);

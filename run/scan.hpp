@@ -22,25 +22,12 @@ class PreparedSource;
 // taken from it where they follow on from the run's road and block.
 void ScanLines(ConversionState& s, PreparedSource* prepared = nullptr);
 
-// What the scan does with a line, as far as the line alone decides it.
-enum class LineKind {
-  kNone,               // no keyword test fires (a comment, a blank line)
-  kRefPoint,           // the RefPoint handler runs first
-  kRoadStart,          // a road start's handler runs first
-  kPlainContinuation,  // ContinueRoad alone, on a complete plain statement
-  kOther,              // anything else: hints, warnings, other handlers
-};
-struct LineReading {
-  LineKind kind = LineKind::kNone;
-  // The coordinates of a plain continuation.
-  float east = 0;
-  float north = 0;
-};
-// Reads line as ScanLines would, without the run: a continuation is plain
-// only when no hint, warning or further test comes with it, and its
-// statement is complete, in the plain form and holds numbers. statement
-// ends as the handler first sees it; words is room for the keyword tests.
-LineReading ReadLineAlone(std::string_view line, KeywordText& words, std::string& statement);
+// True when ScanLines hands line, as it stands, to the continuation
+// handler alone: no hint, warning or further keyword test comes with it,
+// and the statement is complete on the line, in the plain form, and holds
+// numbers. The line alone decides it; words and statement are room for the
+// keyword tests.
+bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::string& statement);
 
 void HandlePolygonHint(ConversionState& s);
 void HandleCoastlineHint(ConversionState& s);

@@ -14,6 +14,7 @@
 #include "platform/console.hpp"
 #include "platform/text_file.hpp"
 #include "state/cell_table.hpp"
+#include "state/continuations_ahead.hpp"
 #include "state/point_buffer.hpp"
 
 namespace traxgen {
@@ -75,6 +76,12 @@ struct RunIo {
   std::int64_t statementLine = 0;
   WrittenCounts written;
   ScanObserver* observer = nullptr;  // none in the dialogue
+  // Continuations worked out ahead by threads, which the scan takes where
+  // they match; none on one thread.
+  ContinuationsAhead* ahead = nullptr;
+  // On such a thread's own run: where its continuations are kept instead of
+  // traced.
+  ContinuationLog* log = nullptr;
 };
 
 // The names of the run: the text set of the dialogue, the source and the

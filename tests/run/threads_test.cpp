@@ -46,6 +46,19 @@ TEST(Threads, EveryThreadCountWritesThePlainPathsBytes) {
   // blocks that begin and end anywhere among them.
   std::string tricky;
   while (tricky.size() < 200 * 1024) tricky += Fixture("threads/tricky_lines.sca");
+  // A polygon hint pages before its point list, and a road started in
+  // between: a thread that reads the list's block without the hint takes the
+  // continuations after the list for that road's.
+  std::string farHint;
+  while (farHint.size() < 200 * 1024) {
+    farHint += "; lake\r\n";
+    for (int i = 0; i < 400; ++i) farHint += "; a comment between the hint and its list\r\n";
+    farHint += "RefPoint( rel :b1 1 N47:30 E8:30 )\r\nRRStart( 2 4 0 0 0 )\r\n";
+    for (int i = 1; i <= 20; ++i) {
+      farHint += "RoadCont( " + std::to_string(i * 37) + " 0 " + std::to_string(i * 11) + " )\r\n";
+    }
+    farHint += "Points( 1 -300 0 -300 )\r\nRoadCont( -200 0 -350 )\r\nRoadCont( -100 0 -250 )\r\n";
+  }
   const auto withLineEnds = [](std::string text, const char* end) {
     std::string out;
     std::size_t at = 0;
@@ -64,6 +77,7 @@ TEST(Threads, EveryThreadCountWritesThePlainPathsBytes) {
       {"large", large},
       {"large, LF line ends", withLineEnds(large, "\n")},
       {"tricky lines", tricky},
+      {"a polygon hint far before its points", farHint},
       {"tricky lines, CR line ends", withLineEnds(tricky, "\r")},
       // A fault near the end: the run stops, TEMP.TMP keeps what was written.
       {"large with a fault", large + "RRStart( 4 5 0 0 0\r\n"},
