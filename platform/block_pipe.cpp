@@ -4,6 +4,7 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,6 +16,8 @@ constexpr std::size_t kBlockBytes = 1024 * 1024;
 // Blocks queued between two threads: with a spare each, peak memory stays a
 // few MiB per pipe.
 constexpr std::size_t kQueuedBlocks = 4;
+// Threads a conversion takes by default at the most: more find no work.
+constexpr unsigned kMostDefaultThreads = 6;
 // Room for every block in use, so that handing one back never waits.
 constexpr std::size_t kSpareBlocks = 2 * kQueuedBlocks + 4;
 
@@ -159,7 +162,7 @@ unsigned DefaultThreads() {
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
 #endif
-  return cores >= 3 ? 3 : 1;
+  return cores >= 3 ? std::min(cores, kMostDefaultThreads) : 1;
 }
 
 }  // namespace traxgen::platform

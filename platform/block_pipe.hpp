@@ -90,8 +90,9 @@ class WriteBehind {
   bool finished_ = false;
 };
 
-// The threads a conversion uses when none are asked for: the pipeline where
-// at least three cores are available to the process, else one.
+// The threads a conversion uses when none are asked for: one for each core
+// available to the process, up to six, where there are at least three;
+// else one.
 unsigned DefaultThreads();
 
 }  // namespace traxgen::platform

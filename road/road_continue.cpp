@@ -287,6 +287,10 @@ void ContinueRoad(ConversionState& s) {
     north = NarrowToFloat(
         ReadOperand(s.io, Mid(text, b2, c - b2), "the north coordinate", name, text));
   }
+  ContinueRoadTo(s, east, north);
+}
+
+void ContinueRoadTo(ConversionState& s, float east, float north) {
   const SegmentInputs inputs{s.block, s.road.lastPoint, east, north};
   if (WorkedSegment ahead; s.io.ahead && s.io.ahead->Find(inputs, ahead)) {
     return TraceSegment(s, ahead.points, ahead.end, ahead.endMapped);

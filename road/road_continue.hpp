@@ -16,6 +16,9 @@
 namespace traxgen {
 
 void ContinueRoad(ConversionState& s);
+// The road, once started, continued to the point east and north of the
+// block's reference point: what ContinueRoad does once it has read them.
+void ContinueRoadTo(ConversionState& s, float east, float north);
 
 // The east and north of a continuation in the plain form (normalised, its
 // fields parted by single blanks and holding numbers); false for any other

@@ -105,24 +105,37 @@ PreparedSource::PreparedSource(platform::FileLineReader& file, unsigned threads)
 PreparedSource::~PreparedSource() = default;
 
 void PreparedSource::Prepare(Block& b) {
+  // The lines, those of the context first; which are plain continuations,
+  // and their coordinates.
   std::vector<std::string_view> lines;
+  struct Plain {
+    bool is = false;
+    float east = 0;
+    float north = 0;
+  };
+  std::vector<Plain> plain;
+  KeywordText words;
+  std::string statement;
+  const auto take = [&](std::string_view line) {
+    lines.push_back(line);
+    Plain p;
+    p.is = IsPlainContinuationLine(line, words, statement, p.east, p.north);
+    plain.push_back(p);
+  };
   const std::string_view context = b.context;
   ForEachLine(context, [&](std::size_t begin, std::size_t length) {
-    lines.push_back(context.substr(begin, length));
+    take(context.substr(begin, length));
   });
   const auto contextLines = static_cast<std::int64_t>(lines.size());
   const std::string_view bytes = b.bytes;
-  std::vector<bool> plain;
-  KeywordText words;
-  std::string statement;
   ForEachLine(bytes, [&](std::size_t begin, std::size_t length) {
     b.lines.push_back({begin, length, -1});
-    lines.push_back(bytes.substr(begin, length));
-    plain.push_back(IsPlainContinuationLine(lines.back(), words, statement));
+    take(bytes.substr(begin, length));
   });
 
-  // A run of the thread's own over the context and the block: a statement
-  // that stops it is passed over.
+  // A run of the thread's own over the context and the block, which hands
+  // a plain continuation on without reading it again. A statement that
+  // stops it is passed over.
   platform::SilentConsole console;
   BlockLines source(std::move(lines));
   NoFile temp;
@@ -135,16 +148,25 @@ void PreparedSource::Prepare(Block& b) {
   run.io.interactive = false;
   run.io.progressDots = false;
   run.io.echoInvertedOutline = false;
-  while (!source.AtEnd()) {
+  while (source.ReadLine(run.statement)) {
+    run.io.sourceLine += 1;
+    run.io.statementLine = run.io.sourceLine;
+    const Plain& p = plain[static_cast<std::size_t>(run.io.sourceLine - 1)];
     try {
-      ScanLines(run);
+      if (!p.is) {
+        ScanLine(run, words);
+      } else if (run.road.count > 0) {
+        ContinueRoadTo(run, p.east, p.north);
+      }
     } catch (...) {
     }
   }
   // A plain continuation has its one continuation.
   for (std::size_t i = 0; i < b.continuations.size(); ++i) {
     const std::size_t line = b.continuations[i].line;
-    if (plain[line]) b.lines[line].continuation = static_cast<long>(i);
+    if (plain[static_cast<std::size_t>(contextLines) + line].is) {
+      b.lines[line].continuation = static_cast<long>(i);
+    }
   }
 }
 

@@ -95,7 +95,8 @@ void WarnOfMisspeltKeyword(const ConversionState& s) {
 
 }  // namespace
 
-bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::string& statement) {
+bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::string& statement,
+                             float& east, float& north) {
   statement.assign(line);
   const long comment = Position(statement, ";");
   if (comment == 1) return false;
@@ -119,7 +120,6 @@ bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::str
   // of the normalised text fires a later test.
   if (Position(statement, ")") < 2) return false;
   NormalizeStatement(statement);
-  float east, north;
   if (!ReadPlainContinuation(statement, east, north)) return false;
   words.Set(statement);
   bool after = false;
@@ -130,6 +130,28 @@ bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::str
   return true;
 }
 
+void ScanLine(ConversionState& s, KeywordText& words) {
+  const long comment = Position(s.statement, ";");
+  words.Set(s.statement);
+  if (words.Contains(kCoastline)) HandleCoastlineHint(s);
+  if (comment == 1) {
+    // A whole-line comment only sets hints; it is never dispatched.
+    if (words.Contains(kPoly) || words.Contains(kLake) || words.Contains(kIsland)) {
+      HandlePolygonHint(s);
+    }
+    if (words.Contains(kRoad) || words.Contains(kPoly)) {
+      HandleCoastlineHint(s);
+    }
+    return;
+  }
+  if (comment > 1) {
+    s.statement.resize(static_cast<std::size_t>(comment) - 1);
+    words.Set(s.statement);
+  }
+  WarnOfMisspeltKeyword(s);
+  DispatchStatement(s, words);
+}
+
 void ScanLines(ConversionState& s, PreparedSource* prepared) {
   KeywordText words;  // the line made small, for the keyword tests
   while (s.io.source->ReadLine(s.statement)) {
@@ -138,34 +160,16 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
     s.io.statementLine = s.io.sourceLine;
     // A plain continuation that a thread has worked out ahead from this
     // road's last point, in this block's frame, is only traced.
+    const PreparedContinuation* c = nullptr;
     if (prepared) {
       prepared->StatementBegins();
-      if (const PreparedContinuation* c = prepared->Prepared(); c && Follows(s, *c)) {
-        TraceSegment(s, prepared->PointsOf(*c), c->end, c->endMapped);
-        if (s.io.observer) s.io.observer->LineScanned(s);
-        continue;
-      }
+      c = prepared->Prepared();
     }
-    const long comment = Position(s.statement, ";");
-    words.Set(s.statement);
-    if (words.Contains(kCoastline)) HandleCoastlineHint(s);
-    if (comment == 1) {
-      // A whole-line comment only sets hints; it is never dispatched.
-      if (words.Contains(kPoly) || words.Contains(kLake) || words.Contains(kIsland)) {
-        HandlePolygonHint(s);
-      }
-      if (words.Contains(kRoad) || words.Contains(kPoly)) {
-        HandleCoastlineHint(s);
-      }
-      if (s.io.observer) s.io.observer->LineScanned(s);
-      continue;
+    if (c && Follows(s, *c)) {
+      TraceSegment(s, prepared->PointsOf(*c), c->end, c->endMapped);
+    } else {
+      ScanLine(s, words);
     }
-    if (comment > 1) {
-      s.statement.resize(static_cast<std::size_t>(comment) - 1);
-      words.Set(s.statement);
-    }
-    WarnOfMisspeltKeyword(s);
-    DispatchStatement(s, words);
     if (s.io.observer) s.io.observer->LineScanned(s);
   }
 }

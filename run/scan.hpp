@@ -17,6 +17,10 @@ void ScanSource(ConversionState& s, RunFiles& files);
 
 class PreparedSource;
 
+// Handles the line just read into the statement: its hints, its trailing
+// comment and the keyword tests; words is room for the tests.
+void ScanLine(ConversionState& s, KeywordText& words);
+
 // Reads and dispatches every line of the source. With a prepared source
 // (the one io.source reads), continuations its threads traced ahead are
 // taken from it where they follow on from the run's road and block.
@@ -26,8 +30,9 @@ void ScanLines(ConversionState& s, PreparedSource* prepared = nullptr);
 // handler alone: no hint, warning or further keyword test comes with it,
 // and the statement is complete on the line, in the plain form, and holds
 // numbers. The line alone decides it; words and statement are room for the
-// keyword tests.
-bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::string& statement);
+// keyword tests. east and north are the statement's coordinates.
+bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::string& statement,
+                             float& east, float& north);
 
 void HandlePolygonHint(ConversionState& s);
 void HandleCoastlineHint(ConversionState& s);
