@@ -93,13 +93,13 @@ void FillStretch(const FileLayout& layout, std::uint64_t begin, std::string& to,
                  const std::string& sourcePath) {
   const auto& pieces = layout.pieces();
   // The piece that holds begin: the last that starts at or before it.
-  auto piece = std::upper_bound(pieces.begin(), pieces.end(), begin,
-                                [](std::uint64_t at, const FileLayout::Piece& p) { return at < p.at; });
-  --piece;
+  const auto startsAfter = [](std::uint64_t at, const FileLayout::Piece& p) { return at < p.at; };
+  auto piece = std::upper_bound(pieces.begin(), pieces.end(), begin, startsAfter) - 1;
   std::size_t done = 0;
   while (done < to.size()) {
     const std::uint64_t skip = begin + done - piece->at;
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(piece->length - skip, to.size() - done));
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(piece->length - skip, to.size() - done));
     if (piece->isLine) {
       std::memcpy(to.data() + done, layout.text().data() + piece->offset + skip, n);
     } else {
@@ -130,7 +130,8 @@ void WriteLayoutAt(const FileLayout& layout, int source, const std::string& sour
       if (k >= stretches) return;
       try {
         const std::uint64_t begin = k * stretch;
-        buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(stretch, layout.size() - begin)));
+        buffer.resize(
+            static_cast<std::size_t>(std::min<std::uint64_t>(stretch, layout.size() - begin)));
         FillStretch(layout, begin, buffer, source, sourcePath);
         WriteAllAt(fd, buffer, start + begin, label);
       } catch (...) {

@@ -289,7 +289,9 @@ TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
   dir.Write("tmp", source);
   std::vector<LayoutPiece> manyCells;
   for (std::uint64_t cell = 0; cell < 40; ++cell) {
-    for (std::uint64_t r = 0; r <= cell % 3; ++r) manyCells.push_back({cell * 97 + r * 13, 5 + cell * 3});
+    for (std::uint64_t r = 0; r <= cell % 3; ++r) {
+      manyCells.push_back({cell * 97 + r * 13, 5 + cell * 3});
+    }
     manyCells.push_back({0, 0, "    DataMark"});
     manyCells.push_back({0, 0, "; ----"});
     manyCells.push_back({0, 0, "Cellv_1_2    EQU  VTPCellID 0,  1,  2"});
@@ -314,7 +316,8 @@ TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
     memory.WriteLayout(layout, dir.File("tmp"));
     memory.WriteLine("tail");
     EXPECT_TRUE(memory.text() == expected);
-    for (const std::size_t stretch : {std::size_t{1}, std::size_t{7}, std::size_t{256}, kWriteChunk}) {
+    for (const std::size_t stretch : {std::size_t{1}, std::size_t{7}, std::size_t{256},
+                                      kWriteChunk}) {
       for (unsigned threads = 0; threads <= 5; ++threads) {
         SCOPED_TRACE(std::to_string(threads) + " threads, stretch " + std::to_string(stretch));
         WriteAroundLayout(dir.File("out"), layout, dir.File("tmp"), threads, stretch);
