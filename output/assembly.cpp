@@ -6,7 +6,6 @@
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
 #include "output/cell_section.hpp"
-#include "platform/signals.hpp"
 #include "vtp/line_templates.hpp"
 #include "vtp/texture_table.hpp"
 
@@ -98,17 +97,19 @@ CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
 
 void WriteCellRecords(const CellTable& cells, const CellSectionIndex& index,
                       const std::string& tempPath, platform::LineWriter& out) {
-  platform::FileRangeCopier copier(tempPath);
+  // All of it is known before a byte is written, so that a file can be
+  // written in several places at once.
+  platform::FileLayout layout;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    platform::ThrowIfInterrupted();
     const auto found = index.find(CellKey(cells[i]));
     if (found != index.end()) {
-      for (const ByteRange& r : found->second) copier.Copy(r.begin, r.end - r.begin, out);
+      for (const ByteRange& r : found->second) layout.AddRange(r.begin, r.end - r.begin);
     }
-    out.WriteLine(vtp::DataMarkLine(i + 1));
-    out.WriteLine(vtp::kSeparatorLine);
-    out.WriteLine(vtp::CellEquLine(cells[i]));
+    layout.AddLine(vtp::DataMarkLine(i + 1));
+    layout.AddLine(vtp::kSeparatorLine);
+    layout.AddLine(vtp::CellEquLine(cells[i]));
   }
+  out.WriteLayout(layout, tempPath);
 }
 
 void AssembleOutputFile(CellTable& cells, const CellSectionIndex& index,

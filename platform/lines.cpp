@@ -3,6 +3,7 @@
 #include "platform/text_file.hpp"
 
 #include "platform/block_pipe.hpp"
+#include "platform/signals.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -140,6 +141,32 @@ bool FileLineReader::ReadLine(std::string& line) {
   begin_ += used;
   offset_ += used;
   return true;
+}
+
+// ---------------------------------------------------------------------------
+
+void FileLayout::AddRange(std::uint64_t offset, std::uint64_t length) {
+  if (length == 0) return;
+  pieces_.push_back({size_, offset, length, false});
+  size_ += length;
+}
+
+void FileLayout::AddLine(std::string_view text) {
+  pieces_.push_back({size_, text_.size(), text.size() + 2, true});
+  text_.append(text).append("\r\n", 2);
+  size_ += text.size() + 2;
+}
+
+void LineWriter::WriteLayout(const FileLayout& layout, const std::string& sourcePath) {
+  FileRangeCopier copier(sourcePath);
+  for (const FileLayout::Piece& piece : layout.pieces()) {
+    ThrowIfInterrupted();
+    if (piece.isLine) {
+      WriteRaw(layout.text().substr(piece.offset, piece.length));
+    } else {
+      copier.Copy(piece.offset, piece.length, *this);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

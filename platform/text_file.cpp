@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/signals.hpp"
 
@@ -46,6 +50,113 @@ std::FILE* OpenForReading(const std::string& path) {
 bool MayWait(int fd) {
   struct stat info {};
   return ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+}
+
+// Reads length bytes of fd from offset; a file that ends before is a
+// FileError naming path.
+void ReadAllAt(int fd, char* to, std::size_t length, std::uint64_t offset,
+               const std::string& path) {
+  while (length > 0) {
+    const ssize_t got = ::pread(fd, to, length, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno != EINTR) throw FileError(path, SystemReason(errno));
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (got == 0) throw FileError(path, "unexpected end of file");
+    to += got;
+    length -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+}
+
+// Writes all of bytes to fd at offset; a failure is a FileError naming label.
+void WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset, const std::string& label) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      offset += static_cast<std::uint64_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    throw FileError(label, SystemReason(n < 0 ? errno : EIO));
+  }
+}
+
+// Fills to with the bytes of layout from begin on, its ranges read from
+// source.
+void FillStretch(const FileLayout& layout, std::uint64_t begin, std::string& to, int source,
+                 const std::string& sourcePath) {
+  const auto& pieces = layout.pieces();
+  // The piece that holds begin: the last that starts at or before it.
+  const auto startsAfter = [](std::uint64_t at, const FileLayout::Piece& p) { return at < p.at; };
+  auto piece = std::upper_bound(pieces.begin(), pieces.end(), begin, startsAfter) - 1;
+  std::size_t done = 0;
+  while (done < to.size()) {
+    const std::uint64_t skip = begin + done - piece->at;
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(piece->length - skip, to.size() - done));
+    if (piece->isLine) {
+      std::memcpy(to.data() + done, layout.text().data() + piece->offset + skip, n);
+    } else {
+      ReadAllAt(source, to.data() + done, n, piece->offset + skip, sourcePath);
+    }
+    done += n;
+    ++piece;
+  }
+}
+
+// Writes layout to fd from start on: threads threads, this one among them,
+// each take the next stretch of up to stretch bytes until none is left, an
+// error or a signal stops them. The error of the first stretch that failed
+// is thrown once all have stopped.
+void WriteLayoutAt(const FileLayout& layout, int source, const std::string& sourcePath, int fd,
+                   std::uint64_t start, const std::string& label, unsigned threads,
+                   std::size_t stretch) {
+  const std::uint64_t stretches = (layout.size() + stretch - 1) / stretch;
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::exception_ptr error;
+  std::uint64_t failed = stretches;  // the stretch that error belongs to
+  const auto work = [&] {
+    std::string buffer;
+    while (!stop && InterruptSignal() == 0) {
+      const std::uint64_t k = next++;
+      if (k >= stretches) return;
+      try {
+        const std::uint64_t begin = k * stretch;
+        buffer.resize(
+            static_cast<std::size_t>(std::min<std::uint64_t>(stretch, layout.size() - begin)));
+        FillStretch(layout, begin, buffer, source, sourcePath);
+        WriteAllAt(fd, buffer, start + begin, label);
+      } catch (...) {
+        const std::lock_guard lock(mutex);
+        if (k < failed) {
+          failed = k;
+          error = std::current_exception();
+        }
+        stop = true;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  const std::uint64_t wanted = std::min<std::uint64_t>(threads, stretches);
+  for (std::uint64_t i = 1; i < wanted; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads write the same bytes
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (error) std::rethrow_exception(error);
+  ThrowIfInterrupted();
 }
 
 }  // namespace
@@ -119,6 +230,39 @@ void FileLineWriter::CopyFromFile(int fd, std::uint64_t offset, std::uint64_t le
     offset += static_cast<std::uint64_t>(got);
     length -= static_cast<std::uint64_t>(got);
   }
+}
+
+void FileLineWriter::WriteLayoutsOnThreads(unsigned threads, std::size_t stretch) {
+  // A descriptor handed in may append, which puts every write at the end.
+  if (fd_ < 0 || mayWait_ || !ownsFd_ || stretch == 0) return;
+  layoutThreads_ = threads;
+  layoutStretch_ = stretch;
+}
+
+void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& sourcePath) {
+  if (layoutThreads_ == 0) return LineWriter::WriteLayout(layout, sourcePath);
+  if (fd_ < 0) throw FileError(label_, "the file is closed");
+  const int source = ::open(sourcePath.c_str(), O_RDONLY);
+  if (source < 0) throw FileError(sourcePath, SystemReason(errno));
+  // What was written before goes out first; the layout follows where it
+  // ends, and what comes after it where the layout ends.
+  const bool behind = behind_ != nullptr;
+  try {
+    Drain();
+    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+    if (start < 0) throw FileError(label_, SystemReason(errno));
+    WriteLayoutAt(layout, source, sourcePath, fd_, static_cast<std::uint64_t>(start), label_,
+                  layoutThreads_, layoutStretch_);
+    if (::lseek(fd_, start + static_cast<off_t>(layout.size()), SEEK_SET) < 0) {
+      throw FileError(label_, SystemReason(errno));
+    }
+  } catch (...) {
+    ::close(source);
+    if (fd_ >= 0) Abandon();
+    throw;
+  }
+  ::close(source);
+  if (behind) WriteBehindOnThread();
 }
 
 void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,

@@ -49,6 +49,30 @@ class LineReader {
   std::string ReadLine();
 };
 
+// Bytes to be written that are all known before the first is: in order,
+// ranges of a source file and lines of text. Its pieces are never empty.
+class FileLayout {
+ public:
+  struct Piece {
+    std::uint64_t at;      // where its first byte lies in the layout
+    std::uint64_t offset;  // where it begins in the source file, or in text() for a line
+    std::uint64_t length;
+    bool isLine;
+  };
+  // length bytes of the source file from offset; nothing for 0 bytes.
+  void AddRange(std::uint64_t offset, std::uint64_t length);
+  // text and a CR LF line end.
+  void AddLine(std::string_view text);
+  const std::vector<Piece>& pieces() const { return pieces_; }
+  std::string_view text() const { return text_; }
+  std::uint64_t size() const { return size_; }
+
+ private:
+  std::vector<Piece> pieces_;
+  std::string text_;
+  std::uint64_t size_ = 0;
+};
+
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -61,6 +85,10 @@ class LineWriter {
   // lines needs to see (a record's fixed and point lines); as WriteRaw unless
   // a writer hands its lines on.
   virtual void WriteKnownLines(std::string_view lines) { WriteRaw(lines); }
+  // Writes the bytes of layout, its ranges read from the file at
+  // sourcePath: in order, the ranges as FileRangeCopier copies them, unless
+  // a writer writes them at their offsets.
+  virtual void WriteLayout(const FileLayout& layout, const std::string& sourcePath);
 };
 
 // Takes lines one at a time with the byte offsets of their start and of the
@@ -146,6 +174,15 @@ class FileLineWriter : public LineWriter {
   // those of the plain writing, an error coming from a later write or from
   // Close. Nothing changes for pipes and devices.
   void WriteBehindOnThread();
+  // From now on writes a layout on this many threads at once, each taking
+  // the next stretch of up to stretch bytes, filling a buffer of it from
+  // the source file and the lines, and writing it at its offset; what is
+  // written before and after goes on as before. The bytes are those of the
+  // plain writing; the first error (in the order of the stretches) comes
+  // once every thread has stopped. Only a regular file that the writer
+  // opened itself, and not on Windows: nothing changes for the others.
+  void WriteLayoutsOnThreads(unsigned threads, std::size_t stretch = kWriteChunk);
+  void WriteLayout(const FileLayout& layout, const std::string& sourcePath) override;
   // Flushes and closes; throws FileError when a write or the close failed.
   void Close();
   const std::string& path() const { return path_; }
@@ -167,6 +204,8 @@ class FileLineWriter : public LineWriter {
   bool mayWait_ = false;  // writes may wait on a reader (a pipe)
   std::string buffer_;
   std::unique_ptr<WriteBehind> behind_;
+  unsigned layoutThreads_ = 0;  // 0: layouts are written in order
+  std::size_t layoutStretch_ = kWriteChunk;
 };
 
 // Writes through to another writer and hands each line of what is written

@@ -149,6 +149,13 @@ FileLineWriter::FileLineWriter(int fd, std::string label)
 // Windows reserves no room ahead that keeps the size of a file.
 void FileLineWriter::Reserve(std::uint64_t) {}
 
+// A layout is written in order, as any other writer writes it.
+void FileLineWriter::WriteLayoutsOnThreads(unsigned, std::size_t) {}
+
+void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& sourcePath) {
+  LineWriter::WriteLayout(layout, sourcePath);
+}
+
 void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
                               const std::string& label) {
   std::size_t done = 0;

@@ -52,8 +52,14 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
       break;
   }
   // With threads, each buffer of the assembly is written while the next
-  // one fills.
-  if (files.threads >= 2) files.output->WriteBehindOnThread();
+  // one fills, and the cell records of a file are copied on that many
+  // threads at once, each writing its stretches at their offsets.
+  if (files.threads >= 2) {
+    files.output->WriteBehindOnThread();
+    if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
+      files.output->WriteLayoutsOnThreads(files.threads);
+    }
+  }
 }
 
 void CommitOutputFile(const RunNames& names, RunFiles& files) {

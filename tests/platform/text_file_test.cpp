@@ -237,6 +237,125 @@ TEST(FileRangeCopier, CopiesIntoAFileAroundTheLinesWrittenBeside) {
   ExpectShortFile(copier, dir.File("tmp"), text.size(), out);
 }
 
+// A piece of a layout: a range of the source file, or a line when line is
+// set.
+struct LayoutPiece {
+  std::uint64_t offset;
+  std::uint64_t length;
+  const char* line = nullptr;
+};
+
+FileLayout MakeLayout(const std::vector<LayoutPiece>& pieces) {
+  FileLayout layout;
+  for (const LayoutPiece& p : pieces) {
+    if (p.line != nullptr) {
+      layout.AddLine(p.line);
+    } else {
+      layout.AddRange(p.offset, p.length);
+    }
+  }
+  return layout;
+}
+
+// What a layout stands for, made from the source's bytes.
+std::string LayoutBytes(const std::vector<LayoutPiece>& pieces, const std::string& source) {
+  std::string bytes;
+  for (const LayoutPiece& p : pieces) {
+    bytes += p.line != nullptr ? p.line + "\r\n"s : source.substr(p.offset, p.length);
+  }
+  return bytes;
+}
+
+// Writes a line, the layout and a line into path with a thread behind, as
+// the assembly does, on threads threads (0: in order).
+void WriteAroundLayout(const std::string& path, const FileLayout& layout, const std::string& source,
+                       unsigned threads, std::size_t stretch) {
+  FileLineWriter out(path, FileLineWriter::Mode::kReplace, "out.asm");
+  out.WriteBehindOnThread();
+  if (threads > 0) out.WriteLayoutsOnThreads(threads, stretch);
+  out.WriteLine("head");
+  out.WriteLayout(layout, source);
+  out.WriteLine("tail");
+  out.Close();
+}
+
+// Written on any number of threads, in stretches of any size, a layout
+// gives the bytes of the plain writing, between what is written before and
+// after it.
+TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
+  ScratchDir dir;
+  std::string source;
+  for (int i = 0; source.size() < 5000; ++i) source += std::to_string(i) + ",";
+  dir.Write("tmp", source);
+  std::vector<LayoutPiece> manyCells;
+  for (std::uint64_t cell = 0; cell < 40; ++cell) {
+    for (std::uint64_t r = 0; r <= cell % 3; ++r) {
+      manyCells.push_back({cell * 97 + r * 13, 5 + cell * 3});
+    }
+    manyCells.push_back({0, 0, "    DataMark"});
+    manyCells.push_back({0, 0, "; ----"});
+    manyCells.push_back({0, 0, "Cellv_1_2    EQU  VTPCellID 0,  1,  2"});
+  }
+  const struct {
+    const char* name;
+    std::vector<LayoutPiece> pieces;
+  } cases[] = {
+      {"empty", {}},
+      {"one cell", {{10, 200}, {0, 0, "mark"}, {0, 0, ""}, {0, 0, "equ"}}},
+      {"many cells", manyCells},
+      {"ranges of 0 bytes", {{5, 0}, {0, 0, "a"}, {7, 0}, {0, 3}, {9, 0}, {0, 0, "b"}, {4999, 0}}},
+      {"one long range", {{1, source.size() - 1}, {0, 0, "end"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileLayout layout = MakeLayout(c.pieces);
+    const std::string expected = "head\r\n" + LayoutBytes(c.pieces, source) + "tail\r\n";
+    EXPECT_EQ(layout.size(), expected.size() - 12);
+    StringLineWriter memory;
+    memory.WriteLine("head");
+    memory.WriteLayout(layout, dir.File("tmp"));
+    memory.WriteLine("tail");
+    EXPECT_TRUE(memory.text() == expected);
+    for (const std::size_t stretch : {std::size_t{1}, std::size_t{7}, std::size_t{256},
+                                      kWriteChunk}) {
+      for (unsigned threads = 0; threads <= 5; ++threads) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, stretch " + std::to_string(stretch));
+        WriteAroundLayout(dir.File("out"), layout, dir.File("tmp"), threads, stretch);
+        EXPECT_TRUE(dir.Read("out") == expected);
+      }
+    }
+  }
+}
+
+// A source file shorter than a range is a FileError naming it, and a write
+// that fails one naming the file written, on any number of threads; the
+// file is given up.
+TEST(FileLayout, ErrorsOnThreadsAreThoseOfThePlainWriting) {
+  ScratchDir dir;
+  const std::string source(3000, 's');
+  dir.Write("tmp", source);
+  const FileLayout past = MakeLayout({{0, 100}, {0, 0, "x"}, {source.size() - 2, 3}, {0, 0, "y"}});
+  for (unsigned threads = 0; threads <= 5; ++threads) {
+    SCOPED_TRACE(threads);
+    try {
+      WriteAroundLayout(dir.File("out"), past, dir.File("tmp"), threads, 7);
+      FAIL() << "no error for a range past the end";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), dir.File("tmp") + ": unexpected end of file");
+    }
+#ifndef _WIN32
+    testing::FileSizeLimit limit(1000);
+    try {
+      WriteAroundLayout(dir.File("out"), MakeLayout({{0, source.size()}}), dir.File("tmp"),
+                        threads, 64);
+      FAIL() << "no error past the limit";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "out.asm: File too large");
+    }
+#endif
+  }
+}
+
 TEST(FileLineWriter, WritesCrLfLinesAndRawBytes) {
   ScratchDir dir;
   const std::string path = dir.File("out.asm");
