@@ -41,10 +41,10 @@ class OrderedWork {
   // consumer has given up.
   bool Push(Job job) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return givenUp_ || slots_.size() < depth_; });
+    taken_.wait(lock, [&] { return givenUp_ || slots_.size() < depth_; });
     if (givenUp_) return false;
     slots_.push_back(Slot{std::move(job), kQueued, nullptr});
-    changed_.notify_all();
+    queued_.notify_one();
     return true;
   }
   // No more jobs come; an error for the consumer once every job before it
@@ -53,14 +53,14 @@ class OrderedWork {
     std::lock_guard lock(mutex_);
     ended_ = true;
     endError_ = error;
-    changed_.notify_all();
+    done_.notify_all();
   }
   // Waits for the next job in order to be worked on and takes it; false
   // once the producer has ended and every job is taken. Throws what the
   // job's work, or the producer's end, threw.
   bool Pop(Job& job) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return slots_.empty() ? ended_ : slots_.front().state == kDone; });
+    done_.wait(lock, [&] { return slots_.empty() ? ended_ : slots_.front().state == kDone; });
     if (slots_.empty()) {
       if (endError_) std::rethrow_exception(endError_);
       return false;
@@ -70,7 +70,7 @@ class OrderedWork {
     job = std::move(front.job);
     slots_.pop_front();
     --started_;
-    changed_.notify_all();
+    taken_.notify_all();
     if (error) std::rethrow_exception(error);
     return true;
   }
@@ -78,7 +78,8 @@ class OrderedWork {
   void GiveUp() {
     std::lock_guard lock(mutex_);
     givenUp_ = true;
-    changed_.notify_all();
+    queued_.notify_all();
+    taken_.notify_all();
   }
 
  private:
@@ -92,7 +93,7 @@ class OrderedWork {
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return givenUp_ || started_ < slots_.size(); });
+      queued_.wait(lock, [&] { return givenUp_ || started_ < slots_.size(); });
       if (givenUp_) return;
       // Slots stay where they are while others are pushed or popped.
       Slot& slot = slots_[started_++];
@@ -105,12 +106,15 @@ class OrderedWork {
       }
       lock.lock();
       slot.state = kDone;
-      changed_.notify_all();
+      // Only the job at the front lets the consumer on.
+      if (&slot == &slots_.front()) done_.notify_all();
     }
   }
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable queued_;  // a job to work on, for the threads
+  std::condition_variable done_;    // the front job worked on, or the end
+  std::condition_variable taken_;   // room, for the producer
   std::deque<Slot> slots_;  // in the order of the pushes; front is taken next
   std::size_t started_ = 0;  // slots from the front whose work has begun
   std::size_t depth_;

@@ -13,8 +13,9 @@ namespace {
 
 // Bytes read for a block; a block ends after its last whole line.
 constexpr std::size_t kBlockBytes = 16 * 1024;
-// Points a block holds at most: a segment across much of the globe has tens
-// of thousands, and the continuations after it are left to the scan.
+// Points a block holds at most, so that memory stays bounded: a segment
+// across much of the globe has tens of thousands, and one that does not fit
+// is left to the scan.
 constexpr std::size_t kMaxBlockPoints = 16 * 1024;
 // Threads that prepare blocks at most: the scan takes the blocks no faster.
 constexpr unsigned kMaxThreads = 8;
@@ -67,6 +68,7 @@ class BlockLog : public ContinuationLog {
   }
   void Keep(const SegmentInputs& inputs, const GeoPoint& end, const GridPoint& endMapped,
             std::span<const SegmentPoint> points) override {
+    if (points.size() > kMaxBlockPoints - block_.points.size()) return;
     const std::size_t first = block_.points.size();
     block_.points.insert(block_.points.end(), points.begin(), points.end());
     const auto line = static_cast<std::size_t>(io_.statementLine - contextLines_ - 1);
@@ -99,7 +101,7 @@ bool Follows(const ConversionState& s, const PreparedContinuation& c) {
 
 PreparedSource::PreparedSource(platform::FileLineReader& file, unsigned threads)
     : file_(file),
-      depth_(2 * std::min(threads, kMaxThreads) + 2),
+      depth_(std::min(threads, kMaxThreads) + 3),
       work_(std::min(threads, kMaxThreads), depth_, &PreparedSource::Prepare) {}
 
 PreparedSource::~PreparedSource() = default;
@@ -174,8 +176,11 @@ void PreparedSource::Queue() {
   // The scan takes the blocks it pushes: it never waits for room.
   while (!fileDone_ && queued_ < depth_) {
     Block b;
-    b.bytes = std::move(carried_);
-    carried_.clear();
+    if (!spares_.empty()) {
+      b = std::move(spares_.back());
+      spares_.pop_back();
+    }
+    b.bytes.assign(carried_);
     for (;;) {
       const std::size_t kept = b.bytes.size();
       b.bytes.resize(kept + kBlockBytes);
@@ -207,8 +212,16 @@ void PreparedSource::Queue() {
 bool PreparedSource::NextBlock() {
   Queue();
   if (queued_ == 0) return false;
-  work_.Pop(block_);
+  Block next;
+  work_.Pop(next);
   --queued_;
+  // The block's storage is used again for one to come.
+  block_.context.clear();
+  block_.lines.clear();
+  block_.continuations.clear();
+  block_.points.clear();
+  spares_.push_back(std::move(block_));
+  block_ = std::move(next);
   next_ = 0;
   statement_ = kNone;
   taken_ = 0;

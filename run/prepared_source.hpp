@@ -88,6 +88,7 @@ class PreparedSource : public platform::LineReader, public ContinuationsAhead {
   std::string context_;     // the last lines of the block pushed last
   bool fileDone_ = false;
   Block block_;
+  std::vector<Block> spares_;  // emptied blocks, whose storage is kept
   std::size_t next_ = 0;  // the next line of block_
   // The line of block_ that the statement being read begins on (none
   // before the first, and when its block is gone), and the first of the
