@@ -95,11 +95,14 @@ CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
   return indexer.Finish(end);
 }
 
-void WriteCellRecords(const CellTable& cells, const CellSectionIndex& index,
+void WriteCellRecords(const CellTable& cells, CellSectionIndex index,
                       const std::string& tempPath, platform::LineWriter& out) {
   // All of it is known before a byte is written, so that a file can be
   // written in several places at once.
   platform::FileLayout layout;
+  std::size_t ranges = 0;
+  for (const auto& [key, cellRanges] : index) ranges += cellRanges.size();
+  layout.Reserve(ranges + 3 * cells.size());
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const auto found = index.find(CellKey(cells[i]));
     if (found != index.end()) {
@@ -109,10 +112,12 @@ void WriteCellRecords(const CellTable& cells, const CellSectionIndex& index,
     layout.AddLine(vtp::kSeparatorLine);
     layout.AddLine(vtp::CellEquLine(cells[i]));
   }
+  // The layout holds all the index says.
+  index = {};
   out.WriteLayout(layout, tempPath);
 }
 
-void AssembleOutputFile(CellTable& cells, const CellSectionIndex& index,
+void AssembleOutputFile(CellTable& cells, CellSectionIndex index,
                         const std::string& tempPath, platform::LineWriter& out) {
   // Without cells the bounds start from a column and row beyond the grid.
   float minX = 800, maxX = 0, minY = 520, maxY = 0;
@@ -133,7 +138,7 @@ void AssembleOutputFile(CellTable& cells, const CellSectionIndex& index,
   WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
                 std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
   WriteDataAreaOpening(out);
-  WriteCellRecords(cells, index, tempPath, out);
+  WriteCellRecords(cells, std::move(index), tempPath, out);
 }
 
 void WriteCellIndex(const CellTable& cells, platform::LineWriter& out) {

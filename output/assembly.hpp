@@ -58,11 +58,11 @@ CellSectionIndex IndexCellSections(platform::FileLineReader& temp);
 // Writes the records of every cell of the sorted table, copied from the
 // closed TEMP.TMP at tempPath where index places them; cell i is closed by
 // data mark i, the separator and its equate.
-void WriteCellRecords(const CellTable& cells, const CellSectionIndex& index,
+void WriteCellRecords(const CellTable& cells, CellSectionIndex index,
                       const std::string& tempPath, platform::LineWriter& out);
 // Sorts the cell table, then writes the file head, the data-area opening
 // and the cell records.
-void AssembleOutputFile(CellTable& cells, const CellSectionIndex& index,
+void AssembleOutputFile(CellTable& cells, CellSectionIndex index,
                         const std::string& tempPath, platform::LineWriter& out);
 // The cell index of the sorted cell table.
 void WriteCellIndex(const CellTable& cells, platform::LineWriter& out);

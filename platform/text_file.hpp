@@ -63,6 +63,8 @@ class FileLayout {
   void AddRange(std::uint64_t offset, std::uint64_t length);
   // text and a CR LF line end.
   void AddLine(std::string_view text);
+  // Room for this many ranges and lines.
+  void Reserve(std::size_t pieces) { pieces_.reserve(pieces); }
   const std::vector<Piece>& pieces() const { return pieces_; }
   std::string_view text() const { return text_; }
   std::uint64_t size() const { return size_; }

@@ -1,5 +1,6 @@
 #include "run/conversion.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -26,6 +27,13 @@ void RemoveIncompleteOutput(RunFiles& files) {
     platform::RemoveFile(path);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// Threads that copy the terrain file's records at the most.
+constexpr unsigned kMostCopyThreads = 4;
 
 }  // namespace
 
@@ -57,7 +65,9 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
   if (files.threads >= 2) {
     files.output->WriteBehindOnThread();
     if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
-      files.output->WriteLayoutsOnThreads(files.threads);
+      // The file system takes one write to a file at a time, so that more
+      // threads than a few would only add buffers.
+      files.output->WriteLayoutsOnThreads(std::min(files.threads, kMostCopyThreads));
     }
   }
 }

@@ -232,6 +232,10 @@ void ScanSource(ConversionState& s, RunFiles& files) {
     }
   } untap{s, files.temp.get(), files.source.get()};
   ScanLines(s, prepared ? &*prepared : nullptr);
+  // Its threads and blocks are done with before the assembly.
+  s.io.source = files.source.get();
+  s.io.ahead = nullptr;
+  prepared.reset();
   if (s.road.count == 0) {
     WarnSource(s.io, "no road was found: nothing starts one (RoadStart, RiverStart, "
                      "RoadMoveTo, RRStart, or a Points list after a \"; lake\" hint), so " +
@@ -239,13 +243,13 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   }
 
   FinishTempFile(s);
-  const CellSectionIndex index = temp.Finish();
+  CellSectionIndex index = temp.Finish();
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
 
   files.output->Reserve(RecordBytes(index));
   platform::LineWriter& out = *files.output;
-  AssembleOutputFile(s.cells, index, files.tempPath, out);
+  AssembleOutputFile(s.cells, std::move(index), files.tempPath, out);
   WriteCellIndex(s.cells, out);
   WriteTextureList(out);
   CommitOutputFile(s.names, files);
