@@ -110,7 +110,7 @@ TEST(IndexedTempWriter, KeepsTheIndexThatReadingTheFileFinds) {
     SCOPED_TRACE(std::to_string(i % cases.size()) + (onThread ? " on a thread" : ""));
     StateFixture f;
     IndexedTempWriter temp(*f.s.io.temp);
-    if (onThread) temp.WriteOnThread();
+    if (onThread) temp.WriteOnThreads(1);
     f.s.io.temp = &temp;
     for (const Step& step : cases[i % cases.size()]) {
       if (step.column < 0) {
@@ -138,7 +138,7 @@ TEST(IndexedTempWriter, WritesWhatIsWrittenInOrderOnAThread) {
   {
     platform::FileLineWriter file(dir.File("TEMP.TMP"), platform::FileLineWriter::Mode::kReplace);
     IndexedTempWriter temp(file);
-    temp.WriteOnThread();
+    temp.WriteOnThreads(1);
     for (int i = 0; expected.size() < 20 * 1024 * 1024; ++i) {
       const std::string line = "line " + std::to_string(i) + std::string(i % 300, 'x');
       if (i % 3 == 0) {
@@ -163,7 +163,7 @@ TEST(IndexedTempWriter, AWriteErrorOfTheThreadComesBack) {
   if (!platform::PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   platform::FileLineWriter file("/dev/full", platform::FileLineWriter::Mode::kReplace);
   IndexedTempWriter temp(file);
-  temp.WriteOnThread();
+  temp.WriteOnThreads(1);
   const std::string line(1000, 'x');
   try {
     for (int i = 0; i < 100000; ++i) temp.WriteLine(line);
@@ -181,7 +181,7 @@ TEST(IndexedTempWriter, DestroyedUnfinishedItWritesWhatItHolds) {
   platform::FileLineWriter file(dir.File("TEMP.TMP"), platform::FileLineWriter::Mode::kReplace);
   {
     IndexedTempWriter temp(file);
-    temp.WriteOnThread();
+    temp.WriteOnThreads(1);
     temp.WriteLine("kept");
   }
   file.Close();
