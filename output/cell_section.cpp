@@ -106,8 +106,8 @@ struct IndexedTempWriter::Job {
 // takes their jobs in order, tells the index and writes.
 struct IndexedTempWriter::Queued {
   // Steps are handed on in blocks of about this size; formatted, a block
-  // of records makes about four times its bytes.
-  static constexpr std::size_t kBlockBytes = 256 * 1024;
+  // of records makes about five times its bytes.
+  static constexpr std::size_t kBlockBytes = 32 * 1024;
   // Formatting threads at most: beyond them the writing thread is the
   // slower.
   static constexpr unsigned kMostFormatters = 8;
@@ -142,7 +142,7 @@ IndexedTempWriter::~IndexedTempWriter() {
 
 void IndexedTempWriter::WriteOnThreads(unsigned formatters) {
   queued_ = std::make_unique<Queued>(std::clamp(formatters, 1u, Queued::kMostFormatters));
-  queued_->block.reserve(Queued::kBlockBytes + 64 * 1024);
+  queued_->block.reserve(2 * Queued::kBlockBytes);
   queued_->writer = std::thread([this] { WriteJobs(); });
 }
 
@@ -168,7 +168,7 @@ bool IndexedTempWriter::Hand() {
     }
   }
   job.steps.swap(q.block);
-  q.block.reserve(Queued::kBlockBytes + 64 * 1024);
+  q.block.reserve(2 * Queued::kBlockBytes);
   return q.work.Push(std::move(job));
 }
 
@@ -296,6 +296,9 @@ void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition
 
 CellSectionIndex IndexedTempWriter::Finish() {
   Stop();
+  // The threads end, and the storage of their jobs is freed for the
+  // assembly.
+  queued_.reset();
   return indexer_.Finish(tap_.Finish());
 }
 
