@@ -107,7 +107,7 @@ struct IndexedTempWriter::Job {
 struct IndexedTempWriter::Queued {
   // Steps are handed on in blocks of about this size; formatted, a block
   // of records makes about five times its bytes.
-  static constexpr std::size_t kBlockBytes = 32 * 1024;
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
   // Formatting threads at most: beyond them the writing thread is the
   // slower.
   static constexpr unsigned kMostFormatters = 8;
