@@ -1,24 +1,17 @@
 #include "output/cell_section.hpp"
 
+#include <algorithm>
 #include <cstring>
-#include <optional>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
-#include "platform/block_pipe.hpp"
+#include "platform/ordered_work.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {
-
-// The scan's side of the thread: blocks of steps, each a step byte, the
-// size of what follows it and that.
-struct IndexedTempWriter::Queued {
-  static constexpr std::size_t kBlockBytes = 1024 * 1024;
-  std::string block;
-  std::optional<platform::WriteBehind> behind;
-  // The thread's copies of a record's comment and points.
-  std::string comment;
-  std::vector<CellPosition> points;
-};
 
 namespace {
 
@@ -70,6 +63,74 @@ std::string SectionEndLines(std::size_t cellsKnown, const Cell& current) {
 
 }  // namespace
 
+// A block of queued steps, each a step byte, the size of what follows it and
+// that. Formatted, it holds the bytes the steps write, in pieces that say
+// how each was written, so that the index can be told of them in order as
+// the plain path tells it.
+struct IndexedTempWriter::Job {
+  struct Piece {
+    Step step;         // any but kRecord, whose lines are pieces of their own
+    std::int32_t key;  // the cell of a section start
+    std::size_t end;   // in bytes; a piece begins where the one before ends
+  };
+  // Appends what is written to bytes, one piece a call.
+  class Writer : public platform::LineWriter {
+   public:
+    explicit Writer(Job& job) : job_(job) {}
+    void WriteLine(std::string_view text) override {
+      AppendLine(job_.bytes, text);
+      job_.Mark(Step::kLine);
+    }
+    void WriteRaw(std::string_view bytes) override {
+      job_.bytes.append(bytes);
+      job_.Mark(Step::kRaw);
+    }
+    void WriteKnownLines(std::string_view lines) override {
+      job_.bytes.append(lines);
+      job_.Mark(Step::kKnownLines);
+    }
+
+   private:
+    Job& job_;
+  };
+
+  void Mark(Step step, std::int32_t key = 0) { pieces.push_back({step, key, bytes.size()}); }
+  void Format();
+
+  std::string steps;
+  std::string bytes;
+  std::vector<Piece> pieces;
+};
+
+// The threads behind the scan: the formatting threads, and the one that
+// takes their jobs in order, tells the index and writes.
+struct IndexedTempWriter::Queued {
+  // Steps are handed on in blocks of about this size; formatted, a block
+  // of records makes about five times its bytes.
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  // Formatting threads at most: beyond them the writing thread is the
+  // slower.
+  static constexpr unsigned kMostFormatters = 8;
+
+  explicit Queued(unsigned formatters)
+      : work(formatters, 2 * formatters + 2, [](Job& job) { job.Format(); }) {}
+  ~Queued() {
+    if (!writer.joinable()) return;
+    work.End();
+    writer.join();
+  }
+  Queued(const Queued&) = delete;
+  Queued& operator=(const Queued&) = delete;
+
+  std::string block;  // the steps being queued
+  platform::OrderedWork<Job> work;
+  std::mutex spareMutex;
+  std::vector<Job> spares;  // jobs written, whose storage later ones reuse
+  std::thread writer;
+  std::exception_ptr error;  // what ended the writing thread
+  bool stopped = false;
+};
+
 IndexedTempWriter::IndexedTempWriter(platform::LineWriter& file) : tap_(file, indexer_) {}
 
 IndexedTempWriter::~IndexedTempWriter() {
@@ -79,10 +140,10 @@ IndexedTempWriter::~IndexedTempWriter() {
   }
 }
 
-void IndexedTempWriter::WriteOnThread() {
-  queued_ = std::make_unique<Queued>();
-  queued_->block.reserve(Queued::kBlockBytes + 64 * 1024);
-  queued_->behind.emplace([this](std::string_view block) { Run(block); });
+void IndexedTempWriter::WriteOnThreads(unsigned formatters) {
+  queued_ = std::make_unique<Queued>(std::clamp(formatters, 1u, Queued::kMostFormatters));
+  queued_->block.reserve(2 * Queued::kBlockBytes);
+  queued_->writer = std::thread([this] { WriteJobs(); });
 }
 
 void IndexedTempWriter::Queue(Step step, std::string_view bytes, std::string_view more,
@@ -91,45 +152,111 @@ void IndexedTempWriter::Queue(Step step, std::string_view bytes, std::string_vie
   Put(block, step);
   Put(block, bytes.size() + more.size() + last.size());
   block.append(bytes).append(more).append(last);
-  if (block.size() >= Queued::kBlockBytes) queued_->behind->Hand(block);
+  if (block.size() >= Queued::kBlockBytes && !Hand()) Stop();
 }
 
+// Queues the block as a job, in the storage of one written before when there
+// is one; false once the writing thread has given up.
+bool IndexedTempWriter::Hand() {
+  Queued& q = *queued_;
+  Job job;
+  {
+    std::lock_guard lock(q.spareMutex);
+    if (!q.spares.empty()) {
+      job = std::move(q.spares.back());
+      q.spares.pop_back();
+    }
+  }
+  job.steps.swap(q.block);
+  q.block.reserve(2 * Queued::kBlockBytes);
+  return q.work.Push(std::move(job));
+}
+
+// Ends the threads once all queued is written; throws what ended the writing
+// thread, also when called again.
 void IndexedTempWriter::Stop() {
   if (!queued_) return;
-  if (!queued_->block.empty()) queued_->behind->Hand(queued_->block);
-  queued_->behind->Finish();
+  Queued& q = *queued_;
+  if (!q.stopped) {
+    q.stopped = true;
+    if (!q.block.empty()) Hand();
+    q.work.End();
+    q.writer.join();
+  }
+  if (q.error) std::rethrow_exception(q.error);
 }
 
-// The thread's side: each step of the block done as the scan would do it.
-void IndexedTempWriter::Run(std::string_view block) {
+// On a formatting thread: each step of the block done as the scan would do
+// it, into bytes.
+void IndexedTempWriter::Job::Format() {
+  bytes.clear();
+  pieces.clear();
+  Writer out(*this);
+  std::string comment;
+  std::vector<CellPosition> points;
+  std::string_view block(steps);
   while (!block.empty()) {
     const auto step = Take<Step>(block);
     const auto size = Take<std::size_t>(block);
-    std::string_view bytes = block.substr(0, size);
+    std::string_view data = block.substr(0, size);
     block.remove_prefix(size);
     switch (step) {
-      case Step::kLine: tap_.WriteLine(bytes); break;
-      case Step::kRaw: tap_.WriteRaw(bytes); break;
-      case Step::kKnownLines: tap_.WriteKnownLines(bytes); break;
-      case Step::kSectionStart: StartSection(Take<Cell>(bytes)); break;
+      case Step::kLine: out.WriteLine(data); break;
+      case Step::kRaw: out.WriteRaw(data); break;
+      case Step::kKnownLines: out.WriteKnownLines(data); break;
+      case Step::kSectionStart: {
+        const auto cell = Take<Cell>(data);
+        bytes += SectionStartLines(cell);
+        Mark(Step::kSectionStart, CellKey(cell));
+        break;
+      }
       case Step::kSectionEnd: {
-        const auto cellsKnown = Take<std::size_t>(bytes);
-        EndSection(cellsKnown, Take<Cell>(bytes));
+        const auto cellsKnown = Take<std::size_t>(data);
+        bytes += SectionEndLines(cellsKnown, Take<Cell>(data));
+        Mark(Step::kSectionEnd);
         break;
       }
       case Step::kRecord: {
-        const auto head = Take<RecordHead>(bytes);
-        std::string& comment = queued_->comment;
-        std::vector<CellPosition>& points = queued_->points;
-        comment.assign(bytes.substr(0, head.commentBytes));
-        bytes.remove_prefix(head.commentBytes);
+        const auto head = Take<RecordHead>(data);
+        comment.assign(data.substr(0, head.commentBytes));
+        data.remove_prefix(head.commentBytes);
         points.resize(head.points);
-        std::memcpy(points.data(), bytes.data(), head.points * sizeof(CellPosition));
-        WriteRecordLines(tap_, {&comment, head.texture, head.scale, head.width}, points.data(),
+        std::memcpy(points.data(), data.data(), head.points * sizeof(CellPosition));
+        WriteRecordLines(out, {&comment, head.texture, head.scale, head.width}, points.data(),
                          points.size());
         break;
       }
     }
+  }
+}
+
+// The writing thread: the jobs in order, each piece written and told to the
+// index as the plain path does it.
+void IndexedTempWriter::WriteJobs() {
+  Queued& q = *queued_;
+  try {
+    Job job;
+    while (q.work.Pop(job)) {
+      std::size_t begin = 0;
+      for (const Job::Piece& piece : job.pieces) {
+        const std::string_view bytes = std::string_view(job.bytes).substr(begin, piece.end - begin);
+        begin = piece.end;
+        switch (piece.step) {
+          case Step::kLine: tap_.WriteLine(bytes.substr(0, bytes.size() - 2)); break;
+          case Step::kRaw: tap_.WriteRaw(bytes); break;
+          case Step::kKnownLines: tap_.WriteKnownLines(bytes); break;
+          case Step::kSectionStart: StartSection(piece.key, bytes); break;
+          case Step::kSectionEnd: EndSection(bytes); break;
+          case Step::kRecord: break;
+        }
+      }
+      job.steps.clear();
+      std::lock_guard lock(q.spareMutex);
+      q.spares.push_back(std::move(job));
+    }
+  } catch (...) {
+    q.error = std::current_exception();
+    q.work.GiveUp();
   }
 }
 
@@ -149,12 +276,12 @@ void IndexedTempWriter::WriteKnownLines(std::string_view lines) {
 }
 
 void IndexedTempWriter::WriteSectionStart(const Cell& cell) {
-  if (!queued_) return StartSection(cell);
+  if (!queued_) return StartSection(CellKey(cell), SectionStartLines(cell));
   Queue(Step::kSectionStart, BytesOf(cell));
 }
 
 void IndexedTempWriter::WriteSectionEnd(std::size_t cellsKnown, const Cell& current) {
-  if (!queued_) return EndSection(cellsKnown, current);
+  if (!queued_) return EndSection(SectionEndLines(cellsKnown, current));
   Queue(Step::kSectionEnd, BytesOf(cellsKnown), BytesOf(current));
 }
 
@@ -169,20 +296,21 @@ void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition
 
 CellSectionIndex IndexedTempWriter::Finish() {
   Stop();
+  // The threads end, and the storage of their jobs is freed for the
+  // assembly.
+  queued_.reset();
   return indexer_.Finish(tap_.Finish());
 }
 
-void IndexedTempWriter::StartSection(const Cell& cell) {
-  const std::string lines = SectionStartLines(cell);
+void IndexedTempWriter::StartSection(std::int32_t key, std::string_view lines) {
   // After bytes that wait for their line end the lines are read as any
   // others (the program writes none such).
   if (!tap_.AtLineStart()) return tap_.WriteRaw(lines);
   tap_.WriteKnownLines(lines);
-  indexer_.SectionStarted(CellKey(cell), tap_.Written());
+  indexer_.SectionStarted(key, tap_.Written());
 }
 
-void IndexedTempWriter::EndSection(std::size_t cellsKnown, const Cell& current) {
-  const std::string lines = SectionEndLines(cellsKnown, current);
+void IndexedTempWriter::EndSection(std::string_view lines) {
   if (!tap_.AtLineStart()) return tap_.WriteRaw(lines);
   indexer_.DataMarkAt(tap_.Written());
   tap_.WriteKnownLines(lines);

@@ -2,6 +2,7 @@
 // a data mark, with the cell table recording every cell once.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -22,10 +23,11 @@ namespace traxgen {
 // the file, so that a comment holding a section keyword counts as it always
 // has. The index equals the one read back from the file.
 //
-// With WriteOnThread, records are formatted and written, and the index kept,
-// on a thread of its own: the scan only queues what it writes, in blocks.
-// The bytes and the index are the same either way. A write error comes back
-// from a later call or from Finish.
+// With WriteOnThreads, the scan only queues what it writes, in blocks of
+// steps; formatting threads turn each block into its bytes, and one more
+// thread takes them in order, keeps the index and writes them. The bytes and
+// the index are the same either way. A write error comes back from a later
+// call or from Finish.
 class IndexedTempWriter : public platform::LineWriter {
  public:
   explicit IndexedTempWriter(platform::LineWriter& file);
@@ -33,7 +35,9 @@ class IndexedTempWriter : public platform::LineWriter {
   IndexedTempWriter(const IndexedTempWriter&) = delete;
   IndexedTempWriter& operator=(const IndexedTempWriter&) = delete;
 
-  void WriteOnThread();
+  // Formats on up to formatters threads (at least one, at most eight) and
+  // writes on one more.
+  void WriteOnThreads(unsigned formatters);
 
   void WriteLine(std::string_view text) override;
   void WriteRaw(std::string_view bytes) override;
@@ -50,17 +54,21 @@ class IndexedTempWriter : public platform::LineWriter {
 
  private:
   enum class Step : char { kLine, kRaw, kKnownLines, kSectionStart, kSectionEnd, kRecord };
+  struct Job;
   // Queues a step of the bytes given, in pieces.
   void Queue(Step step, std::string_view bytes, std::string_view more = {},
              std::string_view last = {});
+  bool Hand();
   void Stop();
-  void Run(std::string_view block);
-  void StartSection(const Cell& cell);
-  void EndSection(std::size_t cellsKnown, const Cell& current);
+  void WriteJobs();
+  // Writes the lines that open the section of cell key, or those that close
+  // a section, and tells the index.
+  void StartSection(std::int32_t key, std::string_view lines);
+  void EndSection(std::string_view lines);
 
   CellSectionIndexer indexer_;
   platform::TappedLineWriter tap_;
-  // The queue to the thread, when there is one.
+  // The threads, when there are any.
   struct Queued;
   std::unique_ptr<Queued> queued_;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "output/polyline_record.hpp"
 #include "platform/text_file.hpp"
 #include "state_fixture.hpp"
 #include "string_lines.hpp"
@@ -110,7 +111,7 @@ TEST(IndexedTempWriter, KeepsTheIndexThatReadingTheFileFinds) {
     SCOPED_TRACE(std::to_string(i % cases.size()) + (onThread ? " on a thread" : ""));
     StateFixture f;
     IndexedTempWriter temp(*f.s.io.temp);
-    if (onThread) temp.WriteOnThread();
+    if (onThread) temp.WriteOnThreads(1);
     f.s.io.temp = &temp;
     for (const Step& step : cases[i % cases.size()]) {
       if (step.column < 0) {
@@ -130,6 +131,64 @@ TEST(IndexedTempWriter, KeepsTheIndexThatReadingTheFileFinds) {
   }
 }
 
+// A mixed run of many blocks: records of 2 to 155 points with their block
+// comments, some holding a section keyword, sections of many cells, lines,
+// and raw bytes, some of which leave a line open across what follows.
+void WriteMixedRun(IndexedTempWriter& temp) {
+  const std::vector<std::string> comments = {
+      "; road 7", "; the DataMark of the old map", "; VTPStartCellID 0, 5, 7",
+      "; vtpstartcellid 0, 3, 4 datamark", "VTPStartCellID 0, x, 7", ""};
+  const std::vector<std::string> raws = {"raw\r\nline\r\n", "open; ", "cr\r", "\n"};
+  std::vector<CellPosition> points(kMaxRecordPoints);
+  std::uint32_t random = 1;
+  const auto next = [&random](std::uint32_t below) {
+    random = random * 1103515245u + 12345u;
+    return (random >> 8) % below;
+  };
+  std::size_t cells = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Cell cell{static_cast<int>(next(8)), static_cast<int>(next(8))};
+    switch (next(16)) {
+      case 0: temp.WriteSectionEnd(cells, cell); break;
+      case 1: {
+        temp.WriteSectionStart(cell);
+        ++cells;
+        break;
+      }
+      case 2: temp.WriteLine(comments[next(comments.size())]); break;
+      case 3: temp.WriteRaw(raws[next(raws.size())]); break;
+      default: {
+        const std::size_t n = 2 + next(kMaxRecordPoints - 1);
+        for (std::size_t k = 0; k < n; ++k) {
+          points[k] = {static_cast<float>(next(20000)), static_cast<float>(next(20000))};
+        }
+        const std::string& comment = comments[next(comments.size())];
+        temp.WriteRecord({&comment, static_cast<float>(next(40)), 1.5f, 12}, points.data(), n);
+      }
+    }
+  }
+  temp.WriteSectionEnd(cells, {-1, -1});
+}
+
+// Formatted on one thread or several, the run gives the bytes and the index
+// of the plain path.
+TEST(IndexedTempWriter, FormattingThreadsWriteThePlainPathsBytesAndIndex) {
+  testing::StringLineWriter plainFile;
+  IndexedTempWriter plain(plainFile);
+  WriteMixedRun(plain);
+  const auto plainIndex = Entries(plain.Finish());
+  ASSERT_GT(plainFile.text().size(), 2u * 1024 * 1024);
+  for (const unsigned formatters : {1u, 2u, 4u}) {
+    SCOPED_TRACE(std::to_string(formatters) + " formatting threads");
+    testing::StringLineWriter file;
+    IndexedTempWriter temp(file);
+    temp.WriteOnThreads(formatters);
+    WriteMixedRun(temp);
+    EXPECT_EQ(Entries(temp.Finish()), plainIndex);
+    EXPECT_TRUE(file.text() == plainFile.text());
+  }
+}
+
 // Many blocks through the thread: every byte arrives in order, and the
 // end comes (the blocks the thread gives back never fill its queue).
 TEST(IndexedTempWriter, WritesWhatIsWrittenInOrderOnAThread) {
@@ -138,7 +197,7 @@ TEST(IndexedTempWriter, WritesWhatIsWrittenInOrderOnAThread) {
   {
     platform::FileLineWriter file(dir.File("TEMP.TMP"), platform::FileLineWriter::Mode::kReplace);
     IndexedTempWriter temp(file);
-    temp.WriteOnThread();
+    temp.WriteOnThreads(1);
     for (int i = 0; expected.size() < 20 * 1024 * 1024; ++i) {
       const std::string line = "line " + std::to_string(i) + std::string(i % 300, 'x');
       if (i % 3 == 0) {
@@ -158,20 +217,28 @@ TEST(IndexedTempWriter, WritesWhatIsWrittenInOrderOnAThread) {
   EXPECT_TRUE(dir.Read("TEMP.TMP") == expected);
 }
 
-// A write error of the thread comes back to the scan, naming the file.
+// A write error of the writing thread comes back to the scan, naming the
+// file, also from behind several formatting threads.
 TEST(IndexedTempWriter, AWriteErrorOfTheThreadComesBack) {
   if (!platform::PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  platform::FileLineWriter file("/dev/full", platform::FileLineWriter::Mode::kReplace);
-  IndexedTempWriter temp(file);
-  temp.WriteOnThread();
   const std::string line(1000, 'x');
-  try {
-    for (int i = 0; i < 100000; ++i) temp.WriteLine(line);
-    temp.Finish();
-    FAIL() << "no error";
-  } catch (const platform::FileError& e) {
-    EXPECT_EQ(e.file(), "/dev/full");
-    EXPECT_EQ(e.reason(), "No space left on device");
+  const std::vector<CellPosition> points(kMaxRecordPoints, CellPosition{1, 2});
+  for (const unsigned formatters : {1u, 4u}) {
+    SCOPED_TRACE(std::to_string(formatters) + " formatting threads");
+    platform::FileLineWriter file("/dev/full", platform::FileLineWriter::Mode::kReplace);
+    IndexedTempWriter temp(file);
+    temp.WriteOnThreads(formatters);
+    try {
+      for (int i = 0; i < 100000; ++i) {
+        temp.WriteLine(line);
+        temp.WriteRecord({&line, 1, 1, 1}, points.data(), points.size());
+      }
+      temp.Finish();
+      FAIL() << "no error";
+    } catch (const platform::FileError& e) {
+      EXPECT_EQ(e.file(), "/dev/full");
+      EXPECT_EQ(e.reason(), "No space left on device");
+    }
   }
 }
 
@@ -181,7 +248,7 @@ TEST(IndexedTempWriter, DestroyedUnfinishedItWritesWhatItHolds) {
   platform::FileLineWriter file(dir.File("TEMP.TMP"), platform::FileLineWriter::Mode::kReplace);
   {
     IndexedTempWriter temp(file);
-    temp.WriteOnThread();
+    temp.WriteOnThreads(1);
     temp.WriteLine("kept");
   }
   file.Close();
