@@ -65,11 +65,12 @@ constexpr HelpRow kConversionRows[] = {
     {"--progress, --no-progress", "a progress line on standard error (default: on a terminal, "
                                   "for sources over 1 MB)"},
     {"--strict", "every warning about a source is an error: exit status 1, no terrain file"},
-    {"--threads N", "threads of the conversion: 1 the plain path, 2 or more also formats "
-                    "the records of TEMP.TMP on N-1 threads (at most 8) and writes it behind the "
-                    "scan and writes the terrain file behind the assembly, its cell records "
-                    "copied on N threads at once, 3 or more also reads the source ahead (default "
-                    "3 where three cores are free); the output is the same for any N"},
+    {"--threads N", "threads of the conversion: 1 the plain path, 2 or more also works out "
+                    "the source's road segments ahead on N-1 threads and formats the records of "
+                    "TEMP.TMP on N-1 more (at most 8 each), writes it and the terrain file behind, "
+                    "its cell records copied on up to 4 threads, 3 or more also reads the source "
+                    "ahead (default: one per core, up to 6, where three are free); the output is "
+                    "the same for any N"},
     {"--svg FILE|-", "also draw the converted roads as an SVG picture (one source only)"},
     {"--geojson FILE|-", "also write them as GeoJSON line strings (one source only)"},
     {"--html FILE|-", "also write a map page to open in a browser (one source only)"},
