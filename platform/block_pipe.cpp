@@ -70,42 +70,6 @@ void BlockPipe::GiveUp() {
 
 // ---------------------------------------------------------------------------
 
-ReadAhead::ReadAhead(std::FILE* file, std::string path)
-    : full_(kQueuedBlocks), spare_(kSpareBlocks) {
-  thread_ = std::thread([this, file, path = std::move(path)] {
-    try {
-      for (;;) {
-        std::string block;
-        spare_.TryPop(block);
-        block.resize(kBlockBytes);
-        const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-        if (got == 0) {
-          if (std::ferror(file)) throw FileError(path, std::strerror(errno));
-          break;
-        }
-        block.resize(got);
-        if (!full_.Push(std::move(block))) return;  // the reader has gone
-      }
-      full_.End();
-    } catch (...) {
-      full_.End(std::current_exception());
-    }
-  });
-}
-
-ReadAhead::~ReadAhead() {
-  full_.GiveUp();
-  thread_.join();
-}
-
-bool ReadAhead::Next(std::string& block) {
-  if (!block.empty()) spare_.Push(std::move(block));
-  block.clear();
-  return full_.Pop(block);
-}
-
-// ---------------------------------------------------------------------------
-
 WriteBehind::WriteBehind(std::function<void(std::string_view)> write)
     : full_(kQueuedBlocks), spare_(kSpareBlocks) {
   thread_ = std::thread([this, write = std::move(write)] {

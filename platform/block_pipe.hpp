@@ -1,7 +1,6 @@
-// The threads of a conversion: blocks of bytes handed from one thread to
-// another through a bounded queue, the source read ahead on a thread of its
-// own, TEMP.TMP written behind the scan on another and the terrain file
-// behind the assembly.
+// Blocks of bytes handed from one thread to another through a bounded
+// queue: the terrain file written behind the assembly, and the threads a
+// conversion takes by default.
 #pragma once
 
 #include <condition_variable>
@@ -44,25 +43,6 @@ class BlockPipe {
   bool ended_ = false;
   bool givenUp_ = false;
   std::exception_ptr error_;
-};
-
-// Reads an open file in blocks on a thread of its own, a few blocks ahead
-// of the reader that takes them. A read error reaches the reader after the
-// bytes before it, as a FileError naming path.
-class ReadAhead {
- public:
-  ReadAhead(std::FILE* file, std::string path);
-  ~ReadAhead();
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
-  // The next block into block (its storage reused for a later one); false at
-  // the end of the file.
-  bool Next(std::string& block);
-
- private:
-  BlockPipe full_;
-  BlockPipe spare_;
-  std::thread thread_;
 };
 
 // Passes the blocks handed to it, in order, to write on a thread of its

@@ -65,22 +65,7 @@ FileError::FileError(std::string file, std::string reason)
 // ---------------------------------------------------------------------------
 
 FileLineReader::~FileLineReader() {
-  ahead_.reset();  // the thread ends before its file is closed
   if (ownsFile_) std::fclose(file_);
-}
-
-// Up to room bytes of the file, from the thread's blocks when it reads
-// ahead; 0 at the end.
-std::size_t FileLineReader::ReadMore(char* to, std::size_t room) {
-  if (!ahead_) return Read(to, room);
-  if (aheadUsed_ == aheadBlock_.size()) {
-    aheadUsed_ = 0;
-    if (!ahead_->Next(aheadBlock_)) return 0;
-  }
-  const std::size_t n = std::min(room, aheadBlock_.size() - aheadUsed_);
-  std::memcpy(to, aheadBlock_.data() + aheadUsed_, n);
-  aheadUsed_ += n;
-  return n;
 }
 
 // Keeps the unread bytes, moved to the front of the buffer, and appends what
@@ -94,7 +79,7 @@ bool FileLineReader::Fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(std::max(kReadChunk, 2 * buffer_.size()));
-  const std::size_t got = ReadMore(buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t got = Read(buffer_.data() + end_, buffer_.size() - end_);
   if (got == 0) {
     eof_ = true;
     return false;
@@ -112,7 +97,7 @@ std::size_t FileLineReader::ReadRaw(char* to, std::size_t size) {
     return n;
   }
   if (eof_) return 0;
-  const std::size_t got = ReadMore(to, size);
+  const std::size_t got = Read(to, size);
   if (got == 0) eof_ = true;
   offset_ += got;
   return got;

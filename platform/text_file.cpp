@@ -167,11 +167,6 @@ FileLineReader::FileLineReader(const std::string& path)
 FileLineReader::FileLineReader(std::FILE* file, std::string label)
     : path_(std::move(label)), file_(file), ownsFile_(false) {}
 
-void FileLineReader::ReadAheadOnThread() {
-  struct stat info {};
-  if (ahead_ || eof_ || ::fstat(::fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  ahead_ = std::make_unique<ReadAhead>(file_, path_);
-}
 
 // A read that a signal breaks off is tried again, unless the signal asks the
 // run to end.

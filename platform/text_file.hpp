@@ -101,7 +101,6 @@ class LineConsumer {
   virtual void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) = 0;
 };
 
-class ReadAhead;
 class WriteBehind;
 
 class FileLineReader : public LineReader {
@@ -121,10 +120,6 @@ class FileLineReader : public LineReader {
   bool ReadLine(std::string& line) override;
   // Reads up to size bytes as they are, the buffered ones first; 0 at the end.
   std::size_t ReadRaw(char* to, std::size_t size);
-  // Reads the rest of a regular file on a thread of its own, a few blocks
-  // ahead; the lines and errors are those of the plain reading. Nothing
-  // changes for pipes and devices.
-  void ReadAheadOnThread();
   // Byte offset of the next line to be read.
   std::uint64_t Offset() const { return offset_; }
   const std::string& path() const { return path_; }
@@ -132,13 +127,9 @@ class FileLineReader : public LineReader {
  private:
   bool Fill();
   std::size_t Read(char* to, std::size_t size);
-  std::size_t ReadMore(char* to, std::size_t room);
 
   std::string path_;
   std::FILE* file_ = nullptr;
-  std::unique_ptr<ReadAhead> ahead_;
-  std::string aheadBlock_;
-  std::size_t aheadUsed_ = 0;
   bool ownsFile_ = true;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;

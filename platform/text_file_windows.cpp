@@ -109,15 +109,6 @@ FileLineReader::FileLineReader(std::FILE* file, std::string label)
 
 // Windows has no signal that breaks off a read: Ctrl-C ends a read of the
 // console as if the input had ended, and is looked at there.
-void FileLineReader::ReadAheadOnThread() {
-  struct _stat64 info {};
-  if (ahead_ || eof_ || ::_fstat64(::_fileno(file_), &info) != 0 ||
-      (info.st_mode & _S_IFMT) != _S_IFREG) {
-    return;
-  }
-  ahead_ = std::make_unique<ReadAhead>(file_, path_);
-}
-
 std::size_t FileLineReader::Read(char* to, std::size_t size) {
   const std::size_t got = std::fread(to, 1, size, file_);
   if (got == 0 && std::ferror(file_)) throw FileError(path_, SystemReason(errno));

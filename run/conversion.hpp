@@ -47,8 +47,7 @@ struct RunFiles {
   // 1: one thread; 2 or more: the source prepared ahead and TEMP.TMP's
   // records formatted on threads - 1 threads each (at most 8), TEMP.TMP and
   // the terrain file written on threads of their own, the cell records
-  // copied on up to 4; 3 or more: the source read ahead on another. The
-  // output is the same for any.
+  // copied on up to 4. The output is the same for any.
   unsigned threads = platform::DefaultThreads();
 };
 

@@ -209,11 +209,10 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   OpenOutputFile(s.names, files);
   // The index of the cell sections is built from what is written to
   // TEMP.TMP. With threads, its records are formatted on all but one of
-  // them and written behind the scan, and the source is read ahead and its
-  // road segments worked out ahead on as many; what is written is the same.
+  // them and written behind the scan, and the source's road segments are
+  // worked out ahead on as many; what is written is the same.
   IndexedTempWriter temp(*files.temp);
   if (files.threads >= 2) temp.WriteOnThreads(files.threads - 1);
-  if (files.threads >= 3) files.source->ReadAheadOnThread();
   std::optional<PreparedSource> prepared;
   if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
   s.io.temp = &temp;
