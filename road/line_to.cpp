@@ -9,6 +9,7 @@
 #include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
 #include "statement/wrapped_line.hpp"
+#include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
@@ -78,13 +79,17 @@ void ConvertLineTo(ConversionState& s) {
   const auto points = ReadPoints(s, text);
   const bool invert = s.hints.invert;
   const auto hand = [&](std::size_t k) {
+    if (!invert || !s.io.echoInvertedOutline) {
+      // Each number is read as the continuation written of it would read
+      // it: ReadPoints has found that it holds one.
+      return ContinueRoadTo(s, NarrowToFloat(ReadNumber(points[k].first)),
+                            NarrowToFloat(ReadNumber(points[k].second)));
+    }
     // Built in the statement's own storage, without a new string per point.
     statement.assign("RoadCont( ").append(points[k].first).append(" 0 ");
     statement.append(points[k].second).append(" ) ");
-    if (invert && s.io.echoInvertedOutline) {
-      s.io.console->Print(statement);
-      Pause(s.io);
-    }
+    s.io.console->Print(statement);
+    Pause(s.io);
     ReadStatement(s.io, statement);
     ContinueRoad(s);
   };
