@@ -5,8 +5,6 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace traxgen::platform {
 

@@ -1,7 +1,6 @@
 #include "run/prepared_source.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "platform/console.hpp"
