@@ -1,5 +1,6 @@
-// The number kernels of the hot path: number texts of whole-number and
-// fractional floats, the wide-point line, and reading numbers.
+// The kernels of the hot path: number texts of whole-number and fractional
+// floats, the wide-point line, reading numbers, and densifying and mapping
+// a road's segments.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "road/road_continue.hpp"
 #include "text/number_text.hpp"
 #include "vtp/line_templates.hpp"
 
@@ -95,6 +97,29 @@ void BM_ReadNumber(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadNumber(texts[i++ % kValues]));
 }
 BENCHMARK(BM_ReadNumber);
+
+// Segments of a few kilometres in any direction around N52 E4, as the
+// benchmark's regional sources have them; items are the points made.
+void BM_DensifyAndMap(benchmark::State& state) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> near(-0.3, 0.3), step(-0.05, 0.05);
+  std::vector<GeoPoint> ends(kValues + 1);
+  for (GeoPoint& p : ends) p = {4 + near(random), 52 + near(random)};
+  for (std::size_t i = 1; i < ends.size(); ++i) {
+    ends[i] = {ends[i - 1].longitude + step(random), ends[i - 1].latitude + step(random)};
+  }
+  std::pmr::vector<SegmentPoint> points;
+  std::size_t i = 0, made = 0;
+  for (auto _ : state) {
+    points.clear();
+    DensifyAndMap(ends[i % kValues], ends[i % kValues + 1], points);
+    ++i;
+    made += points.size();
+    benchmark::DoNotOptimize(points.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(made));
+}
+BENCHMARK(BM_DensifyAndMap);
 
 }  // namespace
 }  // namespace traxgen

@@ -104,6 +104,26 @@ GridPoint MapToCellRest(double longitude, double latitude) {
   return p;
 }
 
+void MapLongitudeRest(double longitude, float& column, float& x) {
+  GridPoint p;
+  if (cell_grid::InDoubleRange(longitude, 0) && MapX(longitude, p)) {
+    column = p.column;
+    x = p.x;
+    return;
+  }
+  MapAxisExtended(GridX(longitude), column, x);
+}
+
+void MapLatitudeRest(double latitude, float& row, float& y) {
+  GridPoint p;
+  if (cell_grid::InDoubleRange(0, latitude) && MapY(latitude, p)) {
+    row = p.row;
+    y = p.y;
+    return;
+  }
+  MapAxisExtended(GridY(latitude), row, y);
+}
+
 CellPosition PositionInCell(double longitude, double latitude, const Cell& cell) {
   return {PositionIn(GridX(longitude), static_cast<float>(cell.column), kUnitsPerNeighbourCell),
           PositionIn(GridY(latitude), static_cast<float>(cell.row), kUnitsPerNeighbourCell)};

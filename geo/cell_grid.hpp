@@ -115,6 +115,48 @@ inline GridPoint MapToCell(double longitude, double latitude) {
   }
   return MapToCellRest(longitude, latitude);
 }
+// MapToCell along one axis: the column and x of a longitude, the row and y
+// of a latitude.
+void MapLongitudeRest(double longitude, float& column, float& x);
+void MapLatitudeRest(double latitude, float& row, float& y);
+inline void MapLongitude(double longitude, float& column, float& x) {
+  if (cell_grid::InDoubleRange(longitude, 0) &&
+      cell_grid::MapAxisWithMargin(cell_grid::DoubleGridX(longitude), column, x)) {
+    return;
+  }
+  MapLongitudeRest(longitude, column, x);
+}
+inline void MapLatitude(double latitude, float& row, float& y) {
+  if (cell_grid::InDoubleRange(0, latitude) &&
+      cell_grid::MapAxisWithMargin(cell_grid::DoubleGridY(latitude), row, y)) {
+    return;
+  }
+  MapLatitudeRest(latitude, row, y);
+}
+
+// The sub-grid of 128 lines across each cell: column line k at longitude
+// k * 15 / 4096, row line k at latitude k * 45 / 16384 (both exact in
+// double). A point on a line has the exact grid coordinate 384 + k / 128
+// or 256 - k / 128, whose floor and position every path of MapToCell
+// computes without rounding: they follow from k alone. False for a line
+// beyond the columns or rows that MapToCell's double path covers.
+inline constexpr int kLinesPerCell = 128;
+inline bool MapGridLine(long line, float& cell, float& position) {
+  if (line < 0 || line >= 1024L * kLinesPerCell) return false;
+  // floor(j * 8160 / 128 + 4081.5), in quarters of a unit.
+  constexpr long kQuartersPerLine = 4L * kUnitsPerCell / kLinesPerCell;
+  constexpr auto kEdgeQuarters = static_cast<long>(4 * kCellEdgePosition);
+  cell = static_cast<float>(line / kLinesPerCell);
+  position = static_cast<float>((line % kLinesPerCell * kQuartersPerLine + kEdgeQuarters) / 4);
+  return true;
+}
+inline bool MapColumnLine(float k, float& column, float& x) {
+  return MapGridLine(static_cast<long>(k) + kGridColumns / 2 * kLinesPerCell, column, x);
+}
+inline bool MapRowLine(float k, float& row, float& y) {
+  return MapGridLine(kGridRows / 2 * kLinesPerCell - static_cast<long>(k), row, y);
+}
+
 // The two ways MapToCell takes: in double precision, deciding only the points
 // whose result it can prove equal to the extended-precision one (false for
 // the others, p then unspecified), and the extended-precision computation

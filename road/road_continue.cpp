@@ -95,6 +95,9 @@ void CutByLines(Segment& g) {
     for (std::size_t i = 0; i < n; ++i) point(i, k += step);
   };
   if (xSpan > 2 && g.end.longitude != g.start.longitude && xSpan >= ySpan) {
+    g.lines = Segment::Lines::kColumns;
+    g.firstLine = xs.first + xStep;
+    g.lineStep = xStep;
     eachLine(xs.first, xStep, xSpan, [&](std::size_t i, float k) {
       const double longitude = LineLongitude(k);
       g.longitudes[i] = longitude;
@@ -102,6 +105,9 @@ void CutByLines(Segment& g) {
           static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept);
     });
   } else if (ySpan > 2 && xSpan < ySpan) {
+    g.lines = Segment::Lines::kRows;
+    g.firstLine = ys.first + yStep;
+    g.lineStep = yStep;
     eachLine(ys.first, yStep, ySpan, [&](std::size_t i, float k) {
       const double latitude = LineLatitude(k);
       g.latitudes[i] = latitude;
@@ -132,6 +138,7 @@ void OrderIntermediatePoints(Segment& g) {
     // swap each with itself, which is done here without its calls.
     if (!StrictlyOrdered(lon, ascending)) {
       SelectionPass(lon, ascending, swap);
+      g.lines = Segment::Lines::kNone;
       return;
     }
     for (std::size_t i = 0; i < lon.size(); ++i) swap(i, i);
@@ -140,6 +147,7 @@ void OrderIntermediatePoints(Segment& g) {
     // Ordered latitudes would only be swapped with themselves.
     SelectionPass(lat, ascending,
                   [&](std::size_t i, std::size_t m) { std::swap(lat[i], lat[m]); });
+    g.lines = Segment::Lines::kNone;
   }
 }
 
@@ -245,10 +253,19 @@ void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
   const Segment g = Densify(start, end, &memory);
   // The points are mapped first: each on its own, so that their
-  // computations overlap.
+  // computations overlap. Along the axis whose lines cut the segment, a
+  // point's cell and position follow from its line.
   std::pmr::vector<GridPoint> mapped(g.longitudes.size(), &memory);
-  for (std::size_t i = 0; i < mapped.size(); ++i) {
-    mapped[i] = MapToCell(g.longitudes[i], g.latitudes[i]);
+  float line = g.firstLine;
+  for (std::size_t i = 0; i < mapped.size(); ++i, line += g.lineStep) {
+    GridPoint& p = mapped[i];
+    if (g.lines == Segment::Lines::kColumns && MapColumnLine(line, p.column, p.x)) {
+      MapLatitude(g.latitudes[i], p.row, p.y);
+    } else if (g.lines == Segment::Lines::kRows && MapRowLine(line, p.row, p.y)) {
+      MapLongitude(g.longitudes[i], p.column, p.x);
+    } else {
+      p = MapToCell(g.longitudes[i], g.latitudes[i]);
+    }
   }
   for (std::size_t i = 0; i < g.longitudes.size(); ++i) {
     const GeoPoint point{g.longitudes[i], g.latitudes[i]};

@@ -44,6 +44,12 @@ struct Segment {
   GeoPoint end;
   std::pmr::vector<double> longitudes;  // of the intermediate points
   std::pmr::vector<double> latitudes;
+  // Where the points lie on the sub-grid lines of one axis in the order of
+  // the lines (which ordering them kept): that axis, the line of the first
+  // point and the step to the next, +1 or -1.
+  enum class Lines { kNone, kColumns, kRows } lines = Lines::kNone;
+  float firstLine = 0;
+  float lineStep = 0;
   // The point after intermediate point i: the next one, or the end.
   GeoPoint After(std::size_t i) const {
     return i + 1 < longitudes.size() ? GeoPoint{longitudes[i + 1], latitudes[i + 1]} : end;

@@ -168,6 +168,39 @@ TEST(MapToCellFast, DecidesExactBoundariesAndLeavesTheOthers) {
   }
 }
 
+// Every sub-grid line of the grid, and the lines beyond it that a segment
+// may cut, maps from its number as the extended path maps a point on it;
+// the other axis of the point is mapped on its own as MapToCell maps it.
+TEST(MapGridLine, AgreesWithTheExtendedMappingOnEveryLine) {
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> longitudes(-180, 180), latitudes(-90, 90);
+  int beyond = 0;
+  for (const bool columns : {true, false}) {
+    const long half = columns ? 49152 : 32768;  // lines from the middle to the grid's edge
+    for (long k = -half - 300; k <= half + 300; ++k) {
+      const double onLine = columns ? static_cast<double>(k) * 15 / 4096
+                                    : static_cast<double>(k) * 45 / 16384;
+      const double longitude = columns ? onLine : longitudes(random);
+      const double latitude = columns ? latitudes(random) : onLine;
+      const auto line = static_cast<float>(k);
+      GridPoint p;
+      if (!(columns ? MapColumnLine(line, p.column, p.x) : MapRowLine(line, p.row, p.y))) {
+        ++beyond;
+        continue;
+      }
+      if (columns) {
+        MapLatitude(latitude, p.row, p.y);
+      } else {
+        MapLongitude(longitude, p.column, p.x);
+      }
+      ASSERT_TRUE(mapping_points::SameGridPoint(p, MapToCellExtended(longitude, latitude)))
+          << (columns ? "column" : "row") << " line " << k;
+    }
+  }
+  // West of the date line's column 0 and north of the pole's row 0.
+  EXPECT_EQ(beyond, 600);
+}
+
 TEST(InGrid, Bounds) {
   EXPECT_TRUE(InGrid(Cell{0, 0}));
   EXPECT_TRUE(InGrid(Cell{767, 511}));
