@@ -252,24 +252,22 @@ void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
   std::array<std::byte, 4096> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
   const Segment g = Densify(start, end, &memory);
-  // The points are mapped first: each on its own, so that their
-  // computations overlap. Along the axis whose lines cut the segment, a
-  // point's cell and position follow from its line.
-  std::pmr::vector<GridPoint> mapped(g.longitudes.size(), &memory);
+  // Along the axis whose lines cut the segment, a point's cell and position
+  // follow from its line.
+  points.reserve(points.size() + g.longitudes.size());
   float line = g.firstLine;
-  for (std::size_t i = 0; i < mapped.size(); ++i, line += g.lineStep) {
-    GridPoint& p = mapped[i];
-    if (g.lines == Segment::Lines::kColumns && MapColumnLine(line, p.column, p.x)) {
-      MapLatitude(g.latitudes[i], p.row, p.y);
-    } else if (g.lines == Segment::Lines::kRows && MapRowLine(line, p.row, p.y)) {
-      MapLongitude(g.longitudes[i], p.column, p.x);
-    } else {
-      p = MapToCell(g.longitudes[i], g.latitudes[i]);
-    }
-  }
-  for (std::size_t i = 0; i < g.longitudes.size(); ++i) {
+  for (std::size_t i = 0; i < g.longitudes.size(); ++i, line += g.lineStep) {
     const GeoPoint point{g.longitudes[i], g.latitudes[i]};
-    if (InSegment(g, point.longitude, point.latitude)) points.push_back({point, mapped[i], g.After(i)});
+    if (!InSegment(g, point.longitude, point.latitude)) continue;
+    GridPoint p;
+    if (g.lines == Segment::Lines::kColumns && MapColumnLine(line, p.column, p.x)) {
+      MapLatitude(point.latitude, p.row, p.y);
+    } else if (g.lines == Segment::Lines::kRows && MapRowLine(line, p.row, p.y)) {
+      MapLongitude(point.longitude, p.column, p.x);
+    } else {
+      p = MapToCell(point.longitude, point.latitude);
+    }
+    points.push_back({point, p, g.After(i)});
   }
 }
 
