@@ -1,5 +1,6 @@
 #include "run/scan.hpp"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -82,7 +83,8 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
     if (test.applies && !test.applies(s)) continue;
     if (!test.handler) return;
     test.handler(s);
-    words.Set(s.statement);
+    // Only the later tests look at what the handler left.
+    if (&test != std::end(kKeywordTests) - 1) words.Set(s.statement);
   }
 }
 
@@ -104,7 +106,7 @@ bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::str
   if (words.Contains(kCoastline)) return false;
   if (comment > 1) {
     statement.resize(static_cast<std::size_t>(comment) - 1);
-    words.Set(statement);
+    words.Cut(statement.size());
   }
   // The first test that fires must be the continuation's, and the only one.
   const KeywordTest* first = nullptr;
@@ -146,7 +148,7 @@ void ScanLine(ConversionState& s, KeywordText& words) {
   }
   if (comment > 1) {
     s.statement.resize(static_cast<std::size_t>(comment) - 1);
-    words.Set(s.statement);
+    words.Cut(s.statement.size());
   }
   WarnOfMisspeltKeyword(s);
   DispatchStatement(s, words);

@@ -279,9 +279,10 @@ bool ReadPlainNumber(std::string_view text, double& value) {
     if (text[i] != ' ') return false;
   }
   // As the general reading does it: a whole number of at most kFastDigits
-  // digits and a power of ten, both exact doubles.
+  // digits and a power of ten, both exact doubles. Dividing by 1 changes
+  // nothing, so a whole number is not divided.
   const double whole = static_cast<double>(mantissa);
-  const double scaled = whole / kPowersOfTen[fraction];
+  const double scaled = fraction == 0 ? whole : whole / kPowersOfTen[fraction];
   value = minus ? -scaled : scaled;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "text/text_pieces.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -92,27 +93,57 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword) {
   return i < starts && inWord(starts - 8);
 }
 
+namespace {
+
+// Each byte's letter bit, for either case, looked up rather than tested.
+constexpr auto kLetterBits = [] {
+  std::array<std::uint32_t, 256> bits{};
+  for (int b = 0; b < 256; ++b) bits[b] = LetterBit(LowerCaseLetter(static_cast<char>(b)));
+  return bits;
+}();
+
+// The capitals A to Z of the word made small, each byte on its own: a
+// byte's low seven bits plus 0x80 - 'A' reach its high bit exactly when
+// they are 'A' or more, plus 0x80 - 'Z' - 1 exactly when they are past
+// 'Z', and neither sum carries into the next byte.
+std::uint64_t LowerCaseWord(std::uint64_t x) {
+  const std::uint64_t low = x & EveryByte(0x7F);
+  const std::uint64_t capitals = (low + EveryByte(0x80 - 'A')) &
+                                 ~(low + EveryByte(0x80 - 'Z' - 1)) & ~x & EveryByte('\x80');
+  return x | capitals >> 2;
+}
+
+}  // namespace
+
 void KeywordText::Set(std::string_view text) {
-  // Each byte's small form and its letter bit, looked up rather than tested.
-  struct Tables {
-    char lower[256];
-    std::uint32_t bit[256];
-  };
-  static constexpr Tables kTables = [] {
-    Tables t{};
-    for (int b = 0; b < 256; ++b) {
-      t.lower[b] = LowerCaseLetter(static_cast<char>(b));
-      t.bit[b] = LetterBit(t.lower[b]);
-    }
-    return t;
-  }();
-  lower_.resize(text.size());
-  std::uint32_t letters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    lower_[i] = kTables.lower[b];
-    letters |= kTables.bit[b];
+  const std::size_t n = text.size();
+  lower_.resize(n);
+  char* const out = lower_.data();
+  const auto bit = [&](std::size_t i) { return kLetterBits[static_cast<unsigned char>(text[i])]; };
+  // Eight bytes at a time; the letter bits in two sets that do not wait
+  // for each other.
+  std::uint32_t letters = 0, more = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    word = LowerCaseWord(word);
+    std::memcpy(out + i, &word, 8);
+    letters |= bit(i) | bit(i + 1) | bit(i + 2) | bit(i + 3);
+    more |= bit(i + 4) | bit(i + 5) | bit(i + 6) | bit(i + 7);
   }
+  for (; i < n; ++i) {
+    out[i] = LowerCaseLetter(text[i]);
+    letters |= bit(i);
+  }
+  letters_ = letters | more;
+}
+
+void KeywordText::Cut(std::size_t size) {
+  if (size >= lower_.size()) return;
+  lower_.resize(size);
+  std::uint32_t letters = 0;
+  for (const char c : lower_) letters |= kLetterBits[static_cast<unsigned char>(c)];
   letters_ = letters;
 }
 

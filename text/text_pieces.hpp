@@ -89,6 +89,8 @@ struct Keyword {
 class KeywordText {
  public:
   void Set(std::string_view text);
+  // Keeps the first size characters, as Set of that part of the text would.
+  void Cut(std::size_t size);
   bool Contains(const Keyword& keyword) const {
     return (letters_ & keyword.letters) == keyword.letters &&
            lower_.find(keyword.text) != std::string::npos;

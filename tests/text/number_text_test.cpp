@@ -325,3 +325,41 @@ TEST(ReadNumber, AgreesWithStrtodAroundTheShortcut) {
     ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected));
   }
 }
+
+// The plain operands the continuations hold, read in one pass, give the
+// bits strtod gives for them: whole numbers of 1 to 7 digits and decimals,
+// with signs, leading zeros and blanks round them, and exponents, which
+// the pass leaves to the general reading.
+TEST(ReadNumber, PlainOperandsAgreeWithStrtod) {
+  const char* const tricky[] = {"0",     "-0",    "+0",      "-0.0",   " 7 ",     "+12",
+                                "007",   "-00.5", ".5",      "5.",     "-.0001",  "9999999",
+                                "0.1",   "1e3",   "19856 ",  " -11942", "123456789012345",
+                                "-999999999999999", "0.000000000000001", "1234567.8901234"};
+  const auto expectSame = [](const std::string& text) {
+    SCOPED_TRACE(text);
+    std::string squeezed;  // strtod stops at a blank
+    for (const char c : text) {
+      if (c != ' ') squeezed += c;
+    }
+    const double expected = std::strtod(squeezed.c_str(), nullptr);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(ReadNumber(text)),
+              std::bit_cast<std::uint64_t>(expected));
+  };
+  for (const char* text : tricky) expectSame(text);
+  std::mt19937 random(23);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text(random() % 3, ' ');
+    text += "  +-"[random() % 4];
+    if (text.back() == ' ') text.pop_back();
+    const unsigned digits = 1 + random() % 7;
+    const unsigned zeros = random() % 4 == 0 ? random() % 3 : 0;
+    text.append(zeros, '0');
+    for (unsigned k = 0; k < digits; ++k) text += static_cast<char>('0' + random() % 10);
+    if (random() % 3 == 0) {
+      text.insert(text.size() - random() % (digits + 1), 1, '.');
+    }
+    if (random() % 8 == 0) text += "e" + std::to_string(static_cast<int>(random() % 20) - 10);
+    text.append(random() % 3, ' ');
+    expectSame(text);
+  }
+}

@@ -166,6 +166,30 @@ TEST(LowerCase, KeywordTextAndContainsLetterAgreeWithContainsKeyword) {
   }
 }
 
+// The text made small eight bytes at a time and then cut finds what a
+// search in the lower-case copy of the part before the cut finds.
+TEST(LowerCase, KeywordTextCutAgreesWithTheTextBeforeTheCut) {
+  const traxgen::Keyword keywords[] = {"datamark", "a", "k", "tax", "`", ";x", "@", "[", ""};
+  std::mt19937 random(9);
+  traxgen::KeywordText words;
+  for (int round = 0; round < 20000; ++round) {
+    const traxgen::Keyword& keyword = keywords[random() % std::size(keywords)];
+    const std::string text = RandomText(random, keyword.text);
+    const std::size_t cut = random() % (text.size() + 2);
+    SCOPED_TRACE(text + " / " + std::string(keyword.text) + " / " + std::to_string(cut));
+    words.Set(text);
+    words.Cut(cut);
+    ASSERT_EQ(words.Contains(keyword),
+              ContainsKeyword(std::string_view(text).substr(0, cut), keyword.text));
+    // The letter set must be that of the part before the cut too.
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+      const char single[] = {letter, '\0'};
+      ASSERT_EQ(words.Contains(traxgen::Keyword(single)),
+                ContainsKeyword(std::string_view(text).substr(0, cut), {&letter, 1}));
+    }
+  }
+}
+
 TEST(WithoutLeadingBlanks, OnlyBlanksGo) {
   EXPECT_EQ(WithoutLeadingBlanks("  a b "), "a b ");
   EXPECT_EQ(WithoutLeadingBlanks("\t a"), "\t a");
