@@ -60,15 +60,13 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
       break;
   }
   // With threads, each buffer of the assembly is written while the next
-  // one fills, and the cell records of a file are copied on that many
-  // threads at once, each writing its stretches at their offsets.
-  if (files.threads >= 2) {
-    files.output->WriteBehindOnThread();
-    if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
-      // The file system takes one write to a file at a time, so that more
-      // threads than a few would only add buffers.
-      files.output->WriteLayoutsOnThreads(std::min(files.threads, kMostCopyThreads));
-    }
+  // one fills. The cell records of a file are copied in stretches written
+  // at their offsets, on that many threads at once.
+  if (files.threads >= 2) files.output->WriteBehindOnThread();
+  if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
+    // The file system takes one write to a file at a time, so that more
+    // threads than a few would only add buffers.
+    files.output->WriteLayoutsOnThreads(std::min(files.threads, kMostCopyThreads));
   }
 }
 
