@@ -145,27 +145,6 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The texts of the whole numbers 1 to 16383, the positions of a cell's
-// records and most other numbers written: the sign place and the digits in
-// the first bytes of eight, their count in the last.
-constexpr int kTabled = 16384;
-struct TabledText {
-  char bytes[8];
-};
-constexpr auto kTabledTexts = [] {
-  std::array<TabledText, kTabled> table{};
-  for (int v = 1; v < kTabled; ++v) {
-    char digits[8] = {};
-    int n = 0;
-    for (int rest = v; rest > 0; rest /= 10) digits[n++] = static_cast<char>('0' + rest % 10);
-    TabledText& t = table[static_cast<std::size_t>(v)];
-    t.bytes[0] = ' ';
-    for (int i = 0; i < n; ++i) t.bytes[1 + i] = digits[n - 1 - i];
-    t.bytes[7] = static_cast<char>(1 + n);
-  }
-  return table;
-}();
-
 }  // namespace
 
 float NarrowToFloat(double x) {
@@ -179,15 +158,25 @@ float NarrowToFloat(double x) {
   return std::signbit(x) ? -limit : limit;
 }
 
-char* WriteNumberText(char* out, float x) {
-  if (x >= 1 && x < kTabled) {
-    const auto whole = static_cast<int>(x);
-    if (static_cast<float>(whole) == x) {
-      const TabledText& t = kTabledTexts[static_cast<std::size_t>(whole)];
-      std::memcpy(out, t.bytes, 8);  // out has room for kMaxNumberText bytes
-      return out + t.bytes[7];
-    }
+namespace number_text {
+
+constexpr std::array<TabledText, kTabled> kTabledTexts = [] {
+  std::array<TabledText, kTabled> table{};
+  for (int v = 1; v < kTabled; ++v) {
+    char digits[8] = {};
+    int n = 0;
+    for (int rest = v; rest > 0; rest /= 10) digits[n++] = static_cast<char>('0' + rest % 10);
+    TabledText& t = table[static_cast<std::size_t>(v)];
+    t.bytes[0] = ' ';
+    for (int i = 0; i < n; ++i) t.bytes[1 + i] = digits[n - 1 - i];
+    t.bytes[7] = static_cast<char>(1 + n);
   }
+  return table;
+}();
+
+}  // namespace number_text
+
+char* WriteUntabledNumberText(char* out, float x) {
   // Other whole numbers below 1e7: the sign place and the digits, two at a
   // time from a table.
   const float magnitude = std::fabs(x);

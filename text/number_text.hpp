@@ -1,7 +1,9 @@
 // Number texts and number reading, the forms every console and file line uses.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,32 @@ void AppendNumberText(std::string& out, float x);
 // The longest number text of a single-precision value («-1.234568E+07» and
 // «-.0001234567» are the longest forms), with room to spare.
 inline constexpr std::size_t kMaxNumberText = 16;
+// The texts of the whole numbers 1 to 16383, the positions of a cell's
+// records and most other numbers written: the sign place and the digits in
+// the first bytes of eight, their count in the last.
+namespace number_text {
+inline constexpr int kTabled = 16384;
+struct TabledText {
+  char bytes[8];
+};
+extern const std::array<TabledText, kTabled> kTabledTexts;
+}  // namespace number_text
+
+// WriteNumberText for the numbers that the table does not hold.
+char* WriteUntabledNumberText(char* out, float x);
 // Writes the number text of x at out, which has room for kMaxNumberText
 // bytes, and returns the end of what it wrote.
-char* WriteNumberText(char* out, float x);
+inline char* WriteNumberText(char* out, float x) {
+  if (x >= 1 && x < number_text::kTabled) {
+    const auto whole = static_cast<int>(x);
+    if (static_cast<float>(whole) == x) {
+      const number_text::TabledText& t = number_text::kTabledTexts[static_cast<std::size_t>(whole)];
+      std::memcpy(out, t.bytes, 8);  // out has room for kMaxNumberText bytes
+      return out + t.bytes[7];
+    }
+  }
+  return WriteUntabledNumberText(out, x);
+}
 // x in single precision, rounded to nearest as the hardware does, also
 // where x lies beyond the float range (a C++ conversion would then be
 // undefined): beyond the largest float by half a step or more gives an
