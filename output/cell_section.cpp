@@ -45,16 +45,21 @@ struct RecordHead {
 
 void AppendLine(std::string& text, std::string_view line) { text.append(line).append("\r\n"); }
 
+// Room for the lines that open or close a section, taken at once.
+constexpr std::size_t kSectionLinesRoom = 128;
+
 // The lines that open a cell's section, ending with its start line, and
 // those that close one, beginning with its data mark.
 std::string SectionStartLines(const Cell& cell) {
   std::string lines;
+  lines.reserve(kSectionLinesRoom);
   AppendLine(lines, "");
   AppendLine(lines, vtp::CellStartLine(cell));
   return lines;
 }
 std::string SectionEndLines(std::size_t cellsKnown, const Cell& current) {
   std::string lines;
+  lines.reserve(kSectionLinesRoom);
   AppendLine(lines, vtp::DataMarkLine(cellsKnown));
   AppendLine(lines, vtp::kSeparatorLine);
   AppendLine(lines, vtp::CellEquLine(current));

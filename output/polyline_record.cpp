@@ -1,6 +1,7 @@
 #include "output/polyline_record.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,10 +18,16 @@ namespace {
 // may hold any text.
 class RecordText {
  public:
-  explicit RecordText(std::size_t points)
-      : text_(std::make_unique_for_overwrite<char[]>(kFixedBytes +
-                                                     (points + 4) * vtp::kMaxPointLine)),
-        end_(text_.get()) {}
+  explicit RecordText(std::size_t points) {
+    const std::size_t bytes = kFixedBytes + (points + 4) * vtp::kMaxPointLine;
+    if (bytes > stack_.size()) {
+      heap_ = std::make_unique_for_overwrite<char[]>(bytes);
+      begin_ = heap_.get();
+    }
+    end_ = begin_;
+  }
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
   void Line(std::string_view line) {
     end_ = std::copy(line.begin(), line.end(), end_);
     *end_++ = '\r';
@@ -30,16 +37,18 @@ class RecordText {
   void RoadPoint(float x, float y) { end_ = vtp::WriteRoadPointLine(end_, x, y); }
   // Hands what was built to out and starts again.
   void WriteTo(platform::LineWriter& out) {
-    const auto size = static_cast<std::size_t>(end_ - text_.get());
-    out.WriteKnownLines(std::string_view(text_.get(), size));
-    end_ = text_.get();
+    out.WriteKnownLines(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)));
+    end_ = begin_;
   }
 
  private:
   // Room for the lines besides the points, which are below 60 bytes each.
   static constexpr std::size_t kFixedBytes = 20 * 64;
-  std::unique_ptr<char[]> text_;
-  char* end_;
+  // A record of as many points as a record takes is built on the stack.
+  std::array<char, kFixedBytes + (kMaxRecordPoints + 4) * vtp::kMaxPointLine> stack_;
+  std::unique_ptr<char[]> heap_;
+  char* begin_ = stack_.data();
+  char* end_ = nullptr;
 };
 
 }  // namespace
