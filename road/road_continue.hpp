@@ -24,6 +24,12 @@ void ContinueRoadTo(ConversionState& s, float east, float north);
 // fields parted by single blanks and holding numbers); false for any other
 // form, which ContinueRoad reads with the general searches.
 bool ReadPlainContinuation(std::string_view statement, float& east, float& north);
+// The east and north of a source line that holds a continuation in the form
+// the program's users' tools write, and nothing else: «RoadCont( » or
+// «RiverCont( », three whole numbers of at most seven digits parted by
+// single blanks, and « )». Such a line is read as every other line reads
+// it; false for any other line.
+bool ReadBareContinuation(std::string_view line, float& east, float& north);
 
 // Appends the points of the segment from start to end that lie strictly
 // inside it, densified and mapped, in the order of travel.

@@ -133,6 +133,11 @@ bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::str
 }
 
 void ScanLine(ConversionState& s, KeywordText& words) {
+  // Most lines of a large source are continuations of one form, which the
+  // keyword tests would only hand to the continuation.
+  if (float east, north; s.road.count > 0 && ReadBareContinuation(s.statement, east, north)) {
+    return ContinueRoadTo(s, east, north);
+  }
   const long comment = Position(s.statement, ";");
   words.Set(s.statement);
   if (words.Contains(kCoastline)) HandleCoastlineHint(s);
