@@ -49,6 +49,26 @@ std::vector<std::pair<std::string_view, std::string_view>> ReadPoints(Conversion
   return points;
 }
 
+// The east and north of each point of a list whose numbers, from "( " to
+// " )", are all bare whole numbers parted by single blanks (see
+// ReadBareWholeNumber), in whole points: read at once, as ReadPoints and
+// ReadNumber would read them. False for any other list.
+bool ReadBarePoints(std::string_view text, std::vector<std::pair<float, float>>& points) {
+  const std::size_t open = text.find('(');
+  if (open == std::string_view::npos || open + 1 >= text.size() || text[open + 1] != ' ') {
+    return false;
+  }
+  for (std::size_t i = open + 2;;) {
+    float east, altitude, north;
+    if (!ReadBareWholeNumber(text, i, ' ', east) || !ReadBareWholeNumber(text, i, ' ', altitude) ||
+        !ReadBareWholeNumber(text, i, ' ', north)) {
+      return false;
+    }
+    points.emplace_back(east, north);
+    if (i < text.size() && text[i] == ')') return true;
+  }
+}
+
 }  // namespace
 
 void ConvertLineTo(ConversionState& s) {
@@ -73,13 +93,29 @@ void ConvertLineTo(ConversionState& s) {
     s.hints.invert = false;
     return;
   }
+  const bool invert = s.hints.invert;
+  // An inverted outline runs from its last but one point back to the first,
+  // then to the last.
+  const auto inOrder = [invert](std::size_t n, const auto& hand) {
+    if (invert) {
+      for (std::size_t k = n - 1; k >= 1; --k) hand(k - 1);
+      hand(n - 1);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) hand(k);
+    }
+  };
+  const bool echo = invert && s.io.echoInvertedOutline;
+  if (std::vector<std::pair<float, float>> bare; !echo && ReadBarePoints(statement, bare)) {
+    inOrder(bare.size(), [&](std::size_t k) { ContinueRoadTo(s, bare[k].first, bare[k].second); });
+    s.hints.invert = false;
+    return;
+  }
   // The points are read from a copy: each is handed on in the statement's
   // own storage.
   const std::string text = statement;
   const auto points = ReadPoints(s, text);
-  const bool invert = s.hints.invert;
   const auto hand = [&](std::size_t k) {
-    if (!invert || !s.io.echoInvertedOutline) {
+    if (!echo) {
       // Each number is read as the continuation written of it would read
       // it: ReadPoints has found that it holds one.
       return ContinueRoadTo(s, NarrowToFloat(ReadNumber(points[k].first)),
@@ -93,12 +129,7 @@ void ConvertLineTo(ConversionState& s) {
     ReadStatement(s.io, statement);
     ContinueRoad(s);
   };
-  if (invert) {
-    for (std::size_t k = points.size() - 1; k >= 1; --k) hand(k - 1);
-    hand(points.size() - 1);
-  } else {
-    for (std::size_t k = 0; k < points.size(); ++k) hand(k);
-  }
+  inOrder(points.size(), hand);
   s.hints.invert = false;
 }
 

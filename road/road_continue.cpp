@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <utility>
 
 #include "geo/cell_grid.hpp"
@@ -247,27 +246,6 @@ bool ReadPlainContinuation(std::string_view statement, float& east, float& north
   return true;
 }
 
-namespace {
-
-// Reads a whole number of one to seven digits, with a "-" before it or not,
-// and the character after it; exact in single precision, and "-0" is
-// negative zero, as the general reading gives them.
-bool ReadBareNumber(std::string_view line, std::size_t& i, char after, float& value) {
-  const bool minus = i < line.size() && line[i] == '-';
-  if (minus) ++i;
-  std::int32_t whole = 0;
-  const std::size_t first = i;
-  for (; i < line.size() && i - first < 8 && line[i] >= '0' && line[i] <= '9'; ++i) {
-    whole = whole * 10 + (line[i] - '0');
-  }
-  if (i == first || i - first > 7 || i >= line.size() || line[i] != after) return false;
-  ++i;
-  value = minus ? -static_cast<float>(whole) : static_cast<float>(whole);
-  return true;
-}
-
-}  // namespace
-
 bool ReadBareContinuation(std::string_view line, float& east, float& north) {
   constexpr std::string_view kRoad = "RoadCont( ", kRiver = "RiverCont( ";
   std::size_t i;
@@ -279,8 +257,8 @@ bool ReadBareContinuation(std::string_view line, float& east, float& north) {
     return false;
   }
   float altitude;
-  return ReadBareNumber(line, i, ' ', east) && ReadBareNumber(line, i, ' ', altitude) &&
-         ReadBareNumber(line, i, ' ', north) && line.substr(i) == ")";
+  return ReadBareWholeNumber(line, i, ' ', east) && ReadBareWholeNumber(line, i, ' ', altitude) &&
+         ReadBareWholeNumber(line, i, ' ', north) && line.substr(i) == ")";
 }
 
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,

@@ -228,6 +228,18 @@ std::string TrimmedNumberText(float x) {
 
 std::string PrintedNumber(float x) { return NumberText(x) + ' '; }
 
+bool ReadBareWholeNumber(std::string_view text, std::size_t& i, char after, float& value) {
+  const bool minus = i < text.size() && text[i] == '-';
+  if (minus) ++i;
+  std::int32_t whole = 0;
+  const std::size_t first = i;
+  for (; i < text.size() && i - first < 8 && IsDigit(text[i]); ++i) whole = whole * 10 + (text[i] - '0');
+  if (i == first || i - first > 7 || i >= text.size() || text[i] != after) return false;
+  ++i;
+  value = minus ? -static_cast<float>(whole) : static_cast<float>(whole);
+  return true;
+}
+
 bool HoldsNumber(std::string_view text) {
   std::size_t i = 0;
   int c = NextRead(text, i);

@@ -55,6 +55,12 @@ inline char* WriteNumberText(char* out, float x) {
   }
   return WriteUntabledNumberText(out, x);
 }
+// Reads, at i of text, a whole number of one to seven digits with a "-"
+// before it or not, and then the character after; moves i past both. The
+// value is exact in single precision, and "-0" is negative zero, as
+// ReadNumber and NarrowToFloat give them. False, with i anywhere, for any
+// other text.
+bool ReadBareWholeNumber(std::string_view text, std::size_t& i, char after, float& value);
 // x in single precision, rounded to nearest as the hardware does, also
 // where x lies beyond the float range (a C++ conversion would then be
 // undefined): beyond the largest float by half a step or more gives an

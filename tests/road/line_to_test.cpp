@@ -83,6 +83,33 @@ TEST(ConvertLineTo, HandsEachPointToTheContinuation) {
   }
 }
 
+// A list of bare whole numbers is read at once; it must lead to the road
+// that the same list written otherwise leads to, in either order.
+TEST(ConvertLineTo, BareListsMakeTheRoadOfTheSameListWrittenOtherwise) {
+  const std::pair<std::string, std::string> lists[] = {
+      {"RoadLineTo( 100 0 200 -300 0 -0 )", "RoadLineTo( 100.0 0 200.0 -300.0 0 -0.0 )"},
+      {"RoadLineTo( 100 0 0 200 0 50 300 7 -50 400 0 0 ) ; x",
+       "RoadLineTo( 1e2 0 0 2e2 0 5e1 3e2 7 -5e1 4e2 0 0 ) ; x"},
+      {"RoadLineTo( 0001234 -5 -9999999 )", "RoadLineTo( +1234 -5 -9999999.0 )"},
+  };
+  for (const auto& [bare, other] : lists) {
+    for (const bool invert : {false, true}) {
+      SCOPED_TRACE(bare + (invert ? " inverted" : ""));
+      const auto convert = [invert](const std::string& statement) {
+        StateFixture f;
+        f.s.io.echoInvertedOutline = false;
+        StartReferenceRoad(f.s);
+        f.s.hints.invert = invert;
+        f.s.statement = statement;
+        ConvertLineTo(f.s);
+        EXPECT_FALSE(f.s.hints.invert);
+        return Snapshot(f);
+      };
+      ExpectSameRoad(convert(bare), convert(other));
+    }
+  }
+}
+
 TEST(ConvertLineTo, InvertReversesOneStatementOnly) {
   StateFixture f("", {"", "", ""});
   StartReferenceRoad(f.s);
