@@ -233,7 +233,9 @@ bool ReadBareWholeNumber(std::string_view text, std::size_t& i, char after, floa
   if (minus) ++i;
   std::int32_t whole = 0;
   const std::size_t first = i;
-  for (; i < text.size() && i - first < 8 && IsDigit(text[i]); ++i) whole = whole * 10 + (text[i] - '0');
+  for (; i < text.size() && i - first < 8 && IsDigit(text[i]); ++i) {
+    whole = whole * 10 + (text[i] - '0');
+  }
   if (i == first || i - first > 7 || i >= text.size() || text[i] != after) return false;
   ++i;
   value = minus ? -static_cast<float>(whole) : static_cast<float>(whole);
