@@ -49,21 +49,17 @@ std::vector<std::pair<std::string_view, std::string_view>> ReadPoints(Conversion
   return points;
 }
 
-// The east and north of each point of a list whose numbers, from "( " to
-// " )", are all bare whole numbers parted by single blanks (see
-// ReadBareWholeNumber), in whole points: read at once, as ReadPoints and
-// ReadNumber would read them. False for any other list.
+// The east and north of each point of a list that holds, from "( " to
+// " )", only points in the bare form (ReadBarePoint): read at once, as
+// ReadPoints and ReadNumber would read them. False for any other list.
 bool ReadBarePoints(std::string_view text, std::vector<std::pair<float, float>>& points) {
   const std::size_t open = text.find('(');
   if (open == std::string_view::npos || open + 1 >= text.size() || text[open + 1] != ' ') {
     return false;
   }
   for (std::size_t i = open + 2;;) {
-    float east, altitude, north;
-    if (!ReadBareWholeNumber(text, i, ' ', east) || !ReadBareWholeNumber(text, i, ' ', altitude) ||
-        !ReadBareWholeNumber(text, i, ' ', north)) {
-      return false;
-    }
+    float east, north;
+    if (!ReadBarePoint(text, i, east, north)) return false;
     points.emplace_back(east, north);
     if (i < text.size() && text[i] == ')') return true;
   }

@@ -256,9 +256,13 @@ bool ReadBareContinuation(std::string_view line, float& east, float& north) {
   } else {
     return false;
   }
+  return ReadBarePoint(line, i, east, north) && line.substr(i) == ")";
+}
+
+bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& north) {
   float altitude;
-  return ReadBareWholeNumber(line, i, ' ', east) && ReadBareWholeNumber(line, i, ' ', altitude) &&
-         ReadBareWholeNumber(line, i, ' ', north) && line.substr(i) == ")";
+  return ReadBareWholeNumber(text, i, ' ', east) && ReadBareWholeNumber(text, i, ' ', altitude) &&
+         ReadBareWholeNumber(text, i, ' ', north);
 }
 
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,

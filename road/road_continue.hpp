@@ -30,6 +30,10 @@ bool ReadPlainContinuation(std::string_view statement, float& east, float& north
 // single blanks, and « )». Such a line is read as every other line reads
 // it; false for any other line.
 bool ReadBareContinuation(std::string_view line, float& east, float& north);
+// Reads, at i of text, a point in the bare form: east, altitude and north,
+// each a bare whole number (ReadBareWholeNumber) followed by a blank; moves
+// i past it. False, with i anywhere, for any other text.
+bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& north);
 
 // Appends the points of the segment from start to end that lie strictly
 // inside it, densified and mapped, in the order of travel.

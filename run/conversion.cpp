@@ -28,10 +28,6 @@ void RemoveIncompleteOutput(RunFiles& files) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Threads that copy the terrain file's records at the most.
 constexpr unsigned kMostCopyThreads = 4;
 

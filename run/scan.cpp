@@ -100,6 +100,8 @@ void WarnOfMisspeltKeyword(const ConversionState& s) {
 bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::string& statement,
                              float& east, float& north) {
   statement.assign(line);
+  // A line in the bare form is one, as the tests below would find.
+  if (ReadBareContinuation(line, east, north)) return true;
   const long comment = Position(statement, ";");
   if (comment == 1) return false;
   words.Set(statement);
