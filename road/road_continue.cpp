@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "geo/cell_grid.hpp"
@@ -73,50 +74,67 @@ Line LineThrough(const GeoPoint& a, const GeoPoint& b) {
   return {slope, static_cast<double>(a.latitude - static_cast<long double>(slope) * a.longitude)};
 }
 
-// One intermediate point on every sub-grid line strictly between the ends,
-// along the axis that crosses more lines.
-void CutByLines(Segment& g) {
-  const LineSpan xs =
-      LineIndices(SubGridX(g.start.longitude), SubGridX(g.end.longitude), g.start.longitude,
-                  g.end.longitude);
-  const LineSpan ys = LineIndices(SubGridY(g.start.latitude), SubGridY(g.end.latitude),
-                                  g.start.latitude, g.end.latitude);
-  const Line line = LineThrough(g.start, g.end);
+// How the sub-grid lines of the axis that crosses more of them cut a
+// segment: that axis, the line before the first point and the step to the
+// next, and the number of lines strictly between the first and the last.
+struct LineCut {
+  Segment::Lines lines = Segment::Lines::kNone;
+  float before = 0;
+  float step = 0;
+  std::size_t count = 0;
+  Line line;
+};
+
+LineCut CutOf(const GeoPoint& start, const GeoPoint& end) {
+  const LineSpan xs = LineIndices(SubGridX(start.longitude), SubGridX(end.longitude),
+                                  start.longitude, end.longitude);
+  const LineSpan ys = LineIndices(SubGridY(start.latitude), SubGridY(end.latitude),
+                                  start.latitude, end.latitude);
+  const Line line = LineThrough(start, end);
   const float xStep = xs.first <= xs.last ? 1.0f : -1.0f;
   const float yStep = ys.first <= ys.last ? 1.0f : -1.0f;
   const float xSpan = std::fabs(xs.last - xs.first);
   const float ySpan = std::fabs(ys.last - ys.first);
   // The lines strictly between the first and the last: span - 1 of them.
-  const auto eachLine = [&g](float first, float step, float span, auto point) {
-    const auto n = static_cast<std::size_t>(span) - 1;
-    g.longitudes.resize(n);
-    g.latitudes.resize(n);
-    float k = first;
-    for (std::size_t i = 0; i < n; ++i) point(i, k += step);
-  };
-  if (xSpan > 2 && g.end.longitude != g.start.longitude && xSpan >= ySpan) {
-    g.lines = Segment::Lines::kColumns;
-    g.firstLine = xs.first + xStep;
-    g.lineStep = xStep;
-    eachLine(xs.first, xStep, xSpan, [&](std::size_t i, float k) {
-      const double longitude = LineLongitude(k);
-      g.longitudes[i] = longitude;
-      g.latitudes[i] =
-          static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept);
-    });
-  } else if (ySpan > 2 && xSpan < ySpan) {
-    g.lines = Segment::Lines::kRows;
-    g.firstLine = ys.first + yStep;
-    g.lineStep = yStep;
-    eachLine(ys.first, yStep, ySpan, [&](std::size_t i, float k) {
-      const double latitude = LineLatitude(k);
-      g.latitudes[i] = latitude;
-      g.longitudes[i] =
-          line.slope != 0
-              ? static_cast<double>((static_cast<long double>(latitude) - line.intercept) /
-                                    line.slope)
-              : g.start.longitude;
-    });
+  if (xSpan > 2 && end.longitude != start.longitude && xSpan >= ySpan) {
+    return {Segment::Lines::kColumns, xs.first, xStep, static_cast<std::size_t>(xSpan) - 1, line};
+  }
+  if (ySpan > 2 && xSpan < ySpan) {
+    return {Segment::Lines::kRows, ys.first, yStep, static_cast<std::size_t>(ySpan) - 1, line};
+  }
+  return {};
+}
+
+// The intermediate point on line k of the cut's axis.
+GeoPoint PointOnLine(const LineCut& cut, const GeoPoint& start, float k) {
+  const Line& line = cut.line;
+  if (cut.lines == Segment::Lines::kColumns) {
+    const double longitude = LineLongitude(k);
+    return {longitude,
+            static_cast<double>(static_cast<long double>(line.slope) * longitude + line.intercept)};
+  }
+  const double latitude = LineLatitude(k);
+  return {line.slope != 0 ? static_cast<double>(
+                                (static_cast<long double>(latitude) - line.intercept) / line.slope)
+                          : start.longitude,
+          latitude};
+}
+
+// One intermediate point on every sub-grid line strictly between the ends,
+// along the axis that crosses more lines.
+void CutByLines(Segment& g) {
+  const LineCut cut = CutOf(g.start, g.end);
+  if (cut.lines == Segment::Lines::kNone) return;
+  g.lines = cut.lines;
+  g.firstLine = cut.before + cut.step;
+  g.lineStep = cut.step;
+  g.longitudes.resize(cut.count);
+  g.latitudes.resize(cut.count);
+  float k = cut.before;
+  for (std::size_t i = 0; i < cut.count; ++i) {
+    const GeoPoint point = PointOnLine(cut, g.start, k += cut.step);
+    g.longitudes[i] = point.longitude;
+    g.latitudes[i] = point.latitude;
   }
 }
 
@@ -155,9 +173,7 @@ bool Between(double a, double v, double b) { return a < v && v < b; }
 
 // A point is used only where it lies strictly between the ends on each
 // axis on which they differ.
-bool InSegment(const Segment& g, double x, double y) {
-  const GeoPoint& a = g.start;
-  const GeoPoint& b = g.end;
+bool InSegment(const GeoPoint& a, const GeoPoint& b, double x, double y) {
   if (a.longitude < b.longitude && !Between(a.longitude, x, b.longitude)) return false;
   if (a.longitude > b.longitude && !Between(b.longitude, x, a.longitude)) return false;
   if (a.latitude < b.latitude && !Between(a.latitude, y, b.latitude)) return false;
@@ -182,6 +198,65 @@ void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GridPoint& 
   }
   points.Append(placed.position);
   if (placed.cell != *s.road.currentCell) CrossCellBorder(s, {point, placed}, next);
+}
+
+// The cell and position of a point on sub-grid line k of the axis given
+// (kNone for a point on no known line): along that axis they follow from
+// the line.
+GridPoint MapOnLine(Segment::Lines lines, float k, const GeoPoint& point) {
+  GridPoint p;
+  if (lines == Segment::Lines::kColumns && MapColumnLine(k, p.column, p.x)) {
+    MapLatitude(point.latitude, p.row, p.y);
+  } else if (lines == Segment::Lines::kRows && MapRowLine(k, p.row, p.y)) {
+    MapLongitude(point.longitude, p.column, p.x);
+  } else {
+    p = MapToCell(point.longitude, point.latitude);
+  }
+  return p;
+}
+
+// DensifyAndMap where the points come in the order of travel as they are
+// made on the lines, which is nearly always so: then ordering them would
+// only round the latitudes through single precision, and each point is
+// rounded, kept or dropped, and mapped at once. False, with points as they
+// were, where they do not.
+bool DensifyAndMapInOrder(const GeoPoint& start, const GeoPoint& end,
+                          std::pmr::vector<SegmentPoint>& points) {
+  const LineCut cut = CutOf(start, end);
+  if (cut.lines == Segment::Lines::kNone) return true;
+  const std::size_t first = points.size();
+  points.reserve(first + cut.count);
+  // The order of travel is that of the longitudes where the ends differ in
+  // longitude, else that of the latitudes.
+  const bool byLongitude = start.longitude != end.longitude;
+  const bool ascending =
+      byLongitude ? start.longitude < end.longitude : start.latitude < end.latitude;
+  // The loop for each axis on its own, so that no point asks which it is.
+  const auto onLines = [&](auto lines) {
+    const LineCut axisCut{lines, cut.before, cut.step, cut.count, cut.line};
+    double keyBefore = 0;
+    bool keptBefore = false;
+    float k = cut.before;
+    for (std::size_t i = 0; i < cut.count; ++i) {
+      GeoPoint point = PointOnLine(axisCut, start, k += cut.step);
+      const double key = byLongitude ? point.longitude : point.latitude;
+      if (i > 0 && (ascending ? !(keyBefore < key) : !(keyBefore > key))) {
+        points.resize(first);
+        return false;
+      }
+      keyBefore = key;
+      if (byLongitude) point.latitude = static_cast<float>(point.latitude);
+      // The point after a kept one is the next on the lines, kept or not.
+      if (keptBefore) points.back().next = point;
+      keptBefore = InSegment(start, end, point.longitude, point.latitude);
+      if (keptBefore) points.push_back({point, MapOnLine(lines, k, point), end});
+    }
+    return true;
+  };
+  using Lines = Segment::Lines;
+  return cut.lines == Lines::kColumns
+             ? onLines(std::integral_constant<Lines, Lines::kColumns>())
+             : onLines(std::integral_constant<Lines, Lines::kRows>());
 }
 
 }  // namespace
@@ -267,26 +342,17 @@ bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& no
 
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
                    std::pmr::vector<SegmentPoint>& points) {
+  if (DensifyAndMapInOrder(start, end, points)) return;
   // Most segments' points fit on the stack.
   std::array<std::byte, 4096> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
   const Segment g = Densify(start, end, &memory);
-  // Along the axis whose lines cut the segment, a point's cell and position
-  // follow from its line.
   points.reserve(points.size() + g.longitudes.size());
   float line = g.firstLine;
   for (std::size_t i = 0; i < g.longitudes.size(); ++i, line += g.lineStep) {
     const GeoPoint point{g.longitudes[i], g.latitudes[i]};
-    if (!InSegment(g, point.longitude, point.latitude)) continue;
-    GridPoint p;
-    if (g.lines == Segment::Lines::kColumns && MapColumnLine(line, p.column, p.x)) {
-      MapLatitude(point.latitude, p.row, p.y);
-    } else if (g.lines == Segment::Lines::kRows && MapRowLine(line, p.row, p.y)) {
-      MapLongitude(point.longitude, p.column, p.x);
-    } else {
-      p = MapToCell(point.longitude, point.latitude);
-    }
-    points.push_back({point, p, g.After(i)});
+    if (!InSegment(start, end, point.longitude, point.latitude)) continue;
+    points.push_back({point, MapOnLine(g.lines, line, point), g.After(i)});
   }
 }
 

@@ -1,6 +1,9 @@
 #include "road/road_continue.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -561,6 +564,82 @@ TEST(SelectionPass, OrderedKeysSwapEachEntryWithItself) {
   const PassResult tie = RunPass(SelectionPass, {1, 2, 2, 3}, true);
   EXPECT_EQ(tie.swaps, (Swaps{{0, 0}, {1, 2}, {2, 2}, {3, 3}}));
   EXPECT_EQ(tie.tags, (std::vector<int>{0, 2, 1, 3}));
+}
+
+// The points of a segment as Densify orders them, each kept where it lies
+// strictly between the ends on every axis on which they differ, mapped by
+// MapToCell, with the point after it.
+std::vector<SegmentPoint> OrderedSegmentPoints(const GeoPoint& a, const GeoPoint& b,
+                                               bool& reordered) {
+  const Segment g = Densify(a, b);
+  reordered = !g.longitudes.empty() && g.lines == Segment::Lines::kNone;
+  const auto between = [](double u, double v, double w) {
+    return u == w || (u < w ? u < v && v < w : w < v && v < u);
+  };
+  std::vector<SegmentPoint> out;
+  for (std::size_t i = 0; i < g.longitudes.size(); ++i) {
+    const GeoPoint p{g.longitudes[i], g.latitudes[i]};
+    if (!between(a.longitude, p.longitude, b.longitude) ||
+        !between(a.latitude, p.latitude, b.latitude)) {
+      continue;
+    }
+    out.push_back({p, MapToCell(p.longitude, p.latitude), g.After(i)});
+  }
+  return out;
+}
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+TEST(DensifyAndMap, MakesThePointsOfTheOrderedSegment) {
+  std::mt19937_64 random(20261225);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double column = 15.0 / 4096, row = 45.0 / 16384;  // one sub-grid line apart
+  // Starts anywhere on the globe, on a line or between lines, and ends at
+  // up to 600 lines away in every direction; some along an axis, some
+  // within a hair of one, where the longitudes made on the rows need not
+  // be strictly ordered.
+  std::vector<std::pair<GeoPoint, GeoPoint>> segments;
+  for (int n = 0; n < 40000; ++n) {
+    GeoPoint a{unit(random) * 359.8 - 179.9, unit(random) * 179.6 - 89.8};
+    if (n % 5 == 0) a.longitude = std::round(a.longitude / column) * column;
+    if (n % 7 == 0) a.latitude = std::round(a.latitude / row) * row;
+    const double reach = n % 3 == 0 ? 600 : 30;
+    GeoPoint b{a.longitude + (unit(random) * 2 - 1) * reach * column,
+               a.latitude + (unit(random) * 2 - 1) * reach * row};
+    switch (n % 10) {
+      case 1: b.longitude = a.longitude; break;
+      case 2: b.latitude = a.latitude; break;
+      case 3: b.longitude = a.longitude + (unit(random) - 0.5) * 1e-9; break;
+      case 4: b.latitude = a.latitude + (unit(random) - 0.5) * 1e-9; break;
+      default: break;
+    }
+    b.longitude = std::clamp(b.longitude, -179.99, 179.99);
+    b.latitude = std::clamp(b.latitude, -89.99, 89.99);
+    segments.push_back({a, b});
+  }
+  int reorderedSegments = 0;
+  for (const auto& [a, b] : segments) {
+    bool reordered = false;
+    const std::vector<SegmentPoint> expected = OrderedSegmentPoints(a, b, reordered);
+    reorderedSegments += reordered;
+    std::pmr::vector<SegmentPoint> made;
+    DensifyAndMap(a, b, made);
+    ASSERT_EQ(made.size(), expected.size()) << a.longitude << " " << a.latitude;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const SegmentPoint &m = made[i], &e = expected[i];
+      ASSERT_EQ(Bits(m.point.longitude), Bits(e.point.longitude));
+      ASSERT_EQ(Bits(m.point.latitude), Bits(e.point.latitude));
+      ASSERT_EQ(Bits(m.next.longitude), Bits(e.next.longitude));
+      ASSERT_EQ(Bits(m.next.latitude), Bits(e.next.latitude));
+      ASSERT_EQ(Bits(m.mapped.column), Bits(e.mapped.column));
+      ASSERT_EQ(Bits(m.mapped.row), Bits(e.mapped.row));
+      ASSERT_EQ(Bits(m.mapped.x), Bits(e.mapped.x));
+      ASSERT_EQ(Bits(m.mapped.y), Bits(e.mapped.y));
+    }
+  }
+  // Segments whose points had to be put in order were among them.
+  EXPECT_GT(reorderedSegments, 0);
 }
 
 }  // namespace
