@@ -184,8 +184,8 @@ bool InSegment(const GeoPoint& a, const GeoPoint& b, double x, double y) {
 // Places the point and appends it; an intermediate point may first open
 // the run's first cell and write out a long buffer. next is the point of
 // the road after it, which a border crossing may look ahead to.
-void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GridPoint& mapped,
-                    const GeoPoint& next, bool intermediate) {
+inline void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GridPoint& mapped,
+                           const GeoPoint& next, bool intermediate) {
   const PlacedPoint placed = PlaceMapped(s.io, point, mapped);
   PointBuffer& points = s.road.points;
   if (intermediate) OpenFirstCell(s, placed.cell);
@@ -215,17 +215,18 @@ GridPoint MapOnLine(Segment::Lines lines, float k, const GeoPoint& point) {
   return p;
 }
 
-// DensifyAndMap where the points come in the order of travel as they are
-// made on the lines, which is nearly always so: then ordering them would
-// only round the latitudes through single precision, and each point is
-// rounded, kept or dropped, and mapped at once. False, with points as they
-// were, where they do not.
-bool DensifyAndMapInOrder(const GeoPoint& start, const GeoPoint& end,
-                          std::pmr::vector<SegmentPoint>& points) {
-  const LineCut cut = CutOf(start, end);
+// Makes the points on the lines of the cut in the order the lines give
+// them, and hands each that lies inside the segment to take, mapped, with
+// the point after it: the next one made (kept or not), or the end. Where
+// that is the order of travel, as nearly always, ordering them would only
+// round the latitudes through single precision, which is done here. With
+// kCheckOrder, false at the first point that is not beyond the one before
+// it in the order of travel, once those before it are handed on; without,
+// only for a segment whose points ComeInOrder.
+template <bool kCheckOrder, typename Take>
+bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint& end,
+                       Take take) {
   if (cut.lines == Segment::Lines::kNone) return true;
-  const std::size_t first = points.size();
-  points.reserve(first + cut.count);
   // The order of travel is that of the longitudes where the ends differ in
   // longitude, else that of the latitudes.
   const bool byLongitude = start.longitude != end.longitude;
@@ -235,28 +236,74 @@ bool DensifyAndMapInOrder(const GeoPoint& start, const GeoPoint& end,
   const auto onLines = [&](auto lines) {
     const LineCut axisCut{lines, cut.before, cut.step, cut.count, cut.line};
     double keyBefore = 0;
-    bool keptBefore = false;
+    // A kept point waits for the one after it.
+    bool holding = false;
+    GeoPoint held{};
+    GridPoint heldMapped{};
     float k = cut.before;
     for (std::size_t i = 0; i < cut.count; ++i) {
       GeoPoint point = PointOnLine(axisCut, start, k += cut.step);
-      const double key = byLongitude ? point.longitude : point.latitude;
-      if (i > 0 && (ascending ? !(keyBefore < key) : !(keyBefore > key))) {
-        points.resize(first);
-        return false;
+      if constexpr (kCheckOrder) {
+        const double key = byLongitude ? point.longitude : point.latitude;
+        if (i > 0 && (ascending ? !(keyBefore < key) : !(keyBefore > key))) return false;
+        keyBefore = key;
       }
-      keyBefore = key;
       if (byLongitude) point.latitude = static_cast<float>(point.latitude);
-      // The point after a kept one is the next on the lines, kept or not.
-      if (keptBefore) points.back().next = point;
-      keptBefore = InSegment(start, end, point.longitude, point.latitude);
-      if (keptBefore) points.push_back({point, MapOnLine(lines, k, point), end});
+      if (holding) take(held, heldMapped, point);
+      holding = InSegment(start, end, point.longitude, point.latitude);
+      if (holding) {
+        held = point;
+        heldMapped = MapOnLine(lines, k, point);
+      }
     }
+    if (holding) take(held, heldMapped, end);
     return true;
   };
   using Lines = Segment::Lines;
   return cut.lines == Lines::kColumns
              ? onLines(std::integral_constant<Lines, Lines::kColumns>())
              : onLines(std::integral_constant<Lines, Lines::kRows>());
+}
+
+// Whether MakePointsInOrder is sure to make the points in the order of
+// travel. The ends of a cut lie at least three lines apart, so its lines
+// follow each other the way the segment runs: the points on column lines,
+// at the exact longitudes k * 15 / 4096, come in order, and so do those on
+// row lines of a segment whose ends share their longitude, ordered by
+// their exact latitudes. On the row lines of any other segment the
+// longitudes (latitude - intercept) / slope are computed: the exact values
+// step by a row's height / slope, and each computed one lies within 2^-52
+// of its value relative (a long double difference and quotient, stored as
+// double), so they grow strictly where the step exceeds 2^-40 of the
+// largest longitude, which leaves a wide margin; only segments within a
+// hair of a meridian do not.
+bool ComeInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint& end) {
+  if (cut.lines != Segment::Lines::kRows || start.longitude == end.longitude) return true;
+  constexpr double kRowHeight = 45.0 / 16384;
+  constexpr double kMargin = 1.0 / (1LL << 40);
+  const double largest = std::fmax(std::fabs(start.longitude), std::fabs(end.longitude)) + 1;
+  return cut.line.slope != 0 && std::fabs(kRowHeight / cut.line.slope) > kMargin * largest;
+}
+
+// DensifyAndMap for the cut of the segment from start to end.
+void DensifyAndMapCut(const LineCut& cut, const GeoPoint& start, const GeoPoint& end,
+                      std::pmr::vector<SegmentPoint>& points) {
+  const std::size_t first = points.size();
+  points.reserve(first + cut.count);
+  const auto append = [&points](const GeoPoint& point, const GridPoint& mapped,
+                                const GeoPoint& next) { points.push_back({point, mapped, next}); };
+  if (MakePointsInOrder<true>(cut, start, end, append)) return;
+  points.resize(first);
+  // Most segments' points fit on the stack.
+  std::array<std::byte, 4096> stack;
+  std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+  const Segment g = Densify(start, end, &memory);
+  float line = g.firstLine;
+  for (std::size_t i = 0; i < g.longitudes.size(); ++i, line += g.lineStep) {
+    const GeoPoint point{g.longitudes[i], g.latitudes[i]};
+    if (!InSegment(start, end, point.longitude, point.latitude)) continue;
+    append(point, MapOnLine(g.lines, line, point), g.After(i));
+  }
 }
 
 }  // namespace
@@ -342,18 +389,11 @@ bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& no
 
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
                    std::pmr::vector<SegmentPoint>& points) {
-  if (DensifyAndMapInOrder(start, end, points)) return;
-  // Most segments' points fit on the stack.
-  std::array<std::byte, 4096> stack;
-  std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
-  const Segment g = Densify(start, end, &memory);
-  points.reserve(points.size() + g.longitudes.size());
-  float line = g.firstLine;
-  for (std::size_t i = 0; i < g.longitudes.size(); ++i, line += g.lineStep) {
-    const GeoPoint point{g.longitudes[i], g.latitudes[i]};
-    if (!InSegment(start, end, point.longitude, point.latitude)) continue;
-    points.push_back({point, MapOnLine(g.lines, line, point), g.After(i)});
-  }
+  DensifyAndMapCut(CutOf(start, end), start, end, points);
+}
+
+bool PointsComeInOrder(const GeoPoint& start, const GeoPoint& end) {
+  return ComeInOrder(CutOf(start, end), start, end);
 }
 
 void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
@@ -400,18 +440,30 @@ void ContinueRoadTo(ConversionState& s, float east, float north) {
   const GridPoint endMapped = MapToCell(end.longitude, end.latitude);
   if (!InGrid(endMapped)) FailOutsideGrid(s.io, end);
 
+  const GeoPoint start = s.road.lastPoint;
   std::array<std::byte, 8192> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
   std::pmr::vector<SegmentPoint> points(&memory);
   if (s.io.log) {
     if (s.io.log->Wants()) {
-      DensifyAndMap(s.road.lastPoint, end, points);
+      DensifyAndMap(start, end, points);
       s.io.log->Keep(inputs, end, endMapped, points);
     }
     s.road.lastPoint = end;
     return;
   }
-  DensifyAndMap(s.road.lastPoint, end, points);
+  const LineCut cut = CutOf(start, end);
+  if (ComeInOrder(cut, start, end)) {
+    // Each point is traced as soon as it is made.
+    MakePointsInOrder<false>(cut, start, end,
+                      [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
+                        PlaceAndAppend(s, point, mapped, next, true);
+                      });
+    PlaceAndAppend(s, end, endMapped, end, false);
+    s.road.lastPoint = end;
+    return;
+  }
+  DensifyAndMapCut(cut, start, end, points);
   TraceSegment(s, points, end, endMapped);
 }
 

@@ -40,6 +40,12 @@ bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& no
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
                    std::pmr::vector<SegmentPoint>& points);
 
+// True where the points of the segment from start to end are sure to come
+// in the order of travel as the sub-grid lines give them, which holds for
+// all but the segments within a hair of a meridian; the road is then traced
+// through each point as it is made.
+bool PointsComeInOrder(const GeoPoint& start, const GeoPoint& end);
+
 // Continues the road through the points of a segment (from the road's last
 // point) to end, which maps to endMapped in the grid, and makes end the
 // road's last point.

@@ -591,7 +591,7 @@ std::vector<SegmentPoint> OrderedSegmentPoints(const GeoPoint& a, const GeoPoint
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
-TEST(DensifyAndMap, MakesThePointsOfTheOrderedSegment) {
+TEST(DensifyAndMap, MakesThePointsOfTheOrderedSegmentAndKnowsWhenTheyComeInOrder) {
   std::mt19937_64 random(20261225);
   std::uniform_real_distribution<double> unit(0, 1);
   const double column = 15.0 / 4096, row = 45.0 / 16384;  // one sub-grid line apart
@@ -623,6 +623,10 @@ TEST(DensifyAndMap, MakesThePointsOfTheOrderedSegment) {
     bool reordered = false;
     const std::vector<SegmentPoint> expected = OrderedSegmentPoints(a, b, reordered);
     reorderedSegments += reordered;
+    // Where the road is traced as the points are made, they need no order.
+    if (PointsComeInOrder(a, b)) {
+      ASSERT_FALSE(reordered) << a.longitude << " " << a.latitude;
+    }
     std::pmr::vector<SegmentPoint> made;
     DensifyAndMap(a, b, made);
     ASSERT_EQ(made.size(), expected.size()) << a.longitude << " " << a.latitude;
