@@ -45,25 +45,21 @@ struct RecordHead {
 
 void AppendLine(std::string& text, std::string_view line) { text.append(line).append("\r\n"); }
 
-// Room for the lines that open or close a section, taken at once.
-constexpr std::size_t kSectionLinesRoom = 128;
+// Room for the lines that open or close a section: the data mark, the
+// separator and the cell's EQU line at most.
+constexpr std::size_t kSectionLinesRoom =
+    2 * vtp::kMaxComputedLine + vtp::kSeparatorLine.size() + 2;
 
-// The lines that open a cell's section, ending with its start line, and
-// those that close one, beginning with its data mark.
-std::string SectionStartLines(const Cell& cell) {
-  std::string lines;
-  lines.reserve(kSectionLinesRoom);
-  AppendLine(lines, "");
-  AppendLine(lines, vtp::CellStartLine(cell));
-  return lines;
+// Writes at out, which has room for kSectionLinesRoom bytes, the lines that
+// open a cell's section, ending with its start line, or those that close
+// one, beginning with its data mark; each returns the end of what it wrote.
+char* WriteSectionStartLines(char* out, const Cell& cell) {
+  return vtp::WriteCellStartLine(vtp::WriteFixedLine(out, ""), cell);
 }
-std::string SectionEndLines(std::size_t cellsKnown, const Cell& current) {
-  std::string lines;
-  lines.reserve(kSectionLinesRoom);
-  AppendLine(lines, vtp::DataMarkLine(cellsKnown));
-  AppendLine(lines, vtp::kSeparatorLine);
-  AppendLine(lines, vtp::CellEquLine(current));
-  return lines;
+char* WriteSectionEndLines(char* out, std::size_t cellsKnown, const Cell& current) {
+  out = vtp::WriteDataMarkLine(out, cellsKnown);
+  out = vtp::WriteFixedLine(out, vtp::kSeparatorLine);
+  return vtp::WriteCellEquLine(out, current);
 }
 
 }  // namespace
@@ -199,6 +195,7 @@ void IndexedTempWriter::Job::Format() {
   Writer out(*this);
   std::string comment;
   std::vector<CellPosition> points;
+  char lines[kSectionLinesRoom];
   std::string_view block(steps);
   while (!block.empty()) {
     const auto step = Take<Step>(block);
@@ -211,13 +208,13 @@ void IndexedTempWriter::Job::Format() {
       case Step::kKnownLines: out.WriteKnownLines(data); break;
       case Step::kSectionStart: {
         const auto cell = Take<Cell>(data);
-        bytes += SectionStartLines(cell);
+        bytes.append(lines, WriteSectionStartLines(lines, cell));
         Mark(Step::kSectionStart, CellKey(cell));
         break;
       }
       case Step::kSectionEnd: {
         const auto cellsKnown = Take<std::size_t>(data);
-        bytes += SectionEndLines(cellsKnown, Take<Cell>(data));
+        bytes.append(lines, WriteSectionEndLines(lines, cellsKnown, Take<Cell>(data)));
         Mark(Step::kSectionEnd);
         break;
       }
@@ -281,13 +278,15 @@ void IndexedTempWriter::WriteKnownLines(std::string_view lines) {
 }
 
 void IndexedTempWriter::WriteSectionStart(const Cell& cell) {
-  if (!queued_) return StartSection(CellKey(cell), SectionStartLines(cell));
-  Queue(Step::kSectionStart, BytesOf(cell));
+  if (queued_) return Queue(Step::kSectionStart, BytesOf(cell));
+  char lines[kSectionLinesRoom];
+  StartSection(CellKey(cell), {lines, WriteSectionStartLines(lines, cell)});
 }
 
 void IndexedTempWriter::WriteSectionEnd(std::size_t cellsKnown, const Cell& current) {
-  if (!queued_) return EndSection(SectionEndLines(cellsKnown, current));
-  Queue(Step::kSectionEnd, BytesOf(cellsKnown), BytesOf(current));
+  if (queued_) return Queue(Step::kSectionEnd, BytesOf(cellsKnown), BytesOf(current));
+  char lines[kSectionLinesRoom];
+  EndSection({lines, WriteSectionEndLines(lines, cellsKnown, current)});
 }
 
 void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition* points,
@@ -325,10 +324,11 @@ void IndexedTempWriter::EndSection(std::string_view lines) {
 void StartCellSection(platform::LineWriter& temp, CellTable& cells, const Cell& cell) {
   // An indexed TEMP.TMP is told what the lines are; any other writer takes
   // them as they are.
-  if (auto* indexed = dynamic_cast<IndexedTempWriter*>(&temp)) {
+  if (IndexedTempWriter* indexed = AsIndexedTemp(temp)) {
     indexed->WriteSectionStart(cell);
   } else {
-    temp.WriteRaw(SectionStartLines(cell));
+    char lines[kSectionLinesRoom];
+    temp.WriteRaw({lines, WriteSectionStartLines(lines, cell)});
   }
   cells.Add(cell);
 }
@@ -336,10 +336,11 @@ void StartCellSection(platform::LineWriter& temp, CellTable& cells, const Cell& 
 void EndCellSection(platform::LineWriter& temp, const CellTable& cells,
                     const std::optional<Cell>& current) {
   const Cell cell = current.value_or(Cell{-1, -1});
-  if (auto* indexed = dynamic_cast<IndexedTempWriter*>(&temp)) {
+  if (IndexedTempWriter* indexed = AsIndexedTemp(temp)) {
     indexed->WriteSectionEnd(cells.size(), cell);
   } else {
-    temp.WriteRaw(SectionEndLines(cells.size(), cell));
+    char lines[kSectionLinesRoom];
+    temp.WriteRaw({lines, WriteSectionEndLines(lines, cells.size(), cell)});
   }
 }
 

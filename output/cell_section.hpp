@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
 
 #include "geo/grid_geometry.hpp"
 #include "output/assembly.hpp"
@@ -28,7 +29,7 @@ namespace traxgen {
 // thread takes them in order, keeps the index and writes them. The bytes and
 // the index are the same either way. A write error comes back from a later
 // call or from Finish.
-class IndexedTempWriter : public platform::LineWriter {
+class IndexedTempWriter final : public platform::LineWriter {
  public:
   explicit IndexedTempWriter(platform::LineWriter& file);
   ~IndexedTempWriter() override;
@@ -72,6 +73,14 @@ class IndexedTempWriter : public platform::LineWriter {
   struct Queued;
   std::unique_ptr<Queued> queued_;
 };
+
+// out as the indexed TEMP.TMP, or null for any other writer. The class is
+// final, so the type compared says what a dynamic_cast would find, without
+// its walk of the class tree on every section and record.
+inline IndexedTempWriter* AsIndexedTemp(platform::LineWriter& out) {
+  if (typeid(out) != typeid(IndexedTempWriter)) return nullptr;
+  return static_cast<IndexedTempWriter*>(&out);
+}
 
 // Opens a section for the cell in TEMP.TMP and records the cell in the
 // table when it is new.

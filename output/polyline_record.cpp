@@ -28,10 +28,11 @@ class RecordText {
   }
   RecordText(const RecordText&) = delete;
   RecordText& operator=(const RecordText&) = delete;
-  void Line(std::string_view line) {
-    end_ = std::copy(line.begin(), line.end(), end_);
-    *end_++ = '\r';
-    *end_++ = '\n';
+  void Line(std::string_view line) { end_ = vtp::WriteFixedLine(end_, line); }
+  // A computed line, written by its writer in vtp.
+  template <typename... Values>
+  void Computed(char* (*write)(char*, Values...), Values... values) {
+    end_ = write(end_, values...);
   }
   void GuidePoint(float x, float y) { end_ = vtp::WriteGuidePointLine(end_, x, y); }
   void RoadPoint(float x, float y) { end_ = vtp::WriteRoadPointLine(end_, x, y); }
@@ -42,8 +43,9 @@ class RecordText {
   }
 
  private:
-  // Room for the lines besides the points, which are below 60 bytes each.
-  static constexpr std::size_t kFixedBytes = 20 * 64;
+  // Room for the lines besides the points, none longer than a computed
+  // line.
+  static constexpr std::size_t kFixedBytes = 20 * vtp::kMaxComputedLine;
   // A record of as many points as a record takes is built on the stack.
   std::array<char, kFixedBytes + (kMaxRecordPoints + 4) * vtp::kMaxPointLine> stack_;
   std::unique_ptr<char[]> heap_;
@@ -59,7 +61,7 @@ void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
   if (n < 2) return;
   const std::size_t m = std::min(n, kMaxRecordPoints);
   // TEMP.TMP as the scan writes it may format the record elsewhere.
-  if (auto* indexed = dynamic_cast<IndexedTempWriter*>(&out)) {
+  if (IndexedTempWriter* indexed = AsIndexedTemp(out)) {
     indexed->WriteRecord(style, points.data(), m);
   } else {
     WriteRecordLines(out, style, points.data(), m);
@@ -83,9 +85,9 @@ void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
   text.Line(vtp::kDataAreaLine);
   text.WriteTo(out);
   out.WriteLine(*style.comment);
-  text.Line(vtp::LayerLine(style.texture));
+  text.Computed(vtp::WriteLayerLine, style.texture);
   text.Line(vtp::kNumTexturesLine);
-  text.Line(vtp::TextureIdLine(style.texture));
+  text.Computed(vtp::WriteTextureIdLine, style.texture);
   text.Line(vtp::kPolyCountLine);
   text.Line("");
 
@@ -107,9 +109,9 @@ void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
   const bool longForm = m > 27;
   if (longForm) {
     text.Line(vtp::kMethodFullLine);
-    text.Line(vtp::MethodExLine(total - 31));
+    text.Computed(vtp::WriteMethodExLine, total - 31);
   } else {
-    text.Line(vtp::MethodLine(total));
+    text.Computed(vtp::WriteMethodLine, total);
     text.Line("");
   }
 
@@ -119,7 +121,7 @@ void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
   // The product of two floats is exact in double; it is floored unrounded.
   const double width =
       std::floor(static_cast<double>(style.scale) * static_cast<double>(style.width));
-  text.Line(vtp::WidthLine(static_cast<float>(width)));
+  text.Computed(vtp::WriteWidthLine, static_cast<float>(width));
   for (std::size_t i = 0; i < m; ++i) text.RoadPoint(points[i].x, points[i].y);
 
   // One guide point after the road, continuing its last segment.

@@ -203,6 +203,13 @@ char* WriteUntabledNumberText(char* out, float x) {
   return out + text.size();
 }
 
+char* WriteUntabledTrimmedNumberText(char* out, float x) {
+  char* end = WriteUntabledNumberText(out, x);
+  if (*out != ' ') return end;
+  std::memmove(out, out + 1, static_cast<std::size_t>(end - out - 1));
+  return end - 1;
+}
+
 void AppendNumberText(std::string& out, float x) {
   char text[kMaxNumberText];
   out.append(text, WriteNumberText(text, x));
@@ -221,9 +228,8 @@ std::string NumberTextD(double x) {
 }
 
 std::string TrimmedNumberText(float x) {
-  std::string text = NumberText(x);
-  if (text[0] == ' ') text.erase(0, 1);
-  return text;
+  char text[kMaxNumberText];
+  return std::string(text, WriteTrimmedNumberText(text, x));
 }
 
 std::string PrintedNumber(float x) { return NumberText(x) + ' '; }

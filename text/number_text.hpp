@@ -38,22 +38,36 @@ struct TabledText {
   char bytes[8];
 };
 extern const std::array<TabledText, kTabled> kTabledTexts;
+// The text of x in the table, or null when the table does not hold x.
+inline const TabledText* TabledTextOf(float x) {
+  if (x >= 1 && x < kTabled) {
+    const auto whole = static_cast<int>(x);
+    if (static_cast<float>(whole) == x) return &kTabledTexts[static_cast<std::size_t>(whole)];
+  }
+  return nullptr;
+}
 }  // namespace number_text
 
-// WriteNumberText for the numbers that the table does not hold.
+// WriteNumberText and WriteTrimmedNumberText for the numbers that the table
+// does not hold.
 char* WriteUntabledNumberText(char* out, float x);
+char* WriteUntabledTrimmedNumberText(char* out, float x);
 // Writes the number text of x at out, which has room for kMaxNumberText
 // bytes, and returns the end of what it wrote.
 inline char* WriteNumberText(char* out, float x) {
-  if (x >= 1 && x < number_text::kTabled) {
-    const auto whole = static_cast<int>(x);
-    if (static_cast<float>(whole) == x) {
-      const number_text::TabledText& t = number_text::kTabledTexts[static_cast<std::size_t>(whole)];
-      std::memcpy(out, t.bytes, 8);  // out has room for kMaxNumberText bytes
-      return out + t.bytes[7];
-    }
+  if (const number_text::TabledText* t = number_text::TabledTextOf(x)) {
+    std::memcpy(out, t->bytes, 8);  // out has room for kMaxNumberText bytes
+    return out + t->bytes[7];
   }
   return WriteUntabledNumberText(out, x);
+}
+// The same without the leading blank, the text of TrimmedNumberText.
+inline char* WriteTrimmedNumberText(char* out, float x) {
+  if (const number_text::TabledText* t = number_text::TabledTextOf(x)) {
+    std::memcpy(out, t->bytes + 1, 7);  // the digits, and bytes past them
+    return out + t->bytes[7] - 1;
+  }
+  return WriteUntabledTrimmedNumberText(out, x);
 }
 // Reads, at i of text, a whole number of one to seven digits with a "-"
 // before it or not, and then the character after; moves i past both. The

@@ -1,6 +1,7 @@
 #include "vtp/line_templates.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "text/number_text.hpp"
 #include "vtp/texture_table.hpp"
@@ -38,39 +39,102 @@ float RowNumber(const Cell& cell) { return static_cast<float>(cell.row); }
 // Counts below 2^24 are exact in single precision.
 float CountNumber(std::size_t n) { return static_cast<float>(n); }
 
+char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+char* EndLine(char* out) {
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+// A line of a writer below as a string, without its line end.
+template <typename Write>
+std::string LineOf(Write write) {
+  char line[kMaxComputedLine];
+  return std::string(line, write(line) - 2);
+}
+
 }  // namespace
 
-std::string CellStartLine(const Cell& cell) {
-  return "VTPStartCellID 0, " + NumberText(ColumnNumber(cell)) + ", " + NumberText(RowNumber(cell));
+char* WriteCellStartLine(char* out, const Cell& cell) {
+  out = Put(out, "VTPStartCellID 0, ");
+  out = WriteNumberText(out, ColumnNumber(cell));
+  out = Put(out, ", ");
+  out = WriteNumberText(out, RowNumber(cell));
+  return EndLine(out);
 }
 
-std::string DataMarkLine(std::size_t number) {
-  return "    datamark_v" + TrimmedNumberText(CountNumber(number)) + "  label word";
+char* WriteDataMarkLine(char* out, std::size_t number) {
+  out = Put(out, "    datamark_v");
+  out = WriteTrimmedNumberText(out, CountNumber(number));
+  return EndLine(Put(out, "  label word"));
 }
 
-std::string CellEquLine(const Cell& cell) {
-  return "Cellv_" + TrimmedNumberText(ColumnNumber(cell)) + "_" +
-         TrimmedNumberText(RowNumber(cell)) + "    EQU  VTPCellID 0, " +
-         NumberText(ColumnNumber(cell)) + ", " + NumberText(RowNumber(cell));
+char* WriteCellEquLine(char* out, const Cell& cell) {
+  out = Put(out, "Cellv_");
+  out = WriteTrimmedNumberText(out, ColumnNumber(cell));
+  *out++ = '_';
+  out = WriteTrimmedNumberText(out, RowNumber(cell));
+  out = Put(out, "    EQU  VTPCellID 0, ");
+  out = WriteNumberText(out, ColumnNumber(cell));
+  out = Put(out, ", ");
+  out = WriteNumberText(out, RowNumber(cell));
+  return EndLine(out);
 }
 
-std::string LayerLine(float texture) {
+char* WriteLayerLine(char* out, float texture) {
   // The layer right-aligned in two places: «VTPLayer  8, 0».
   const int layer = LayerOfTexture(texture);
-  return std::string("        VTPLayer ") + (layer < 10 ? " " : "") + std::to_string(layer) +
-         ", 0";
+  out = Put(out, "        VTPLayer ");
+  if (layer < 10) *out++ = ' ';
+  out = std::to_chars(out, out + kMaxNumberText, layer).ptr;
+  return EndLine(Put(out, ", 0"));
 }
 
+char* WriteTextureIdLine(char* out, float texture) {
+  out = Put(out, "        VTPTextureId ");
+  out = WriteTrimmedNumberText(out, texture);
+  return EndLine(Put(out, ", 0"));
+}
+
+char* WriteMethodLine(char* out, int count) {
+  out = Put(out, "         VTPPolyMethod2 ");
+  out = WriteNumberText(out, static_cast<float>(count));
+  return EndLine(Put(out, ", 1, 0"));
+}
+
+char* WriteMethodExLine(char* out, int extra) {
+  out = Put(out, "         VTPPolyMethod2Ex ");
+  return EndLine(WriteNumberText(out, static_cast<float>(extra)));
+}
+
+char* WriteWidthLine(char* out, float width) {
+  out = Put(out, "      VTPWidePointWidth ");
+  return EndLine(WriteNumberText(out, width));
+}
+
+std::string CellStartLine(const Cell& cell) {
+  return LineOf([&](char* out) { return WriteCellStartLine(out, cell); });
+}
+std::string DataMarkLine(std::size_t number) {
+  return LineOf([&](char* out) { return WriteDataMarkLine(out, number); });
+}
+std::string CellEquLine(const Cell& cell) {
+  return LineOf([&](char* out) { return WriteCellEquLine(out, cell); });
+}
+std::string LayerLine(float texture) {
+  return LineOf([&](char* out) { return WriteLayerLine(out, texture); });
+}
 std::string TextureIdLine(float texture) {
-  return "        VTPTextureId " + TrimmedNumberText(texture) + ", 0";
+  return LineOf([&](char* out) { return WriteTextureIdLine(out, texture); });
 }
-
 std::string MethodLine(int count) {
-  return "         VTPPolyMethod2 " + NumberText(static_cast<float>(count)) + ", 1, 0";
+  return LineOf([&](char* out) { return WriteMethodLine(out, count); });
 }
-
 std::string MethodExLine(int extra) {
-  return "         VTPPolyMethod2Ex " + NumberText(static_cast<float>(extra));
+  return LineOf([&](char* out) { return WriteMethodExLine(out, extra); });
+}
+std::string WidthLine(float width) {
+  return LineOf([&](char* out) { return WriteWidthLine(out, width); });
 }
 
 namespace {
@@ -80,11 +144,11 @@ namespace {
 char* WritePointLine(char* out, float x, std::string_view kind, float y) {
   constexpr std::string_view kHead = "      VTPWidePoint ";
   constexpr std::string_view kTail = ", 0\r\n";
-  out = std::copy(kHead.begin(), kHead.end(), out);
+  out = Put(out, kHead);
   out = WriteNumberText(out, x);
-  out = std::copy(kind.begin(), kind.end(), out);
+  out = Put(out, kind);
   out = WriteNumberText(out, y);
-  return std::copy(kTail.begin(), kTail.end(), out);
+  return Put(out, kTail);
 }
 
 constexpr std::string_view kGuideKind = ", 1, ";
@@ -109,8 +173,6 @@ char* WriteGuidePointLine(char* out, float x, float y) {
 char* WriteRoadPointLine(char* out, float x, float y) {
   return WritePointLine(out, x, kRoadKind, y);
 }
-
-std::string WidthLine(float width) { return "      VTPWidePointWidth " + NumberText(width); }
 
 std::string IndexHeaderLine(std::size_t cells) {
   return "  VTPIndexHeader " + NumberText(CountNumber(cells)) + ", VTPIndexData, VTPStart";

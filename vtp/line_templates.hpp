@@ -3,6 +3,7 @@
 // each with an example of the line it gives.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -65,6 +66,28 @@ std::string TextureIdLine(float texture);
 std::string MethodLine(int count);
 // «         VTPPolyMethod2Ex  0»
 std::string MethodExLine(int extra);
+// «      VTPWidePointWidth  20»
+std::string WidthLine(float width);
+// The same lines with their CR LF line end, written at out, which has room
+// for kMaxComputedLine bytes; each returns the end of what it wrote. The
+// functions above give what these write, without the line end.
+inline constexpr std::size_t kMaxComputedLine = 48 + 4 * kMaxNumberText;
+char* WriteCellStartLine(char* out, const Cell& cell);
+char* WriteDataMarkLine(char* out, std::size_t number);
+char* WriteCellEquLine(char* out, const Cell& cell);
+char* WriteLayerLine(char* out, float texture);
+char* WriteTextureIdLine(char* out, float texture);
+char* WriteMethodLine(char* out, int count);
+char* WriteMethodExLine(char* out, int extra);
+char* WriteWidthLine(char* out, float width);
+// A fixed line (one of the constants above, or an empty one) with its CR LF
+// line end, written at out, which has room for it; returns the end.
+inline char* WriteFixedLine(char* out, std::string_view line) {
+  out = std::copy(line.begin(), line.end(), out);
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
 // «      VTPWidePoint  4998, 1,  6000, 0» (GuidePointLine) and
 // «      VTPWidePoint  5000, 0,  6000, 0» (RoadPointLine), appended to out.
 void AppendGuidePointLine(std::string& out, float x, float y);
@@ -74,8 +97,6 @@ void AppendRoadPointLine(std::string& out, float x, float y);
 inline constexpr std::size_t kMaxPointLine = 30 + 2 * kMaxNumberText;
 char* WriteGuidePointLine(char* out, float x, float y);
 char* WriteRoadPointLine(char* out, float x, float y);
-// «      VTPWidePointWidth  20»
-std::string WidthLine(float width);
 // «  VTPIndexHeader  3, VTPIndexData, VTPStart»
 std::string IndexHeaderLine(std::size_t cells);
 // «    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1» for

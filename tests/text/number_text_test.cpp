@@ -116,6 +116,22 @@ TEST(NumberText, TrimmedAndPrinted) {
   EXPECT_EQ(PrintedNumber(-0.25f), "-.25 ");
 }
 
+// The trimmed writer gives the number text without its blank sign place,
+// for the whole numbers in the table and around it as for every other text.
+TEST(NumberText, WrittenTrimmed) {
+  char text[traxgen::kMaxNumberText];
+  const auto trimmed = [](const std::string& full) { return full[0] == ' ' ? full.substr(1) : full; };
+  for (const auto& c : kFloatCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::string(text, traxgen::WriteTrimmedNumberText(text, c.value)), trimmed(c.text));
+  }
+  for (int v = -20000; v <= 20000; ++v) {
+    const auto x = static_cast<float>(v);
+    ASSERT_EQ(std::string(text, traxgen::WriteTrimmedNumberText(text, x)), trimmed(NumberText(x)))
+        << v;
+  }
+}
+
 TEST(NumberText, AppendKeepsWhatIsThereAndMatchesNumberText) {
   std::string out = "x=";
   std::string expected = "x=";

@@ -1,5 +1,7 @@
 #include "vtp/line_templates.hpp"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,99 @@ TEST(LineTemplates, ComputedLines) {
     EXPECT_EQ(c.line, c.expected);
   }
   EXPECT_EQ(std::string(kSeparatorLine), "; " + std::string(105, '-'));
+}
+
+// What a writer of a computed line writes, given room of exactly
+// kMaxComputedLine bytes (on the heap, so that the sanitizer sees a write
+// past it).
+template <typename... Params, typename... Values>
+std::string Written(char* (*write)(char*, Params...), Values... values) {
+  const auto room = std::make_unique<char[]>(kMaxComputedLine);
+  char* const end = write(room.get(), values...);
+  EXPECT_LE(end - room.get(), static_cast<std::ptrdiff_t>(kMaxComputedLine));
+  return std::string(room.get(), end);
+}
+
+// The lines of a cell section: each writer writes the text with CR LF, and
+// the string form is that text. Columns and rows of one to three digits, 0,
+// beyond the table of number texts, and the longest number texts.
+TEST(LineTemplates, WrittenCellLines) {
+  struct CellCase {
+    Cell cell;
+    const char* start;
+    const char* equ;
+  };
+  const CellCase cells[] = {
+      {{0, 5}, "VTPStartCellID 0,  0,  5", "Cellv_0_5    EQU  VTPCellID 0,  0,  5"},
+      {{7, 24}, "VTPStartCellID 0,  7,  24", "Cellv_7_24    EQU  VTPCellID 0,  7,  24"},
+      {{24, 208}, "VTPStartCellID 0,  24,  208", "Cellv_24_208    EQU  VTPCellID 0,  24,  208"},
+      {{999, 10}, "VTPStartCellID 0,  999,  10", "Cellv_999_10    EQU  VTPCellID 0,  999,  10"},
+      {{-1, -1}, "VTPStartCellID 0, -1, -1", "Cellv_-1_-1    EQU  VTPCellID 0, -1, -1"},
+      {{16383, 16384}, "VTPStartCellID 0,  16383,  16384",
+       "Cellv_16383_16384    EQU  VTPCellID 0,  16383,  16384"},
+      {{-123456789, -123456789}, "VTPStartCellID 0, -1.234568E+08, -1.234568E+08",
+       "Cellv_-1.234568E+08_-1.234568E+08    EQU  VTPCellID 0, -1.234568E+08, -1.234568E+08"},
+  };
+  for (const CellCase& c : cells) {
+    SCOPED_TRACE(c.equ);
+    EXPECT_EQ(Written(WriteCellStartLine, c.cell), std::string(c.start) + "\r\n");
+    EXPECT_EQ(Written(WriteCellEquLine, c.cell), std::string(c.equ) + "\r\n");
+    EXPECT_EQ(CellStartLine(c.cell), c.start);
+    EXPECT_EQ(CellEquLine(c.cell), c.equ);
+  }
+  struct MarkCase {
+    std::size_t number;
+    const char* line;
+  };
+  const MarkCase marks[] = {
+      {0, "    datamark_v0  label word"},
+      {9, "    datamark_v9  label word"},
+      {16383, "    datamark_v16383  label word"},
+      {16384, "    datamark_v16384  label word"},
+      {123456789, "    datamark_v1.234568E+08  label word"},
+  };
+  for (const MarkCase& c : marks) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Written(WriteDataMarkLine, c.number), std::string(c.line) + "\r\n");
+    EXPECT_EQ(DataMarkLine(c.number), c.line);
+  }
+}
+
+// The computed lines of a record's head, as written with CR LF and as
+// strings: layers below and above 10, textures and widths in and beyond the
+// table of number texts, both method forms.
+TEST(LineTemplates, WrittenRecordHeadLines) {
+  struct Case {
+    std::string written;
+    std::string line;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {Written(WriteLayerLine, 4.0f), LayerLine(4), "        VTPLayer  8, 0"},
+      {Written(WriteLayerLine, 3.0f), LayerLine(3), "        VTPLayer 16, 0"},
+      {Written(WriteLayerLine, 7.0f), LayerLine(7), "        VTPLayer 31, 0"},
+      {Written(WriteTextureIdLine, 0.0f), TextureIdLine(0), "        VTPTextureId 0, 0"},
+      {Written(WriteTextureIdLine, 4.0f), TextureIdLine(4), "        VTPTextureId 4, 0"},
+      {Written(WriteTextureIdLine, 2.5f), TextureIdLine(2.5f), "        VTPTextureId 2.5, 0"},
+      {Written(WriteTextureIdLine, -3.0f), TextureIdLine(-3), "        VTPTextureId -3, 0"},
+      {Written(WriteTextureIdLine, 16384.0f), TextureIdLine(16384),
+       "        VTPTextureId 16384, 0"},
+      {Written(WriteTextureIdLine, -1.2345678e-30f), TextureIdLine(-1.2345678e-30f),
+       "        VTPTextureId -1.234568E-30, 0"},
+      {Written(WriteMethodLine, 5), MethodLine(5), "         VTPPolyMethod2  5, 1, 0"},
+      {Written(WriteMethodLine, 30), MethodLine(30), "         VTPPolyMethod2  30, 1, 0"},
+      {Written(WriteMethodExLine, 0), MethodExLine(0), "         VTPPolyMethod2Ex  0"},
+      {Written(WriteMethodExLine, 127), MethodExLine(127), "         VTPPolyMethod2Ex  127"},
+      {Written(WriteWidthLine, 0.0f), WidthLine(0), "      VTPWidePointWidth  0"},
+      {Written(WriteWidthLine, 20.0f), WidthLine(20), "      VTPWidePointWidth  20"},
+      {Written(WriteWidthLine, 20000.0f), WidthLine(20000), "      VTPWidePointWidth  20000"},
+      {Written(WriteWidthLine, -1e30f), WidthLine(-1e30f), "      VTPWidePointWidth -1E+30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(c.written, std::string(c.expected) + "\r\n");
+    EXPECT_EQ(c.line, c.expected);
+  }
 }
 
 }  // namespace
