@@ -374,7 +374,9 @@ TEST(ReadNumber, PlainOperandsAgreeWithStrtod) {
     if (random() % 3 == 0) {
       text.insert(text.size() - random() % (digits + 1), 1, '.');
     }
-    if (random() % 8 == 0) text += "e" + std::to_string(static_cast<int>(random() % 20) - 10);
+    if (random() % 8 == 0) {
+      text.append(1, 'e').append(std::to_string(static_cast<int>(random() % 20) - 10));
+    }
     text.append(random() % 3, ' ');
     expectSame(text);
   }
