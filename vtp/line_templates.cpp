@@ -139,39 +139,18 @@ std::string WidthLine(float width) {
 
 namespace {
 
-// «      VTPWidePoint » x kind y «, 0» and CR LF: 19 + 5 + 5 bytes and the two
-// numbers.
-char* WritePointLine(char* out, float x, std::string_view kind, float y) {
-  constexpr std::string_view kHead = "      VTPWidePoint ";
-  constexpr std::string_view kTail = ", 0\r\n";
-  out = Put(out, kHead);
-  out = WriteNumberText(out, x);
-  out = Put(out, kind);
-  out = WriteNumberText(out, y);
-  return Put(out, kTail);
-}
-
-constexpr std::string_view kGuideKind = ", 1, ";
-constexpr std::string_view kRoadKind = ", 0, ";
-
 void AppendPointLine(std::string& out, float x, std::string_view kind, float y) {
   char line[kMaxPointLine];
-  out.append(line, WritePointLine(line, x, kind, y) - 2);  // without the line end
+  out.append(line, point_line::Write(line, x, kind, y) - 2);  // without the line end
 }
 
 }  // namespace
 
 void AppendGuidePointLine(std::string& out, float x, float y) {
-  AppendPointLine(out, x, kGuideKind, y);
+  AppendPointLine(out, x, point_line::kGuideKind, y);
 }
 void AppendRoadPointLine(std::string& out, float x, float y) {
-  AppendPointLine(out, x, kRoadKind, y);
-}
-char* WriteGuidePointLine(char* out, float x, float y) {
-  return WritePointLine(out, x, kGuideKind, y);
-}
-char* WriteRoadPointLine(char* out, float x, float y) {
-  return WritePointLine(out, x, kRoadKind, y);
+  AppendPointLine(out, x, point_line::kRoadKind, y);
 }
 
 std::string IndexHeaderLine(std::size_t cells) {

@@ -95,8 +95,27 @@ void AppendRoadPointLine(std::string& out, float x, float y);
 // The same lines with their CR LF line end, written at out, which has room
 // for kMaxPointLine bytes; each returns the end of what it wrote.
 inline constexpr std::size_t kMaxPointLine = 30 + 2 * kMaxNumberText;
-char* WriteGuidePointLine(char* out, float x, float y);
-char* WriteRoadPointLine(char* out, float x, float y);
+namespace point_line {
+inline constexpr std::string_view kGuideKind = ", 1, ";
+inline constexpr std::string_view kRoadKind = ", 0, ";
+// «      VTPWidePoint » x kind y «, 0» and CR LF: 19 + 5 + 5 bytes and the
+// two numbers. Inline, as a record writes one for each of its points.
+inline char* Write(char* out, float x, std::string_view kind, float y) {
+  constexpr std::string_view kHead = "      VTPWidePoint ";
+  constexpr std::string_view kTail = ", 0\r\n";
+  out = std::copy(kHead.begin(), kHead.end(), out);
+  out = WriteNumberText(out, x);
+  out = std::copy(kind.begin(), kind.end(), out);
+  out = WriteNumberText(out, y);
+  return std::copy(kTail.begin(), kTail.end(), out);
+}
+}  // namespace point_line
+inline char* WriteGuidePointLine(char* out, float x, float y) {
+  return point_line::Write(out, x, point_line::kGuideKind, y);
+}
+inline char* WriteRoadPointLine(char* out, float x, float y) {
+  return point_line::Write(out, x, point_line::kRoadKind, y);
+}
 // «  VTPIndexHeader  3, VTPIndexData, VTPStart»
 std::string IndexHeaderLine(std::size_t cells);
 // «    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1» for
