@@ -203,7 +203,7 @@ inline void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const Grid
 // The cell and position of a point on sub-grid line k of the axis given
 // (kNone for a point on no known line): along that axis they follow from
 // the line.
-GridPoint MapOnLine(Segment::Lines lines, float k, const GeoPoint& point) {
+inline GridPoint MapOnLine(Segment::Lines lines, float k, const GeoPoint& point) {
   GridPoint p;
   if (lines == Segment::Lines::kColumns && MapColumnLine(k, p.column, p.x)) {
     MapLatitude(point.latitude, p.row, p.y);
@@ -441,30 +441,39 @@ void ContinueRoadTo(ConversionState& s, float east, float north) {
   if (!InGrid(endMapped)) FailOutsideGrid(s.io, end);
 
   const GeoPoint start = s.road.lastPoint;
-  std::array<std::byte, 8192> stack;
-  std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
-  std::pmr::vector<SegmentPoint> points(&memory);
+  // Most segments' points fit on the stack.
+  const auto onStack = [](auto work) {
+    std::array<std::byte, 8192> stack;
+    std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+    std::pmr::vector<SegmentPoint> points(&memory);
+    work(points);
+  };
   if (s.io.log) {
+    // A thread's own run over the source works the segments out for the
+    // scan, as long as its log wants them.
     if (s.io.log->Wants()) {
-      DensifyAndMap(start, end, points);
-      s.io.log->Keep(inputs, end, endMapped, points);
+      onStack([&](std::pmr::vector<SegmentPoint>& points) {
+        DensifyAndMap(start, end, points);
+        s.io.log->Keep(inputs, end, endMapped, points);
+      });
     }
     s.road.lastPoint = end;
     return;
   }
   const LineCut cut = CutOf(start, end);
-  if (ComeInOrder(cut, start, end)) {
-    // Each point is traced as soon as it is made.
-    MakePointsInOrder<false>(cut, start, end,
-                      [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
-                        PlaceAndAppend(s, point, mapped, next, true);
-                      });
-    PlaceAndAppend(s, end, endMapped, end, false);
-    s.road.lastPoint = end;
-    return;
+  if (!ComeInOrder(cut, start, end)) {
+    return onStack([&](std::pmr::vector<SegmentPoint>& points) {
+      DensifyAndMapCut(cut, start, end, points);
+      TraceSegment(s, points, end, endMapped);
+    });
   }
-  DensifyAndMapCut(cut, start, end, points);
-  TraceSegment(s, points, end, endMapped);
+  // Each point is traced as soon as it is made.
+  MakePointsInOrder<false>(
+      cut, start, end, [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
+        PlaceAndAppend(s, point, mapped, next, true);
+      });
+  PlaceAndAppend(s, end, endMapped, end, false);
+  s.road.lastPoint = end;
 }
 
 }  // namespace traxgen
