@@ -88,6 +88,18 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
   }
 }
 
+// A continuation in the bare form (ReadBareContinuation), alone on its line
+// or followed by « ;» and a comment that does not name a coastline. The
+// comment is cut before the keyword tests, and only a coastline in it would
+// set a hint, so the line is read as the bare form would be.
+bool ReadBareContinuationLine(std::string_view line, float& east, float& north) {
+  const std::size_t comment = line.find(';');
+  if (comment == std::string_view::npos) return ReadBareContinuation(line, east, north);
+  return comment > 0 && line[comment - 1] == ' ' &&
+         !ContainsKeyword(line.substr(comment), kCoastline.text) &&
+         ReadBareContinuation(line.substr(0, comment - 1), east, north);
+}
+
 void WarnOfMisspeltKeyword(const ConversionState& s) {
   const Misspelling slip = FindMisspeltKeyword(s.statement);
   if (slip.word.empty()) return;
@@ -101,7 +113,7 @@ bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::str
                              float& east, float& north) {
   statement.assign(line);
   // A line in the bare form is one, as the tests below would find.
-  if (ReadBareContinuation(line, east, north)) return true;
+  if (ReadBareContinuationLine(line, east, north)) return true;
   const long comment = Position(statement, ";");
   if (comment == 1) return false;
   words.Set(statement);
@@ -137,7 +149,7 @@ bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::str
 void ScanLine(ConversionState& s, KeywordText& words) {
   // Most lines of a large source are continuations of one form, which the
   // keyword tests would only hand to the continuation.
-  if (float east, north; s.road.count > 0 && ReadBareContinuation(s.statement, east, north)) {
+  if (float east, north; s.road.count > 0 && ReadBareContinuationLine(s.statement, east, north)) {
     return ContinueRoadTo(s, east, north);
   }
   const long comment = Position(s.statement, ";");

@@ -1,6 +1,7 @@
 #include "run/scan.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,41 @@ TEST(ScanLines, RoadContWithACoastlineComment) {
   // The handler got the text before ";", its trailing blank included.
   EXPECT_EQ(f.s.statement, "RoadCont( 100 0 0 ) ");
   EXPECT_EQ(f.s.road.points.size(), 2);
+}
+
+TEST(ScanLines, ContinuationsWithATrailingComment) {
+  struct Case {
+    const char* line;
+    float coastlineTexture;
+  };
+  // Each ends the road where the bare continuation does; only a coastline
+  // in the comment sets a hint.
+  const Case cases[] = {
+      {"RoadCont( 100 0 -50 ) ; bend", 0},
+      {"RoadCont( 100 0 -50 ); bend", 0},
+      {"RoadCont( 100 0 -50 ) ; RoadCont( 7 0 7 ) island", 0},
+      {"RoadCont( 100 0 -50 ) ;", 0},
+      {"RoadCont( 100 0 -50 ) ; the CoastLine bends", 4},
+  };
+  const auto scanned = [](const std::string& line) {
+    auto f = std::make_unique<StateFixture>(std::string(kRefPoint) +
+                                            "\r\nRRStart( 4 5 0 0 0 )\r\n" + line + "\r\n");
+    Scan(*f);
+    return f;
+  };
+  const auto bare = scanned("RoadCont( 100 0 -50 )");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto f = scanned(c.line);
+    EXPECT_EQ(f->s.hints.pendingCoastlineTexture, c.coastlineTexture);
+    EXPECT_EQ(f->s.road.lastPoint.longitude, bare->s.road.lastPoint.longitude);
+    EXPECT_EQ(f->s.road.lastPoint.latitude, bare->s.road.lastPoint.latitude);
+    ASSERT_EQ(f->s.road.points.size(), bare->s.road.points.size());
+    for (std::size_t i = 0; i < f->s.road.points.size(); ++i) {
+      EXPECT_EQ(f->s.road.points[i].x, bare->s.road.points[i].x);
+      EXPECT_EQ(f->s.road.points[i].y, bare->s.road.points[i].y);
+    }
+  }
 }
 
 // What each line reached is seen in the counters of its handlers: RefPoint
