@@ -1,6 +1,7 @@
 #include "road/road_continue.hpp"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
@@ -48,16 +49,38 @@ struct LineSpan {
 
 // A start or end that lies less than half a line before the next line in
 // the direction of travel moves on.
-LineSpan LineIndices(long double start, long double end, double from, double to) {
-  if (from < to) {
-    return {static_cast<float>(FloorExact(start + 0.5L)), static_cast<float>(FloorExact(end))};
-  }
-  if (from > to) {
-    return {static_cast<float>(FloorExact(start)), static_cast<float>(FloorExact(end + 0.5L))};
-  }
-  const auto line = static_cast<float>(FloorExact(start));
+template <typename LineFloor>
+LineSpan LineIndices(double from, double to, LineFloor lineFloor) {
+  if (from < to) return {lineFloor(from, true), lineFloor(to, false)};
+  if (from > to) return {lineFloor(from, false), lineFloor(to, true)};
+  const float line = lineFloor(from, false);
   return {line, line};
 }
+
+// floor(g) or floor(g + 1/2) of the unrounded sub-grid coordinate g of
+// degrees (subGrid), with linesPerDegree its factor. In double, degrees *
+// linesPerDegree (+ 1/2) lies within 2^-35 of the extended value for |g|
+// below 2^16: the factor and the product are rounded by 2^-53 relative
+// each and the sum by 2^-37, the extended quotient and sum by 2^-64
+// relative and 2^-48. Where it lies 2^-30 or more from every whole number,
+// both have the same floor; elsewhere the extended value is floored.
+float LineFloor(double degrees, double linesPerDegree, long double (*subGrid)(double),
+                bool half) {
+  if constexpr (FLT_EVAL_METHOD == 0) {
+    const double g = degrees * linesPerDegree + (half ? 0.5 : 0.0);
+    if (g > -65536 && g < 65536) {
+      const auto whole = static_cast<double>(static_cast<long>(g));  // toward zero
+      const double floor = g < whole ? whole - 1 : whole;
+      constexpr double kMargin = 1.0 / (1 << 30);
+      if (g - floor >= kMargin && floor + 1 - g >= kMargin) return static_cast<float>(floor);
+    }
+  }
+  return static_cast<float>(FloorExact(subGrid(degrees) + (half ? 0.5L : 0.0L)));
+}
+float ColumnLine(double longitude, bool half) {
+  return LineFloor(longitude, 98304.0 / 360, SubGridX, half);
+}
+float RowLine(double latitude, bool half) { return LineFloor(latitude, 65536.0 / 180, SubGridY, half); }
 
 // The line y = slope * x + intercept through both ends, in degrees; both
 // are 0 for a segment without extent in longitude.
@@ -86,10 +109,8 @@ struct LineCut {
 };
 
 LineCut CutOf(const GeoPoint& start, const GeoPoint& end) {
-  const LineSpan xs = LineIndices(SubGridX(start.longitude), SubGridX(end.longitude),
-                                  start.longitude, end.longitude);
-  const LineSpan ys = LineIndices(SubGridY(start.latitude), SubGridY(end.latitude),
-                                  start.latitude, end.latitude);
+  const LineSpan xs = LineIndices(start.longitude, end.longitude, ColumnLine);
+  const LineSpan ys = LineIndices(start.latitude, end.latitude, RowLine);
   const Line line = LineThrough(start, end);
   const float xStep = xs.first <= xs.last ? 1.0f : -1.0f;
   const float yStep = ys.first <= ys.last ? 1.0f : -1.0f;
@@ -391,6 +412,9 @@ void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
                    std::pmr::vector<SegmentPoint>& points) {
   DensifyAndMapCut(CutOf(start, end), start, end, points);
 }
+
+float ColumnLineFloor(double longitude, bool half) { return ColumnLine(longitude, half); }
+float RowLineFloor(double latitude, bool half) { return RowLine(latitude, half); }
 
 bool PointsComeInOrder(const GeoPoint& start, const GeoPoint& end) {
   return ComeInOrder(CutOf(start, end), start, end);

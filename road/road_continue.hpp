@@ -40,6 +40,13 @@ bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& no
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
                    std::pmr::vector<SegmentPoint>& points);
 
+// The sub-grid column line at or before a longitude, and the row line at or
+// before a latitude, or before the point half a line further (half):
+// floor(g) or floor(g + 1/2) of the unrounded sub-grid coordinate g,
+// longitude * 4 * 24576 / 360 or latitude * 4 * 16384 / 180.
+float ColumnLineFloor(double longitude, bool half);
+float RowLineFloor(double latitude, bool half);
+
 // True where the points of the segment from start to end are sure to come
 // in the order of travel as the sub-grid lines give them, which holds for
 // all but the segments within a hair of a meridian; the road is then traced

@@ -566,6 +566,38 @@ TEST(SelectionPass, OrderedKeysSwapEachEntryWithItself) {
   EXPECT_EQ(tie.tags, (std::vector<int>{0, 2, 1, 3}));
 }
 
+TEST(LineFloor, AgreesWithTheExtendedSubGridCoordinate) {
+  struct Axis {
+    float (*lineFloor)(double, bool);
+    long double (*coordinate)(double);  // unrounded, in the order evaluated
+    double degreesPerLine;
+    double limit;
+  };
+  const Axis axes[] = {
+      {ColumnLineFloor, [](double d) { return 4.0L * d * 24576 / 360; }, 15.0 / 4096, 180},
+      {RowLineFloor, [](double d) { return 4.0L * d * 16384 / 180; }, 45.0 / 16384, 90}};
+  std::mt19937_64 random(1225);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const Axis& a : axes) {
+    for (int n = 0; n < 300000; ++n) {
+      double degrees = unit(random) * a.limit;
+      // Also on a line or half a line, and a few steps of the last bit off it.
+      if (n % 3 != 0) degrees = std::round(degrees / a.degreesPerLine * 2) / 2 * a.degreesPerLine;
+      if (n % 3 == 2) {
+        const int steps = static_cast<int>(random() % 7) - 3;
+        for (int i = 0; i < std::abs(steps); ++i) {
+          degrees = std::nextafter(degrees, steps > 0 ? 1e9 : -1e9);
+        }
+      }
+      for (const bool half : {false, true}) {
+        const long double g = a.coordinate(degrees);
+        const auto expected = static_cast<float>(FloorExact(half ? g + 0.5L : g));
+        ASSERT_EQ(a.lineFloor(degrees, half), expected) << degrees << " " << half;
+      }
+    }
+  }
+}
+
 // The points of a segment as Densify orders them, each kept where it lies
 // strictly between the ends on every axis on which they differ, mapped by
 // MapToCell, with the point after it.
