@@ -390,6 +390,12 @@ bool ReadPlainContinuation(std::string_view statement, float& east, float& north
 }
 
 bool ReadBareContinuation(std::string_view line, float& east, float& north) {
+  std::string_view rest;
+  return ReadBareContinuationStart(line, east, north, rest) && rest.empty();
+}
+
+bool ReadBareContinuationStart(std::string_view line, float& east, float& north,
+                               std::string_view& rest) {
   constexpr std::string_view kRoad = "RoadCont( ", kRiver = "RiverCont( ";
   std::size_t i;
   if (line.starts_with(kRoad)) {
@@ -399,7 +405,9 @@ bool ReadBareContinuation(std::string_view line, float& east, float& north) {
   } else {
     return false;
   }
-  return ReadBarePoint(line, i, east, north) && line.substr(i) == ")";
+  if (!ReadBarePoint(line, i, east, north) || i >= line.size() || line[i] != ')') return false;
+  rest = line.substr(i + 1);
+  return true;
 }
 
 bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& north) {

@@ -30,6 +30,10 @@ bool ReadPlainContinuation(std::string_view statement, float& east, float& north
 // single blanks, and « )». Such a line is read as every other line reads
 // it; false for any other line.
 bool ReadBareContinuation(std::string_view line, float& east, float& north);
+// The same for a line that begins with such a continuation; rest is what
+// follows its « )».
+bool ReadBareContinuationStart(std::string_view line, float& east, float& north,
+                               std::string_view& rest);
 // Reads, at i of text, a point in the bare form: east, altitude and north,
 // each a bare whole number (ReadBareWholeNumber) followed by a blank; moves
 // i past it. False, with i anywhere, for any other text.

@@ -93,11 +93,9 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
 // comment is cut before the keyword tests, and only a coastline in it would
 // set a hint, so the line is read as the bare form would be.
 bool ReadBareContinuationLine(std::string_view line, float& east, float& north) {
-  const std::size_t comment = line.find(';');
-  if (comment == std::string_view::npos) return ReadBareContinuation(line, east, north);
-  return comment > 0 && line[comment - 1] == ' ' &&
-         !ContainsKeyword(line.substr(comment), kCoastline.text) &&
-         ReadBareContinuation(line.substr(0, comment - 1), east, north);
+  std::string_view rest;
+  if (!ReadBareContinuationStart(line, east, north, rest)) return false;
+  return rest.empty() || (rest.starts_with(" ;") && !ContainsKeyword(rest, kCoastline.text));
 }
 
 void WarnOfMisspeltKeyword(const ConversionState& s) {
