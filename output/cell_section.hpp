@@ -30,7 +30,8 @@ namespace traxgen {
 // call or from Finish.
 class IndexedTempWriter : public platform::LineWriter {
  public:
-  explicit IndexedTempWriter(platform::LineWriter& file);
+  // The index of the sections starts as index, which is empty.
+  explicit IndexedTempWriter(platform::LineWriter& file, CellSectionIndex index = {});
   ~IndexedTempWriter() override;
   IndexedTempWriter(const IndexedTempWriter&) = delete;
   IndexedTempWriter& operator=(const IndexedTempWriter&) = delete;
