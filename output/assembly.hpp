@@ -13,16 +13,16 @@
 
 namespace traxgen {
 
-// Where the records of each cell lie in TEMP.TMP, found from its lines in
-// order. A section's records start after a line that contains
-// "vtpstartcellid" (any case) naming the cell by the numbers after its first
-// and second comma, and run up to the next line that contains "datamark"
-// (any case). While a cell's records are being gathered, a further start
-// line of the same cell is part of them.
-// Builds the index from the lines of TEMP.TMP as they are written (or read).
+// Builds the index of where the records of each cell lie in TEMP.TMP from
+// its lines in order, as they are written (or read). A section's records
+// start after a line that contains "vtpstartcellid" (any case) naming the
+// cell by the numbers after its first and second comma, and run up to the
+// next line that contains "datamark" (any case). While a cell's records are
+// being gathered, a further start line of the same cell is part of them.
 class CellSectionIndexer : public platform::LineConsumer {
  public:
-  // Adds to index, which is empty.
+  // Fills index, which comes empty (with the place of its scratch file and
+  // its bound).
   explicit CellSectionIndexer(CellSectionIndex index = {}) : index_(std::move(index)) {}
   void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) override;
   // What Line does for a start line of cell that ends at next, and for a

@@ -30,7 +30,8 @@ namespace traxgen {
 // call or from Finish.
 class IndexedTempWriter : public platform::LineWriter {
  public:
-  // The index of the sections starts as index, which is empty.
+  // The sections go to index, which comes empty (with the place of its
+  // scratch file and its bound).
   explicit IndexedTempWriter(platform::LineWriter& file, CellSectionIndex index = {});
   ~IndexedTempWriter() override;
   IndexedTempWriter(const IndexedTempWriter&) = delete;

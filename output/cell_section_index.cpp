@@ -63,7 +63,8 @@ void CellSectionIndex::SetAside() {
 std::vector<CellSectionIndex::Cursor> CellSectionIndex::RunStarts() const {
   std::vector<Cursor> cursors(runs_.size());
   if (runs_.empty()) return cursors;
-  const std::size_t ahead = std::max<std::size_t>(1, kReadAheadBytes / sizeof(Entry) / runs_.size());
+  const std::size_t ahead =
+      std::max<std::size_t>(1, kReadAheadBytes / sizeof(Entry) / runs_.size());
   for (std::size_t i = 0; i < runs_.size(); ++i) {
     cursors[i].ahead.reserve(ahead);
     cursors[i].next = runs_[i].first;
@@ -77,7 +78,8 @@ std::vector<CellSectionIndex::Cursor> CellSectionIndex::RunStarts() const {
 const CellSectionIndex::Entry* CellSectionIndex::Peek(Cursor& c) const {
   if (c.at == c.ahead.size()) {
     if (c.next == c.end) return nullptr;
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(c.ahead.capacity(), c.end - c.next));
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(c.ahead.capacity(), c.end - c.next));
     c.ahead.resize(n);
     scratch_->ReadAt(c.next * sizeof(Entry), reinterpret_cast<char*>(c.ahead.data()),
                      n * sizeof(Entry));
@@ -111,7 +113,9 @@ void CellSectionIndex::ForEachRange(std::int32_t key,
 void CellSectionIndex::ForEachEntry(
     const std::function<void(std::int32_t, const ByteRange&)>& take) const {
   for (Cursor& c : RunStarts()) {
-    for (const Entry* e = Peek(c); e != nullptr; ++c.at, e = Peek(c)) take(e->key, {e->begin, e->end});
+    for (const Entry* e = Peek(c); e != nullptr; ++c.at, e = Peek(c)) {
+      take(e->key, {e->begin, e->end});
+    }
   }
   for (const auto& [key, ranges] : held_) {
     for (const ByteRange& r : ranges) take(key, r);

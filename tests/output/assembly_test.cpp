@@ -295,9 +295,9 @@ Cells IndexedCells(const std::string& terrain) {
   return cells;
 }
 
-// Converts a generated source in dir.
-void ConvertGenerated(std::mt19937& random, const ScratchDir& dir) {
-  dir.Write("gen.sca", GeneratedSource(random));
+// Converts source in dir.
+void Convert(const std::string& source, const ScratchDir& dir) {
+  dir.Write("gen.sca", source);
   ScriptedConsole console;
   CurrentDir in(dir.path());
   ASSERT_EQ(RunProgram(console, {"gen.sca"}), kExitConverted) << console.diagnostics;
@@ -306,9 +306,10 @@ void ConvertGenerated(std::mt19937& random, const ScratchDir& dir) {
 TEST(AssembleOutputFile, ConversionsGiveWhatReadingOncePerCellGives) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 40; ++round) {
-    SCOPED_TRACE(round);
+    const std::string source = GeneratedSource(random);
+    SCOPED_TRACE(source);
     ScratchDir dir;
-    ConvertGenerated(random, dir);
+    ASSERT_NO_FATAL_FAILURE(Convert(source, dir));
     const std::string terrain = dir.Read("OUTPUT.ASM");
     const Cells cells = IndexedCells(terrain);
     ASSERT_FALSE(cells.empty());
@@ -322,22 +323,26 @@ TEST(AssembleOutputFile, ConversionsGiveWhatReadingOncePerCellGives) {
 TEST(WriteCellRecords, InPiecesFromRunsItWritesWhatTheConversionWrote) {
   std::mt19937 random(20251225);
   for (int round = 0; round < 8; ++round) {
-    SCOPED_TRACE(round);
+    const std::string source = GeneratedSource(random);
+    SCOPED_TRACE(source);
     ScratchDir dir;
-    ConvertGenerated(random, dir);
+    ASSERT_NO_FATAL_FAILURE(Convert(source, dir));
     const std::string expected = CellRecordsOf(dir.Read("OUTPUT.ASM"));
     const CellTable table = Table(IndexedCells(dir.Read("OUTPUT.ASM")));
     const std::string temp = dir.File("TEMP.TMP");
-    for (const std::size_t held : {std::size_t{1}, std::size_t{3}, CellSectionIndex::kHeldRanges}) {
+    for (const std::size_t held :
+         {std::size_t{1}, std::size_t{3}, CellSectionIndex::kHeldRanges}) {
       CellSectionIndexer indexer(CellSectionIndex(temp, held));
       platform::FileLineReader reader(temp);
       CellSectionIndex index = indexer.Finish(platform::FeedLines(reader, indexer));
       EXPECT_EQ(index.spilled(), held != CellSectionIndex::kHeldRanges);
-      for (const std::size_t pieces : {std::size_t{1}, std::size_t{2}, std::size_t{5}, kLayoutPieces}) {
+      for (const std::size_t pieces :
+           {std::size_t{1}, std::size_t{2}, std::size_t{5}, kLayoutPieces}) {
         for (const unsigned threads : {0u, 3u}) {
           SCOPED_TRACE(std::to_string(held) + " held, layouts of " + std::to_string(pieces) +
                        " pieces on " + std::to_string(threads) + " threads");
-          platform::FileLineWriter out(dir.File("records"), platform::FileLineWriter::Mode::kReplace);
+          platform::FileLineWriter out(dir.File("records"),
+                                       platform::FileLineWriter::Mode::kReplace);
           out.WriteBehindOnThread();
           if (threads > 0) out.WriteLayoutsOnThreads(threads, 100);
           WriteCellRecords(table, index, temp, out, pieces);

@@ -22,7 +22,8 @@ TEST(ScratchFile, ReadsBackWhatWasAppendedAndLeavesNoFile) {
     ScratchFile scratch(dir.File("TEMP.TMP"));
     std::string appended;
     for (int i = 0; i < 3000; ++i) {
-      const std::string piece = std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
+      const std::string piece =
+          std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
       scratch.Append(piece);
       appended += piece;
     }
