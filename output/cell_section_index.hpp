@@ -33,7 +33,8 @@ class CellSectionIndex {
   static constexpr std::size_t kHeldRanges = 128 * 1024;
 
   // The scratch file, when one is needed, lies beside TEMP.TMP at tempPath
-  // where the file system allows (platform::ScratchFile).
+  // (without it, in the current folder) where the file system allows
+  // (platform::ScratchFile).
   CellSectionIndex() = default;
   explicit CellSectionIndex(std::string tempPath, std::size_t heldRanges = kHeldRanges);
 
@@ -65,8 +66,8 @@ class CellSectionIndex {
     std::uint64_t first;
     std::uint64_t count;
   };
-  // Where a run is being read: its next entries, read ahead, and the entry
-  // after them.
+  // Where a run is being read: its entries read ahead and the one of them
+  // to take next, and those still to be read, from entry next up to end.
   struct Cursor {
     std::vector<Entry> ahead;
     std::size_t at = 0;

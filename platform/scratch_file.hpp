@@ -21,17 +21,15 @@ class ScratchFile {
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
-  // Appends bytes; throws FileError naming the file by label().
+  // Appends bytes; throws FileError.
   void Append(std::string_view bytes);
   // Reads length bytes from offset, all of them within what was appended;
   // throws FileError.
   void ReadAt(std::uint64_t offset, char* to, std::size_t length) const;
   std::uint64_t size() const { return size_; }
-  // "scratch file in FOLDER", the folder that holds it.
-  const std::string& label() const { return label_; }
 
  private:
-  std::string label_;
+  std::string label_;  // for messages: "scratch file in FOLDER"
   int fd_ = -1;
   std::string kept_;  // the bytes, where they are kept in memory
   std::uint64_t size_ = 0;
