@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 3; ++run) {
       onePass = std::min(onePass, SecondsWriting(onePassPath, [&](platform::LineWriter& out) {
                            platform::FileLineReader reader(temp);
-                           WriteCellRecords(cells, IndexCellSections(reader), temp, out);
+                           CellSectionIndex index = IndexCellSections(reader);
+                           WriteCellRecords(cells, index, temp, out);
                          }));
     }
     platform::FileLineReader reader(temp);
-    const CellSectionIndex index = IndexCellSections(reader);
+    CellSectionIndex index = IndexCellSections(reader);
     for (int run = 0; run < 3; ++run) {
       copy = std::min(copy, SecondsWriting(onePassPath, [&](platform::LineWriter& out) {
                         WriteCellRecords(cells, index, temp, out);

@@ -63,7 +63,7 @@ void CellSectionIndexer::Examine(std::string_view line, std::uint64_t begin, std
 void CellSectionIndexer::DataMarkAt(std::uint64_t begin) {
   closedHere_.clear();
   for (const auto& [key, start] : open_) {
-    index_[key].push_back({start, begin});
+    index_.Add(key, {start, begin});
     closedHere_.push_back(key);
   }
   open_.clear();
@@ -76,44 +76,44 @@ void CellSectionIndexer::SectionStarted(std::int32_t key, std::uint64_t next) {
 }
 
 CellSectionIndex CellSectionIndexer::Finish(std::uint64_t end) {
-  for (const auto& [key, start] : open_) index_[key].push_back({start, end});
+  for (const auto& [key, start] : open_) index_.Add(key, {start, end});
   open_.clear();
   return std::move(index_);
 }
 
-std::uint64_t RecordBytes(const CellSectionIndex& index) {
-  std::uint64_t bytes = 0;
-  for (const auto& [key, ranges] : index) {
-    for (const ByteRange& r : ranges) bytes += r.end - r.begin;
-  }
-  return bytes;
-}
-
 CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
-  CellSectionIndexer indexer;
+  CellSectionIndexer indexer(CellSectionIndex(temp.path()));
   const std::uint64_t end = platform::FeedLines(temp, indexer);
   return indexer.Finish(end);
 }
 
-void WriteCellRecords(const CellTable& cells, CellSectionIndex index,
-                      const std::string& tempPath, platform::LineWriter& out) {
-  // All of it is known before a byte is written, so that a file can be
-  // written in several places at once.
+void WriteCellRecords(const CellTable& cells, CellSectionIndex& index,
+                      const std::string& tempPath, platform::LineWriter& out,
+                      std::size_t layoutPieces) {
+  // The records are laid out before a byte of them is written, so that a
+  // file can be written in several places at once; a layout at a time, each
+  // of up to layoutPieces pieces, so that the room it takes does not grow
+  // with the number of sections.
   platform::FileLayout layout;
-  std::size_t ranges = 0;
-  for (const auto& [key, cellRanges] : index) ranges += cellRanges.size();
-  layout.Reserve(ranges + 3 * cells.size());
+  layout.Reserve(layoutPieces);
+  const auto added = [&] {
+    if (layout.pieces().size() < layoutPieces) return;
+    out.WriteLayout(layout, tempPath);
+    layout.Clear();
+  };
+  const auto addLine = [&](std::string_view line) {
+    layout.AddLine(line);
+    added();
+  };
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const auto found = index.find(CellKey(cells[i]));
-    if (found != index.end()) {
-      for (const ByteRange& r : found->second) layout.AddRange(r.begin, r.end - r.begin);
-    }
-    layout.AddLine(vtp::DataMarkLine(i + 1));
-    layout.AddLine(vtp::kSeparatorLine);
-    layout.AddLine(vtp::CellEquLine(cells[i]));
+    index.ForEachRange(CellKey(cells[i]), [&](const ByteRange& r) {
+      layout.AddRange(r.begin, r.end - r.begin);
+      added();
+    });
+    addLine(vtp::DataMarkLine(i + 1));
+    addLine(vtp::kSeparatorLine);
+    addLine(vtp::CellEquLine(cells[i]));
   }
-  // The layout holds all the index says.
-  index = {};
   out.WriteLayout(layout, tempPath);
 }
 
@@ -138,7 +138,7 @@ void AssembleOutputFile(CellTable& cells, CellSectionIndex index,
   WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
                 std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
   WriteDataAreaOpening(out);
-  WriteCellRecords(cells, std::move(index), tempPath, out);
+  WriteCellRecords(cells, index, tempPath, out);
 }
 
 void WriteCellIndex(const CellTable& cells, platform::LineWriter& out) {

@@ -5,31 +5,25 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
+#include "output/cell_section_index.hpp"
 #include "platform/text_file.hpp"
 #include "state/cell_table.hpp"
 
 namespace traxgen {
 
-// A stretch of TEMP.TMP holding records of one cell: bytes [begin, end).
-struct ByteRange {
-  std::uint64_t begin;
-  std::uint64_t end;
-};
-
-// Where the records of each cell lie in TEMP.TMP, found from its lines in
-// order. A section's records start after a line that contains
-// "vtpstartcellid" (any case) naming the cell by the numbers after its first
-// and second comma, and run up to the next line that contains "datamark"
-// (any case). While a cell's records are being gathered, a further start
-// line of the same cell is part of them. Key: row * 65536 + column.
-using CellSectionIndex = std::unordered_map<std::int32_t, std::vector<ByteRange>>;
-
-// Builds the index from the lines of TEMP.TMP as they are written (or read).
+// Builds the index of where the records of each cell lie in TEMP.TMP from
+// its lines in order, as they are written (or read). A section's records
+// start after a line that contains "vtpstartcellid" (any case) naming the
+// cell by the numbers after its first and second comma, and run up to the
+// next line that contains "datamark" (any case). While a cell's records are
+// being gathered, a further start line of the same cell is part of them.
 class CellSectionIndexer : public platform::LineConsumer {
  public:
+  // Fills index, which comes empty (with the place of its scratch file and
+  // its bound).
+  explicit CellSectionIndexer(CellSectionIndex index = {}) : index_(std::move(index)) {}
   void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) override;
   // What Line does for a start line of cell that ends at next, and for a
   // data-mark line that begins at begin and holds no start keyword: for the
@@ -49,17 +43,20 @@ class CellSectionIndexer : public platform::LineConsumer {
   std::vector<std::int32_t> closedHere_;
 };
 
-// The bytes of all the records the index places: most of the terrain file.
-std::uint64_t RecordBytes(const CellSectionIndex& index);
-
-// The index of a closed TEMP.TMP, read from the file.
+// The index of a closed TEMP.TMP, read from the file; a scratch file it
+// needs lies beside it.
 CellSectionIndex IndexCellSections(platform::FileLineReader& temp);
+
+// Pieces of a layout of the cell records written at once at the most.
+inline constexpr std::size_t kLayoutPieces = 64 * 1024;
 
 // Writes the records of every cell of the sorted table, copied from the
 // closed TEMP.TMP at tempPath where index places them; cell i is closed by
-// data mark i, the separator and its equate.
-void WriteCellRecords(const CellTable& cells, CellSectionIndex index,
-                      const std::string& tempPath, platform::LineWriter& out);
+// data mark i, the separator and its equate. They go to out as layouts of
+// up to layoutPieces ranges and lines.
+void WriteCellRecords(const CellTable& cells, CellSectionIndex& index,
+                      const std::string& tempPath, platform::LineWriter& out,
+                      std::size_t layoutPieces = kLayoutPieces);
 // Sorts the cell table, then writes the file head, the data-area opening
 // and the cell records.
 void AssembleOutputFile(CellTable& cells, CellSectionIndex index,

@@ -132,7 +132,8 @@ struct IndexedTempWriter::Queued {
   bool stopped = false;
 };
 
-IndexedTempWriter::IndexedTempWriter(platform::LineWriter& file) : tap_(file, indexer_) {}
+IndexedTempWriter::IndexedTempWriter(platform::LineWriter& file, CellSectionIndex index)
+    : indexer_(std::move(index)), tap_(file, indexer_) {}
 
 IndexedTempWriter::~IndexedTempWriter() {
   try {

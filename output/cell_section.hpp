@@ -31,7 +31,9 @@ namespace traxgen {
 // call or from Finish.
 class IndexedTempWriter final : public platform::LineWriter {
  public:
-  explicit IndexedTempWriter(platform::LineWriter& file);
+  // The sections go to index, which comes empty (with the place of its
+  // scratch file and its bound).
+  explicit IndexedTempWriter(platform::LineWriter& file, CellSectionIndex index = {});
   ~IndexedTempWriter() override;
   IndexedTempWriter(const IndexedTempWriter&) = delete;
   IndexedTempWriter& operator=(const IndexedTempWriter&) = delete;

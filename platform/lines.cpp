@@ -142,6 +142,12 @@ void FileLayout::AddLine(std::string_view text) {
   size_ += text.size() + 2;
 }
 
+void FileLayout::Clear() {
+  pieces_.clear();
+  text_.clear();
+  size_ = 0;
+}
+
 void LineWriter::WriteLayout(const FileLayout& layout, const std::string& sourcePath) {
   FileRangeCopier copier(sourcePath);
   for (const FileLayout::Piece& piece : layout.pieces()) {

@@ -1,6 +1,7 @@
 #include "platform/text_file.hpp"
 
 #include "platform/block_pipe.hpp"
+#include "platform/scratch_file.hpp"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -458,6 +459,39 @@ std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label) {
 
 ReadableCopy::~ReadableCopy() {
   if (copied_) RemoveFile(path_);
+}
+
+// ---------------------------------------------------------------------------
+
+ScratchFile::ScratchFile(const std::string& besidePath) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(besidePath).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ignored;
+  const fs::path absolute = fs::absolute(folder, ignored);
+  label_ = "scratch file in " + (absolute.empty() ? folder : absolute.lexically_normal()).string();
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return;
+  // A file system without such files: a file of the C library's, which
+  // loses its name as it is made.
+  label_ = std::string("scratch file in ") + P_tmpdir;
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) throw FileError(label_, SystemReason(errno));
+  fd_ = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+  const int error = errno;
+  std::fclose(file);
+  if (fd_ < 0) throw FileError(label_, SystemReason(error));
+}
+
+ScratchFile::~ScratchFile() { ::close(fd_); }
+
+void ScratchFile::Append(std::string_view bytes) {
+  WriteAllAt(fd_, bytes, size_, label_);
+  size_ += bytes.size();
+}
+
+void ScratchFile::ReadAt(std::uint64_t offset, char* to, std::size_t length) const {
+  ReadAllAt(fd_, to, length, offset, label_);
 }
 
 }  // namespace traxgen::platform

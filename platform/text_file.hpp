@@ -50,7 +50,9 @@ class LineReader {
 };
 
 // Bytes to be written that are all known before the first is: in order,
-// ranges of a source file and lines of text. Its pieces are never empty.
+// ranges of a source file and lines of text. Its pieces are never empty. A
+// long stretch of bytes is laid out and written a layout at a time, each
+// written after the one before.
 class FileLayout {
  public:
   struct Piece {
@@ -65,6 +67,8 @@ class FileLayout {
   void AddLine(std::string_view text);
   // Room for this many ranges and lines.
   void Reserve(std::size_t pieces) { pieces_.reserve(pieces); }
+  // Empty again, keeping its room.
+  void Clear();
   const std::vector<Piece>& pieces() const { return pieces_; }
   std::string_view text() const { return text_; }
   std::uint64_t size() const { return size_; }

@@ -5,6 +5,7 @@
 #include "platform/text_file.hpp"
 
 #include "platform/block_pipe.hpp"
+#include "platform/scratch_file.hpp"
 
 #include <windows.h>
 
@@ -335,6 +336,26 @@ std::string CreateTemporaryFolder(const std::string& prefix) {
 
 std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label) {
   return std::make_unique<FileLineWriter>(::_fileno(stdout), label);
+}
+
+// ---------------------------------------------------------------------------
+
+// The bytes set aside stay in memory: a file without a name has no plain
+// counterpart here.
+ScratchFile::ScratchFile(const std::string&) : label_("scratch file in memory") {}
+
+ScratchFile::~ScratchFile() = default;
+
+void ScratchFile::Append(std::string_view bytes) {
+  kept_.append(bytes);
+  size_ = kept_.size();
+}
+
+void ScratchFile::ReadAt(std::uint64_t offset, char* to, std::size_t length) const {
+  if (offset > kept_.size() || length > kept_.size() - offset) {
+    throw FileError(label_, "unexpected end of file");
+  }
+  std::memcpy(to, kept_.data() + offset, length);
 }
 
 }  // namespace traxgen::platform

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -344,8 +345,11 @@ SourceResult ConvertOne(platform::Console& outer, const Options& o, const std::s
   if (o.progressGiven) progress = o.progress;
   if (o.quiet) progress = false;
   RunReporter reporter(console, *files.source, size, progress, o.verbose);
-  RoadTableObserver roads(s.names.sourceFile, &reporter);
-  s.io.observer = &roads;
+  // The table of the roads, an entry per road, is kept only for the
+  // pictures.
+  std::optional<RoadTableObserver> roads;
+  s.io.observer = &reporter;
+  if (o.pictures.any()) s.io.observer = &roads.emplace(s.names.sourceFile, &reporter);
   // The dots are for a person watching: never into a log or a pipe.
   s.io.progressDots = !progress && console.ScreenIsTerminal();
   // The echo of an inverted outline's points belongs to the dialogue.
@@ -359,7 +363,7 @@ SourceResult ConvertOne(platform::Console& outer, const Options& o, const std::s
     // gone to standard output.
     try {
       inspect::WritePictures(files.tempPath, true, s.names.sourceFile, o.pictures,
-                             &roads.roads());
+                             &roads->roads());
     } catch (const platform::FileError& e) {
       result.status = ReportFileError(console, e);
     }

@@ -230,7 +230,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   // TEMP.TMP. With threads, its records are formatted on all but one of
   // them and written behind the scan, and the source's road segments are
   // worked out ahead on as many; what is written is the same.
-  IndexedTempWriter temp(*files.temp);
+  IndexedTempWriter temp(*files.temp, CellSectionIndex(files.tempPath));
   if (files.threads >= 2) temp.WriteOnThreads(files.threads - 1);
   std::optional<PreparedSource> prepared;
   if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
@@ -267,7 +267,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
 
-  files.output->Reserve(RecordBytes(index));
+  files.output->Reserve(index.recordBytes());
   platform::LineWriter& out = *files.output;
   AssembleOutputFile(s.cells, std::move(index), files.tempPath, out);
   WriteCellIndex(s.cells, out);

@@ -283,29 +283,74 @@ std::string GeneratedSource(std::mt19937& random) {
   return source;
 }
 
+// The sorted cell table, as the index of a terrain file names it.
+Cells IndexedCells(const std::string& terrain) {
+  Cells cells;
+  for (const std::string& line : Lines(terrain)) {
+    int column = 0, row = 0;
+    if (std::sscanf(line.c_str(), "    VTPIndexEntry Cellv_%d_%d", &column, &row) == 2) {
+      cells.emplace_back(column, row);
+    }
+  }
+  return cells;
+}
+
+// Converts source in dir.
+void Convert(const std::string& source, const ScratchDir& dir) {
+  dir.Write("gen.sca", source);
+  ScriptedConsole console;
+  CurrentDir in(dir.path());
+  ASSERT_EQ(RunProgram(console, {"gen.sca"}), kExitConverted) << console.diagnostics;
+}
+
 TEST(AssembleOutputFile, ConversionsGiveWhatReadingOncePerCellGives) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 40; ++round) {
     const std::string source = GeneratedSource(random);
     SCOPED_TRACE(source);
     ScratchDir dir;
-    dir.Write("gen.sca", source);
-    ScriptedConsole console;
-    {
-      CurrentDir in(dir.path());
-      ASSERT_EQ(RunProgram(console, {"gen.sca"}), kExitConverted) << console.diagnostics;
-    }
-    // The sorted cell table, as the index of the terrain file names it.
+    ASSERT_NO_FATAL_FAILURE(Convert(source, dir));
     const std::string terrain = dir.Read("OUTPUT.ASM");
-    Cells cells;
-    for (const std::string& line : Lines(terrain)) {
-      int column = 0, row = 0;
-      if (std::sscanf(line.c_str(), "    VTPIndexEntry Cellv_%d_%d", &column, &row) == 2) {
-        cells.emplace_back(column, row);
-      }
-    }
+    const Cells cells = IndexedCells(terrain);
     ASSERT_FALSE(cells.empty());
     ASSERT_EQ(CellRecordsOf(terrain), ReferenceCellRecords(dir.Read("TEMP.TMP"), cells));
+  }
+}
+
+// Written a few pieces of layout at a time, from an index whose ranges went
+// to its scratch file in runs, in order or on threads at their offsets, the
+// cell records of a conversion are those of its terrain file.
+TEST(WriteCellRecords, InPiecesFromRunsItWritesWhatTheConversionWrote) {
+  std::mt19937 random(20251225);
+  for (int round = 0; round < 8; ++round) {
+    const std::string source = GeneratedSource(random);
+    SCOPED_TRACE(source);
+    ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(Convert(source, dir));
+    const std::string expected = CellRecordsOf(dir.Read("OUTPUT.ASM"));
+    const CellTable table = Table(IndexedCells(dir.Read("OUTPUT.ASM")));
+    const std::string temp = dir.File("TEMP.TMP");
+    for (const std::size_t held :
+         {std::size_t{1}, std::size_t{3}, CellSectionIndex::kHeldRanges}) {
+      CellSectionIndexer indexer(CellSectionIndex(temp, held));
+      platform::FileLineReader reader(temp);
+      CellSectionIndex index = indexer.Finish(platform::FeedLines(reader, indexer));
+      EXPECT_EQ(index.spilled(), held != CellSectionIndex::kHeldRanges);
+      for (const std::size_t pieces :
+           {std::size_t{1}, std::size_t{2}, std::size_t{5}, kLayoutPieces}) {
+        for (const unsigned threads : {0u, 3u}) {
+          SCOPED_TRACE(std::to_string(held) + " held, layouts of " + std::to_string(pieces) +
+                       " pieces on " + std::to_string(threads) + " threads");
+          platform::FileLineWriter out(dir.File("records"),
+                                       platform::FileLineWriter::Mode::kReplace);
+          out.WriteBehindOnThread();
+          if (threads > 0) out.WriteLayoutsOnThreads(threads, 100);
+          WriteCellRecords(table, index, temp, out, pieces);
+          out.Close();
+          ASSERT_TRUE(dir.Read("records") == expected);
+        }
+      }
+    }
   }
 }
 

@@ -80,9 +80,9 @@ TEST(CellSections, RunWithoutRoadsClosesASectionThatWasNeverOpened) {
 std::vector<std::tuple<std::int32_t, std::uint64_t, std::uint64_t>> Entries(
     const CellSectionIndex& index) {
   std::vector<std::tuple<std::int32_t, std::uint64_t, std::uint64_t>> entries;
-  for (const auto& [key, ranges] : index) {
-    for (const ByteRange& r : ranges) entries.emplace_back(key, r.begin, r.end);
-  }
+  index.ForEachEntry([&](std::int32_t key, const ByteRange& r) {
+    entries.emplace_back(key, r.begin, r.end);
+  });
   std::sort(entries.begin(), entries.end());
   return entries;
 }
@@ -187,6 +187,16 @@ TEST(IndexedTempWriter, FormattingThreadsWriteThePlainPathsBytesAndIndex) {
     EXPECT_EQ(Entries(temp.Finish()), plainIndex);
     EXPECT_TRUE(file.text() == plainFile.text());
   }
+  // The same with an index that sets its ranges aside in a scratch file,
+  // on the writing thread.
+  ScratchDir dir;
+  testing::StringLineWriter file;
+  IndexedTempWriter temp(file, CellSectionIndex(dir.File("TEMP.TMP"), 1000));
+  temp.WriteOnThreads(2);
+  WriteMixedRun(temp);
+  const CellSectionIndex spilled = temp.Finish();
+  EXPECT_TRUE(spilled.spilled());
+  EXPECT_EQ(Entries(spilled), plainIndex);
 }
 
 // Many blocks through the thread: every byte arrives in order, and the
