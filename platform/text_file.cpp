@@ -467,11 +467,13 @@ ScratchFile::ScratchFile(const std::string& besidePath) {
   namespace fs = std::filesystem;
   fs::path folder = fs::path(besidePath).parent_path();
   if (folder.empty()) folder = ".";
-  std::error_code ignored;
-  const fs::path absolute = fs::absolute(folder, ignored);
-  label_ = "scratch file in " + (absolute.empty() ? folder : absolute.lexically_normal()).string();
+  std::error_code unknown;
+  const fs::path absolute = fs::absolute(besidePath, unknown).lexically_normal().parent_path();
+  label_ = "scratch file in " + (unknown ? folder : absolute).string();
+#ifdef O_TMPFILE
   fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ >= 0) return;
+#endif
   // A file system without such files: a file of the C library's, which
   // loses its name as it is made.
   label_ = std::string("scratch file in ") + P_tmpdir;

@@ -45,22 +45,32 @@ TEST(ScratchFile, ReadsBackWhatWasAppendedAndLeavesNoFile) {
 }
 
 #ifndef _WIN32
-// A write that fails is a FileError that names the folder of the file.
+// A write that fails is a FileError that names the folder of the file, also
+// beside a file named without its folder.
 TEST(ScratchFile, AFailingWriteNamesTheFolder) {
   ScratchDir dir;
-  ScratchFile scratch(dir.File("TEMP.TMP"));
-  scratch.Append(std::string(600, 'x'));
-  testing::FileSizeLimit limit(1000);
-  try {
-    scratch.Append(std::string(600, 'y'));
-    FAIL() << "no error past the limit";
-  } catch (const FileError& e) {
-    // In the folder given, or where its file system has no such files, in
-    // the system's.
-    const std::string what = e.what();
-    EXPECT_TRUE(what == "scratch file in " + dir.path().string() + ": File too large" ||
-                what == std::string("scratch file in ") + P_tmpdir + ": File too large")
-        << what;
+  testing::CurrentDir in(dir.path());
+  const struct {
+    std::string beside;
+    std::string folder;
+  } cases[] = {{dir.File("TEMP.TMP"), dir.path().string()},
+               {"TEMP.TMP", std::filesystem::current_path().string()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.beside);
+    ScratchFile scratch(c.beside);
+    scratch.Append(std::string(600, 'x'));
+    testing::FileSizeLimit limit(1000);
+    try {
+      scratch.Append(std::string(600, 'y'));
+      FAIL() << "no error past the limit";
+    } catch (const FileError& e) {
+      // In the folder given, or where its file system has no such files, in
+      // the system's.
+      const std::string what = e.what();
+      EXPECT_TRUE(what == "scratch file in " + c.folder + ": File too large" ||
+                  what == std::string("scratch file in ") + P_tmpdir + ": File too large")
+          << what;
+    }
   }
 }
 #endif
