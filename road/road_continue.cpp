@@ -80,7 +80,9 @@ float LineFloor(double degrees, double linesPerDegree, long double (*subGrid)(do
 float ColumnLine(double longitude, bool half) {
   return LineFloor(longitude, 98304.0 / 360, SubGridX, half);
 }
-float RowLine(double latitude, bool half) { return LineFloor(latitude, 65536.0 / 180, SubGridY, half); }
+float RowLine(double latitude, bool half) {
+  return LineFloor(latitude, 65536.0 / 180, SubGridY, half);
+}
 
 // The line y = slope * x + intercept through both ends, in degrees; both
 // are 0 for a segment without extent in longitude.

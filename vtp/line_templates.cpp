@@ -40,11 +40,6 @@ float RowNumber(const Cell& cell) { return static_cast<float>(cell.row); }
 float CountNumber(std::size_t n) { return static_cast<float>(n); }
 
 char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
-char* EndLine(char* out) {
-  *out++ = '\r';
-  *out++ = '\n';
-  return out;
-}
 
 // A line of a writer below as a string, without its line end.
 template <typename Write>
@@ -60,13 +55,13 @@ char* WriteCellStartLine(char* out, const Cell& cell) {
   out = WriteNumberText(out, ColumnNumber(cell));
   out = Put(out, ", ");
   out = WriteNumberText(out, RowNumber(cell));
-  return EndLine(out);
+  return WriteFixedLine(out, "");
 }
 
 char* WriteDataMarkLine(char* out, std::size_t number) {
   out = Put(out, "    datamark_v");
   out = WriteTrimmedNumberText(out, CountNumber(number));
-  return EndLine(Put(out, "  label word"));
+  return WriteFixedLine(out, "  label word");
 }
 
 char* WriteCellEquLine(char* out, const Cell& cell) {
@@ -78,7 +73,7 @@ char* WriteCellEquLine(char* out, const Cell& cell) {
   out = WriteNumberText(out, ColumnNumber(cell));
   out = Put(out, ", ");
   out = WriteNumberText(out, RowNumber(cell));
-  return EndLine(out);
+  return WriteFixedLine(out, "");
 }
 
 char* WriteLayerLine(char* out, float texture) {
@@ -87,29 +82,29 @@ char* WriteLayerLine(char* out, float texture) {
   out = Put(out, "        VTPLayer ");
   if (layer < 10) *out++ = ' ';
   out = std::to_chars(out, out + kMaxNumberText, layer).ptr;
-  return EndLine(Put(out, ", 0"));
+  return WriteFixedLine(out, ", 0");
 }
 
 char* WriteTextureIdLine(char* out, float texture) {
   out = Put(out, "        VTPTextureId ");
   out = WriteTrimmedNumberText(out, texture);
-  return EndLine(Put(out, ", 0"));
+  return WriteFixedLine(out, ", 0");
 }
 
 char* WriteMethodLine(char* out, int count) {
   out = Put(out, "         VTPPolyMethod2 ");
   out = WriteNumberText(out, static_cast<float>(count));
-  return EndLine(Put(out, ", 1, 0"));
+  return WriteFixedLine(out, ", 1, 0");
 }
 
 char* WriteMethodExLine(char* out, int extra) {
   out = Put(out, "         VTPPolyMethod2Ex ");
-  return EndLine(WriteNumberText(out, static_cast<float>(extra)));
+  return WriteFixedLine(WriteNumberText(out, static_cast<float>(extra)), "");
 }
 
 char* WriteWidthLine(char* out, float width) {
   out = Put(out, "      VTPWidePointWidth ");
-  return EndLine(WriteNumberText(out, width));
+  return WriteFixedLine(WriteNumberText(out, width), "");
 }
 
 std::string CellStartLine(const Cell& cell) {

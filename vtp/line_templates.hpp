@@ -80,8 +80,9 @@ char* WriteTextureIdLine(char* out, float texture);
 char* WriteMethodLine(char* out, int count);
 char* WriteMethodExLine(char* out, int extra);
 char* WriteWidthLine(char* out, float width);
-// A fixed line (one of the constants above, or an empty one) with its CR LF
-// line end, written at out, which has room for it; returns the end.
+// A fixed line (one of the constants above, or an empty one), or the fixed
+// end of a computed one, with the CR LF line end, written at out, which has
+// room for it; returns the end.
 inline char* WriteFixedLine(char* out, std::string_view line) {
   out = std::copy(line.begin(), line.end(), out);
   *out++ = '\r';
