@@ -6,6 +6,7 @@
 #include "platform/signals.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -39,16 +40,34 @@ std::size_t LineEndLength(std::string_view text, std::size_t pos) {
   return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
 }
 
-// Two memchr scans beat a byte loop or find_first_of, which looks each byte
-// up in the set.
+// One pass, eight bytes at a time: a byte of word ^ EveryByte(c) is zero
+// where word holds c, and (x - 0x01..01) & ~x sets the high bit of the first
+// zero byte of x (a borrow may mark later bytes too, never earlier ones).
 std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
-  const char* const begin = text.data() + pos;
-  const std::size_t n = text.size() - pos;
-  const void* lf = std::memchr(begin, '\n', n);
-  const std::size_t upToLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : n;
-  const void* cr = std::memchr(begin, '\r', upToLf);
-  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : upToLf;
-  return pos + end;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  for (; pos + 8 <= n; pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + pos, 8);
+    const std::uint64_t lf = word ^ (kOnes * '\n');
+    const std::uint64_t cr = word ^ (kOnes * '\r');
+    const std::uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & (kOnes * 0x80);
+    if (found == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return pos + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+    break;
+  }
+  while (pos < n && p[pos] != '\n' && p[pos] != '\r') ++pos;
+  return pos;
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  std::string_view view;
+  if (!ReadLineView(view)) return false;
+  line.assign(view);
+  return true;
 }
 
 std::string LineReader::ReadLine() {
@@ -110,7 +129,7 @@ bool FileLineReader::AtEnd() {
   return false;
 }
 
-bool FileLineReader::ReadLine(std::string& line) {
+bool FileLineReader::ReadLineView(std::string_view& line) {
   if (AtEnd()) return false;
   std::size_t length = 0;  // counted from begin_, which Fill may move
   for (;;) {
@@ -121,7 +140,7 @@ bool FileLineReader::ReadLine(std::string& line) {
     if (!needMore || !Fill()) break;
   }
   const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
-  line.assign(rest.data(), length);
+  line = std::string_view(rest.data(), length);
   const std::size_t used = length + LineEndLength(rest, length);
   begin_ += used;
   offset_ += used;

@@ -42,9 +42,13 @@ class LineReader {
  public:
   virtual ~LineReader() = default;
   virtual bool AtEnd() = 0;
+  // Reads the next line as a view of the reader's own storage, which holds
+  // only until the next call on the reader; false (and line left as it
+  // was) at the end.
+  virtual bool ReadLineView(std::string_view& line) = 0;
   // Reads the next line into line, reusing its storage; false (and line
   // left as it was) at the end.
-  virtual bool ReadLine(std::string& line) = 0;
+  bool ReadLine(std::string& line);
   // Reads the next line; must not be called at the end.
   std::string ReadLine();
 };
@@ -120,8 +124,7 @@ class FileLineReader : public LineReader {
   FileLineReader& operator=(const FileLineReader&) = delete;
 
   bool AtEnd() override;
-  using LineReader::ReadLine;
-  bool ReadLine(std::string& line) override;
+  bool ReadLineView(std::string_view& line) override;
   // Reads up to size bytes as they are, the buffered ones first; 0 at the end.
   std::size_t ReadRaw(char* to, std::size_t size);
   // Byte offset of the next line to be read.

@@ -36,10 +36,9 @@ class BlockLines : public platform::LineReader {
  public:
   explicit BlockLines(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
   bool AtEnd() override { return next_ == lines_.size(); }
-  using LineReader::ReadLine;
-  bool ReadLine(std::string& line) override {
+  bool ReadLineView(std::string_view& line) override {
     if (AtEnd()) return false;
-    line.assign(lines_[next_++]);
+    line = lines_[next_++];
     return true;
   }
 
@@ -248,10 +247,10 @@ bool PreparedSource::AtEnd() {
   return false;
 }
 
-bool PreparedSource::ReadLine(std::string& line) {
+bool PreparedSource::ReadLineView(std::string_view& line) {
   if (AtEnd()) return false;
   const Line& l = block_.lines[next_++];
-  line.assign(block_.bytes, l.begin, l.length);
+  line = std::string_view(block_.bytes).substr(l.begin, l.length);
   return true;
 }
 

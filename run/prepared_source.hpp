@@ -43,8 +43,7 @@ class PreparedSource : public platform::LineReader, public ContinuationsAhead {
   ~PreparedSource() override;
 
   bool AtEnd() override;
-  using LineReader::ReadLine;
-  bool ReadLine(std::string& line) override;
+  bool ReadLineView(std::string_view& line) override;
   // The line read last begins a statement (the scan's own reading, not a
   // statement's wrapped lines).
   void StatementBegins();

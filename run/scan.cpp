@@ -144,12 +144,20 @@ bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::str
   return true;
 }
 
-void ScanLine(ConversionState& s, KeywordText& words) {
-  // Most lines of a large source are continuations of one form, which the
-  // keyword tests would only hand to the continuation.
-  if (float east, north; s.road.count > 0 && ReadBareContinuationLine(s.statement, east, north)) {
-    return ContinueRoadTo(s, east, north);
-  }
+namespace {
+
+// Most lines of a large source are continuations of one form, which the
+// keyword tests would only hand to the continuation: such a line is
+// continued to at once, and true.
+bool ContinueBareLine(ConversionState& s, std::string_view line) {
+  float east, north;
+  if (s.road.count == 0 || !ReadBareContinuationLine(line, east, north)) return false;
+  ContinueRoadTo(s, east, north);
+  return true;
+}
+
+// ScanLine for a statement that is not such a continuation.
+void ScanStatement(ConversionState& s, KeywordText& words) {
   const long comment = Position(s.statement, ";");
   words.Set(s.statement);
   if (words.Contains(kCoastline)) HandleCoastlineHint(s);
@@ -171,9 +179,19 @@ void ScanLine(ConversionState& s, KeywordText& words) {
   DispatchStatement(s, words);
 }
 
+}  // namespace
+
+void ScanLine(ConversionState& s, KeywordText& words) {
+  if (!ContinueBareLine(s, s.statement)) ScanStatement(s, words);
+}
+
 void ScanLines(ConversionState& s, PreparedSource* prepared) {
   KeywordText words;  // the line made small, for the keyword tests
-  while (s.io.source->ReadLine(s.statement)) {
+  // The line is a view of the source's storage, read before anything reads
+  // the source again; a bare continuation is read from it, every other line
+  // from its copy in the statement.
+  std::string_view line;
+  while (s.io.source->ReadLineView(line)) {
     platform::ThrowIfInterrupted();
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
@@ -186,8 +204,9 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
     }
     if (c && Follows(s, *c)) {
       TraceSegment(s, prepared->PointsOf(*c), c->end, c->endMapped);
-    } else {
-      ScanLine(s, words);
+    } else if (!ContinueBareLine(s, line)) {
+      s.statement.assign(line);
+      ScanStatement(s, words);
     }
     if (s.io.observer) s.io.observer->LineScanned(s);
   }

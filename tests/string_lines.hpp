@@ -16,11 +16,10 @@ class StringLineReader : public platform::LineReader {
  public:
   explicit StringLineReader(std::string_view text) : text_(text) {}
   bool AtEnd() override { return pos_ >= text_.size(); }
-  using LineReader::ReadLine;
-  bool ReadLine(std::string& line) override {
+  bool ReadLineView(std::string_view& line) override {
     if (AtEnd()) return false;
     const std::size_t end = std::min(text_.find_first_of("\r\n", pos_), text_.size());
-    line.assign(text_, pos_, end - pos_);
+    line = std::string_view(text_).substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < text_.size() && text_[pos_] == '\r') {
       ++pos_;
