@@ -1,6 +1,7 @@
 #include "road/line_to.hpp"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,9 @@ namespace traxgen {
 
 namespace {
 
-std::string CutComment(std::string line) {
-  if (const long c = Position(line, ";"); c > 0) line.resize(static_cast<std::size_t>(c) - 1);
-  return line;
+std::string_view CutComment(std::string_view line) {
+  const long c = Position(line, ";");
+  return c > 0 ? line.substr(0, static_cast<std::size_t>(c) - 1) : line;
 }
 
 // The east and north texts of each point, each with its ending blank, as
@@ -72,15 +73,17 @@ void ConvertLineTo(ConversionState& s) {
   if (Position(statement, ")") == 0) {
     std::string gluedNumbers;
     for (;;) {
-      const std::string line =
-          CutComment(ReadSourceLine(s.io, "a point list that has no \")\""));
+      // A view of the source's storage, done with before the source is read
+      // again.
+      const std::string_view line =
+          CutComment(ReadSourceLineView(s.io, "a point list that has no \")\""));
       AppendWrappedLine(s.io, statement, line, gluedNumbers);
       if (Position(line, ")") > 0) break;
     }
     if (!gluedNumbers.empty()) FailStatement(s.io, gluedNumbers);
     ReadStatement(s.io, statement);
     statement.resize(static_cast<std::size_t>(Position(statement, ")")) - 1);
-    statement += s.hints.outlineClosingPoint + " ) ";
+    statement.append(s.hints.outlineClosingPoint).append(" ) ");
     s.hints.outlineClosingPoint.clear();
   }
   ReadStatement(s.io, statement);
@@ -101,7 +104,11 @@ void ConvertLineTo(ConversionState& s) {
     }
   };
   const bool echo = invert && s.io.echoInvertedOutline;
-  if (std::vector<std::pair<float, float>> bare; !echo && ReadBarePoints(statement, bare)) {
+  // The points in the run's room for them, which keeps its storage from one
+  // list to the next.
+  std::vector<std::pair<float, float>>& bare = s.lineToPoints;
+  bare.clear();
+  if (!echo && ReadBarePoints(statement, bare)) {
     inOrder(bare.size(), [&](std::size_t k) { ContinueRoadTo(s, bare[k].first, bare[k].second); });
     s.hints.invert = false;
     return;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geo/earth.hpp"
 #include "geo/grid_geometry.hpp"
@@ -141,6 +143,9 @@ struct ConversionState {
   // The statement being handled; the handlers complete it, read it and
   // may rewrite it for the keyword tests that follow.
   std::string statement;
+  // The east and north of each point of a RoadLineTo list, room that keeps
+  // its storage from one list to the next.
+  std::vector<std::pair<float, float>> lineToPoints;
   Hints hints;
   ReferenceBlock block;
   RoadTrace road;

@@ -30,9 +30,16 @@ void WarnSource(const RunIo& io, const std::string& message) {
 }
 
 std::string ReadSourceLine(RunIo& io, const char* what) {
-  if (io.source->AtEnd()) FailStatement(io, std::string("the source ends inside ") + what);
+  return std::string(ReadSourceLineView(io, what));
+}
+
+std::string_view ReadSourceLineView(RunIo& io, const char* what) {
+  std::string_view line;
+  if (!io.source->ReadLineView(line)) {
+    FailStatement(io, std::string("the source ends inside ") + what);
+  }
   io.sourceLine += 1;
-  return io.source->ReadLine();
+  return line;
 }
 
 void Pause(RunIo& io) {

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "state/conversion_state.hpp"
 
@@ -29,6 +30,9 @@ void WarnSource(const RunIo& io, const std::string& message);
 // Reads the next source line, counting it; throws SourceError when the
 // source ends here ("what" says what was being read).
 std::string ReadSourceLine(RunIo& io, const char* what);
+// The same as a view of the source's storage, which holds only until the
+// source is read again.
+std::string_view ReadSourceLineView(RunIo& io, const char* what);
 
 // Waits for Enter (the prompt "? "). Nothing happens when the run does not
 // ask questions.

@@ -56,7 +56,7 @@ void ReadStatement(RunIo& io, std::string& statement) {
   long p = Position(statement, ")");
   std::string gluedNumbers;
   for (int joined = 0; p < 2 && joined < kMaxJoinedLines; ++joined) {
-    AppendWrappedLine(io, statement, ReadSourceLine(io, "a statement without \")\""),
+    AppendWrappedLine(io, statement, ReadSourceLineView(io, "a statement without \")\""),
                       gluedNumbers);
     p = Position(statement, ")");
   }

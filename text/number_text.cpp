@@ -239,10 +239,10 @@ std::string PrintedNumber(float x) { return NumberText(x) + ' '; }
 
 namespace {
 
-// The value of the digits at first when they are one to seven and the
-// eight bytes from first lie in text, read at once: i is left after the
-// digits, or after the eighth of eight or more. Digits count from the first
-// byte of the word, which is the lowest one only on a little-endian machine.
+// The value of the digits at first when they are one to seven, read at
+// once from the eight bytes at first, which must lie in text: i is left
+// after the digits, or after the eighth of eight or more. Only for a
+// little-endian machine, where the first byte is the lowest of the word.
 bool ReadSevenDigitsAtOnce(std::string_view text, std::size_t first, std::size_t& i,
                            std::int32_t& whole) {
   std::uint64_t word;
@@ -253,7 +253,7 @@ bool ReadSevenDigitsAtOnce(std::string_view text, std::size_t first, std::size_t
   const std::uint64_t values = word ^ EveryByte('0');
   const std::uint64_t others =
       (((values & EveryByte(0x7F)) + EveryByte(0x76)) | values) & EveryByte('\x80');
-  const std::size_t digits = others == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(others)) / 8;
+  const auto digits = static_cast<std::size_t>(std::countr_zero(others)) / 8;  // 8 for none
   i = first + digits;
   if (digits == 0 || digits == 8) return false;
   // The digits moved to the top behind zeros, then joined pairwise: two
