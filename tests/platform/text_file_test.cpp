@@ -1,7 +1,9 @@
 #include "platform/text_file.hpp"
 
 #include <functional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,35 @@ TEST(LineSplitting, LineEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE("text of " + std::to_string(c.text.size()) + " bytes: " + c.text.substr(0, 20));
     ExpectLines(c.text, c.lines);
+  }
+}
+
+// The line end is looked for eight bytes at a time: each end after zero to
+// seventeen other bytes, among them bytes that differ from CR or LF in one
+// bit only, found as a byte-by-byte search finds it, from every start.
+TEST(LineSplitting, LineEndPositionAtEachByteOfAWord) {
+  const auto byByte = [](std::string_view text, std::size_t pos) {
+    while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n') ++pos;
+    return pos;
+  };
+  const std::string others = "\x8a\x8d\x0b\x0c\t\x0e\x1a\x1d\0\xff\x2a\x2dx ";
+  std::mt19937 random(5);
+  for (std::size_t before = 0; before < 18; ++before) {
+    for (const char* end : {"\r\n", "\r", "\n", "\n\r", ""}) {
+      std::string line;
+      for (std::size_t k = 0; k < before; ++k) line += others[random() % others.size()];
+      const std::string text = line + end + "after";
+      for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+        SCOPED_TRACE(std::to_string(before) + " bytes [" + end + "] from " + std::to_string(pos));
+        EXPECT_EQ(LineEndPosition(text, pos), byByte(text, pos));
+      }
+      SCOPED_TRACE(std::to_string(before) + " bytes [" + end + "]");
+      Lines expected = {line};
+      if (*end != 0) expected.push_back("after");
+      if (*end == 0) expected.front() += "after";
+      if (std::string_view(end) == "\n\r") expected.insert(expected.begin() + 1, "");
+      ExpectLines(text, expected);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 using traxgen::AppendNumberText;
 using traxgen::HoldsNumber;
@@ -19,6 +20,7 @@ using traxgen::NarrowToFloat;
 using traxgen::NumberText;
 using traxgen::NumberTextD;
 using traxgen::PrintedNumber;
+using traxgen::ReadBareWholeNumber;
 using traxgen::ReadNumber;
 using traxgen::TrimmedNumberText;
 
@@ -380,4 +382,85 @@ TEST(ReadNumber, PlainOperandsAgreeWithStrtod) {
     text.append(random() % 3, ' ');
     expectSame(text);
   }
+}
+
+namespace {
+
+// A bare whole number read a byte at a time: the reading that the one of
+// eight bytes at once must equal.
+bool ReadBareWholeNumberByByte(std::string_view text, std::size_t& i, char after, float& value) {
+  const bool minus = i < text.size() && text[i] == '-';
+  if (minus) ++i;
+  std::int32_t whole = 0;
+  const std::size_t first = i;
+  for (; i < text.size() && i - first < 8 && text[i] >= '0' && text[i] <= '9'; ++i) {
+    whole = whole * 10 + (text[i] - '0');
+  }
+  if (i == first || i - first > 7 || i >= text.size() || text[i] != after) return false;
+  ++i;
+  value = minus ? -static_cast<float>(whole) : static_cast<float>(whole);
+  return true;
+}
+
+}  // namespace
+
+// Signs, zero to nine digits (leading zeros among them), every kind of byte
+// after them and up to nine bytes more, read from several places: the
+// result, where i is left and the value's bits must be those of the reading
+// byte by byte, and the value that of ReadNumber. The text is a view that
+// ends before digits and blanks that lie beyond it, which nothing may read.
+TEST(ReadBareWholeNumber, EightBytesAtOnceAgreeWithTheReadingByByte) {
+  std::mt19937 random(23);
+  const char kAfter[] = {' ', ')', '\t', '.', '-', '+', 'e', '/', ':', '0', '9', '\0', '\x80',
+                         '\xb0', '\xb9', '\xff'};
+  const auto expectSame = [](std::string_view text, std::size_t at, char after) {
+    std::string shown = "[";
+    shown.append(text).append("] at ").append(std::to_string(at));
+    SCOPED_TRACE(shown);
+    std::size_t i = at, j = at;
+    float value = 7, expected = 7;
+    const bool read = ReadBareWholeNumber(text, i, after, value);
+    ASSERT_EQ(read, ReadBareWholeNumberByByte(text, j, after, expected));
+    if (!read) return;
+    EXPECT_EQ(i, j);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected));
+    const float general = NarrowToFloat(ReadNumber(text.substr(at, i - 1 - at)));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(general));
+  };
+  for (const char* sign : {"", "-", "+", "--"}) {
+    for (int digits = 0; digits <= 9; ++digits) {
+      for (const char end : kAfter) {
+        for (int more = 0; more <= 9; ++more) {
+          for (const char* prefix : {"", "x", "( 12 "}) {
+            std::string number = sign;
+            for (int k = 0; k < digits; ++k) {
+              number += static_cast<char>('0' + (random() % 3 == 0 ? 0 : random() % 10));
+            }
+            const std::string text = prefix + number + end + std::string(more, '5');
+            // Beyond the view: what would make a longer number, or end it.
+            const std::string held = text + "1234 6789 ";
+            const std::string_view view(held.data(), text.size());
+            const std::size_t at = std::string_view(prefix).size();
+            expectSame(view, at, ' ');
+            expectSame(view, at, end);
+            // The same number with the text ending at its last digit, and
+            // at its byte after.
+            expectSame(view.substr(0, at + number.size()), at, end);
+            expectSame(view.substr(0, at + number.size() + 1), at, end);
+          }
+        }
+      }
+    }
+  }
+  // The largest, the smallest and negative zero.
+  for (const char* text : {"9999999 ", "-9999999 ", "0000000 ", "-0 ", "-0000000 ", "1 ",
+                           "99999999 ", "-00000001 "}) {
+    expectSame(text, 0, ' ');
+    expectSame(std::string(text) + "        ", 0, ' ');
+  }
+  float value = 1;
+  std::size_t i = 0;
+  EXPECT_TRUE(ReadBareWholeNumber("-0 0 0 0 0", i, ' ', value));
+  EXPECT_TRUE(std::signbit(value) && value == 0);
+  EXPECT_EQ(i, 3u);
 }
