@@ -40,24 +40,25 @@ std::size_t LineEndLength(std::string_view text, std::size_t pos) {
   return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
 }
 
-// One pass, eight bytes at a time: a byte of word ^ EveryByte(c) is zero
-// where word holds c, and (x - 0x01..01) & ~x sets the high bit of the first
-// zero byte of x (a borrow may mark later bytes too, never earlier ones).
+// One pass, eight bytes at a time, for a byte below 14 as CR and LF are (see
+// HoldsLineEnd): (word - 0x0E..0E) & ~word sets the high bit of the first
+// such byte, and maybe of later ones, never of an earlier one. A tab or
+// other such byte ends no line: the search goes on after it.
 std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
   const char* const p = text.data();
   const std::size_t n = text.size();
-  for (; pos + 8 <= n; pos += 8) {
+  while (pos + 8 <= n) {
     std::uint64_t word;
     std::memcpy(&word, p + pos, 8);
-    const std::uint64_t lf = word ^ (kOnes * '\n');
-    const std::uint64_t cr = word ^ (kOnes * '\r');
-    const std::uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & (kOnes * 0x80);
-    if (found == 0) continue;
-    if constexpr (std::endian::native == std::endian::little) {
-      return pos + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    const std::uint64_t low = (word - 0x0E0E0E0E0E0E0E0Eu) & ~word & 0x8080808080808080u;
+    if (low == 0) {
+      pos += 8;
+      continue;
     }
-    break;
+    if constexpr (std::endian::native != std::endian::little) break;
+    pos += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    if (p[pos] == '\n' || p[pos] == '\r') return pos;
+    ++pos;
   }
   while (pos < n && p[pos] != '\n' && p[pos] != '\r') ++pos;
   return pos;

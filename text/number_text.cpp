@@ -1,10 +1,7 @@
 #include "text/number_text.hpp"
 
-#include "text/text_pieces.hpp"
-
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -236,56 +233,6 @@ std::string TrimmedNumberText(float x) {
 }
 
 std::string PrintedNumber(float x) { return NumberText(x) + ' '; }
-
-namespace {
-
-// The value of the digits at first when they are one to seven, read at
-// once from the eight bytes at first, which must lie in text: i is left
-// after the digits, or after the eighth of eight or more. Only for a
-// little-endian machine, where the first byte is the lowest of the word.
-bool ReadSevenDigitsAtOnce(std::string_view text, std::size_t first, std::size_t& i,
-                           std::int32_t& whole) {
-  std::uint64_t word;
-  std::memcpy(&word, text.data() + first, 8);
-  // A digit's byte becomes its value; every other byte becomes 10 or more,
-  // which gives its high bit to (x & 0x7F..7F) + 0x76..76 (no carry leaves
-  // a byte) or has it already.
-  const std::uint64_t values = word ^ EveryByte('0');
-  const std::uint64_t others =
-      (((values & EveryByte(0x7F)) + EveryByte(0x76)) | values) & EveryByte('\x80');
-  const auto digits = static_cast<std::size_t>(std::countr_zero(others)) / 8;  // 8 for none
-  i = first + digits;
-  if (digits == 0 || digits == 8) return false;
-  // The digits moved to the top behind zeros, then joined pairwise: two
-  // digits in each 16 bits, four in each 32, all eight.
-  std::uint64_t x = values << (8 * (8 - digits));
-  x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFu;
-  x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFu;
-  x = (x * 10000 + (x >> 32)) & 0xFFFFFFFFu;
-  whole = static_cast<std::int32_t>(x);
-  return true;
-}
-
-}  // namespace
-
-bool ReadBareWholeNumber(std::string_view text, std::size_t& i, char after, float& value) {
-  const bool minus = i < text.size() && text[i] == '-';
-  if (minus) ++i;
-  std::int32_t whole = 0;
-  const std::size_t first = i;
-  if (std::endian::native == std::endian::little && first + 8 <= text.size()) {
-    if (!ReadSevenDigitsAtOnce(text, first, i, whole)) return false;
-  } else {
-    for (; i < text.size() && i - first < 8 && IsDigit(text[i]); ++i) {
-      whole = whole * 10 + (text[i] - '0');
-    }
-    if (i == first || i - first > 7 || i >= text.size()) return false;
-  }
-  if (text[i] != after) return false;
-  ++i;
-  value = minus ? -static_cast<float>(whole) : static_cast<float>(whole);
-  return true;
-}
 
 bool HoldsNumber(std::string_view text) {
   std::size_t i = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -73,8 +74,51 @@ inline char* WriteTrimmedNumberText(char* out, float x) {
 // before it or not, and then the character after; moves i past both. The
 // value is exact in single precision, and "-0" is negative zero, as
 // ReadNumber and NarrowToFloat give them. False, with i anywhere, for any
-// other text.
-bool ReadBareWholeNumber(std::string_view text, std::size_t& i, char after, float& value);
+// other text. Inline: a continuation line has three of them.
+inline bool ReadBareWholeNumber(std::string_view text, std::size_t& i, char after,
+                                float& value) {
+  const bool minus = i < text.size() && text[i] == '-';
+  if (minus) ++i;
+  const std::size_t first = i;
+  std::int32_t whole = 0;
+  if (std::endian::native != std::endian::little || text.size() < 8 || first >= text.size()) {
+    for (; i < text.size() && i - first < 8 && text[i] >= '0' && text[i] <= '9'; ++i) {
+      whole = whole * 10 + (text[i] - '0');
+    }
+    if (i == first || i - first > 7) return false;
+  } else {
+    // The eight bytes from first, or the last eight of text moved down to
+    // first with 0xFF, no digit, for the bytes beyond its end. A digit's
+    // byte becomes its value, every other byte 10 or more, which gives its
+    // high bit to (x & 0x7F..7F) + 0x76..76 (no carry leaves a byte) or has
+    // it already.
+    std::uint64_t word;
+    if (first + 8 <= text.size()) {
+      std::memcpy(&word, text.data() + first, 8);
+    } else {
+      const std::size_t inside = text.size() - first;  // 1 to 7 bytes
+      std::memcpy(&word, text.data() + text.size() - 8, 8);
+      word = (word >> (8 * (8 - inside))) | (~std::uint64_t{0} << (8 * inside));
+    }
+    const std::uint64_t values = word ^ 0x3030303030303030u;
+    const std::uint64_t others =
+        (((values & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | values) & 0x8080808080808080u;
+    const auto digits = static_cast<std::size_t>(std::countr_zero(others)) / 8;  // 8 for none
+    i = first + digits;
+    if (digits == 0 || digits == 8) return false;
+    // The digits moved to the top behind zeros, then joined pairwise: two
+    // digits in each 16 bits, four in each 32, all eight.
+    std::uint64_t x = values << (8 * (8 - digits));
+    x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFu;
+    x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFu;
+    x = (x * 10000 + (x >> 32)) & 0xFFFFFFFFu;
+    whole = static_cast<std::int32_t>(x);
+  }
+  if (i >= text.size() || text[i] != after) return false;
+  ++i;
+  value = minus ? -static_cast<float>(whole) : static_cast<float>(whole);
+  return true;
+}
 // x in single precision, rounded to nearest as the hardware does, also
 // where x lies beyond the float range (a C++ conversion would then be
 // undefined): beyond the largest float by half a step or more gives an
