@@ -1,5 +1,6 @@
 #include "statement/statement_reader.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -40,10 +41,29 @@ void Normalize(std::string& text, long close) {
   }
   while (i < text.size() && text[i] != '\t' && (text[i] != ' ' || text[i - 1] != ' ')) ++i;
   std::size_t kept = i;  // end of what is kept so far
-  for (; i < text.size(); ++i) {
-    const char c = text[i] == '\t' ? ' ' : text[i];
-    if (c == ' ' && kept > after && text[kept - 1] == ' ') continue;
-    text[kept++] = c;
+  while (i < text.size()) {
+    // Eight characters moved at once where none is a tab or a blank after
+    // a blank, the one before the first being the last one kept (the lowest
+    // byte first, on a little-endian machine); else one at a time.
+    std::size_t stop = text.size();
+    if (std::endian::native == std::endian::little && i + 8 <= text.size()) {
+      std::uint64_t here;
+      std::memcpy(&here, text.data() + i, 8);
+      const std::uint64_t before = here << 8 | static_cast<unsigned char>(text[kept - 1]);
+      if (!HasZeroByte(here ^ EveryByte('\t')) &&
+          !HasZeroByte((here ^ EveryByte(' ')) | (before ^ EveryByte(' ')))) {
+        std::memcpy(text.data() + kept, &here, 8);
+        kept += 8;
+        i += 8;
+        continue;
+      }
+      stop = i + 8;
+    }
+    for (; i < stop; ++i) {
+      const char c = text[i] == '\t' ? ' ' : text[i];
+      if (c == ' ' && kept > after && text[kept - 1] == ' ') continue;
+      text[kept++] = c;
+    }
   }
   text.resize(kept);
 }

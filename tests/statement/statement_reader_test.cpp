@@ -71,6 +71,29 @@ TEST(NormalizeStatement, FindsATabOrABlankRunAnywhereAfterTheParenthesis) {
   }
 }
 
+// After the first tab or blank run, the rest is moved eight characters at
+// a time where it holds neither: a second run at each place after the first
+// must still be collapsed, and the characters between them kept.
+TEST(NormalizeStatement, CollapsesEveryRunAfterTheFirst) {
+  const std::string normal = "RoadLineTo( 18796 0 -20721 20041 0 -22302 22124 0 -25507 1 2 )";
+  const std::size_t open = normal.find('(') + 1;
+  for (const char* first : {"\t", "  "}) {
+    for (const char* second : {"\t", "  ", "            ", " \t\t "}) {
+      for (std::size_t i = open; i < normal.size(); ++i) {
+        for (std::size_t j = i + 1; j < normal.size(); ++j) {
+          if (normal[i] != ' ' || normal[j] != ' ') continue;
+          std::string text = normal;
+          text.replace(j, 1, second);
+          text.replace(i, 1, first);
+          SCOPED_TRACE("[" + text + "]");
+          NormalizeStatement(text);
+          EXPECT_EQ(text, normal);
+        }
+      }
+    }
+  }
+}
+
 TEST(ReadStatement, StopsAtALineBreakThatJoinsTwoNumbers) {
   struct Case {
     const char* statement;
