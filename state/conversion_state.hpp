@@ -141,7 +141,8 @@ struct ConversionState {
   RunIo io;
   RunNames names;
   // The statement being handled; the handlers complete it, read it and
-  // may rewrite it for the keyword tests that follow.
+  // may rewrite it for the keyword tests that follow. A bare continuation
+  // line is read where the source holds it and never copied here.
   std::string statement;
   // The east and north of each point of a RoadLineTo list, room that keeps
   // its storage from one list to the next.
