@@ -192,17 +192,25 @@ void OrderIntermediatePoints(Segment& g) {
   }
 }
 
-bool Between(double a, double v, double b) { return a < v && v < b; }
-
 // A point is used only where it lies strictly between the ends on each
 // axis on which they differ.
-bool InSegment(const GeoPoint& a, const GeoPoint& b, double x, double y) {
-  if (a.longitude < b.longitude && !Between(a.longitude, x, b.longitude)) return false;
-  if (a.longitude > b.longitude && !Between(b.longitude, x, a.longitude)) return false;
-  if (a.latitude < b.latitude && !Between(a.latitude, y, b.latitude)) return false;
-  if (a.latitude > b.latitude && !Between(b.latitude, y, a.latitude)) return false;
-  return true;
-}
+class InSegment {
+ public:
+  InSegment(const GeoPoint& a, const GeoPoint& b)
+      : longitudes_(a.longitude, b.longitude), latitudes_(a.latitude, b.latitude) {}
+  bool operator()(double x, double y) const { return longitudes_.Holds(x) && latitudes_.Holds(y); }
+
+ private:
+  struct Axis {
+    Axis(double a, double b) : low(a < b ? a : b), high(a < b ? b : a), differ(a < b || a > b) {}
+    bool Holds(double v) const { return !differ || (low < v && v < high); }
+    double low;
+    double high;
+    bool differ;
+  };
+  Axis longitudes_;
+  Axis latitudes_;
+};
 
 // Places the point and appends it; an intermediate point may first open
 // the run's first cell and write out a long buffer. next is the point of
@@ -211,7 +219,7 @@ inline void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const Grid
                            const GeoPoint& next, bool intermediate) {
   const PlacedPoint placed = PlaceMapped(s.io, point, mapped);
   PointBuffer& points = s.road.points;
-  if (intermediate) OpenFirstCell(s, placed.cell);
+  if (intermediate && !s.road.currentCell) [[unlikely]] OpenFirstCell(s, placed.cell);
   if (intermediate && points.size() > kEarlyWriteOut) {
     const CellPosition last = points.back();
     WriteRecord(s);
@@ -263,6 +271,7 @@ bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint
     bool holding = false;
     GeoPoint held{};
     GridPoint heldMapped{};
+    const InSegment inSegment(start, end);
     float k = cut.before;
     for (std::size_t i = 0; i < cut.count; ++i) {
       GeoPoint point = PointOnLine(axisCut, start, k += cut.step);
@@ -273,7 +282,7 @@ bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint
       }
       if (byLongitude) point.latitude = static_cast<float>(point.latitude);
       if (holding) take(held, heldMapped, point);
-      holding = InSegment(start, end, point.longitude, point.latitude);
+      holding = inSegment(point.longitude, point.latitude);
       if (holding) {
         held = point;
         heldMapped = MapOnLine(lines, k, point);
@@ -321,10 +330,11 @@ void DensifyAndMapCut(const LineCut& cut, const GeoPoint& start, const GeoPoint&
   std::array<std::byte, 4096> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
   const Segment g = Densify(start, end, &memory);
+  const InSegment inSegment(start, end);
   float line = g.firstLine;
   for (std::size_t i = 0; i < g.longitudes.size(); ++i, line += g.lineStep) {
     const GeoPoint point{g.longitudes[i], g.latitudes[i]};
-    if (!InSegment(start, end, point.longitude, point.latitude)) continue;
+    if (!inSegment(point.longitude, point.latitude)) continue;
     append(point, MapOnLine(g.lines, line, point), g.After(i));
   }
 }
