@@ -212,12 +212,30 @@ class InSegment {
   Axis latitudes_;
 };
 
+// Whether every point between the ends of a segment lies in the grid: true
+// where both ends lie a cell or more inside its edges. A point of the
+// segment lies strictly between the ends along each axis on which they
+// differ, and along the other one at an end's coordinate (or that rounded to
+// single precision, within 10^-5 degrees), so its cell is at most one off
+// the ends' cells.
+bool InsideGrid(const GeoPoint& a, const GeoPoint& b) {
+  constexpr double kEast = kLongitudeSpan / 2.0 - kCellWidthDegrees;
+  constexpr double kNorth = kLatitudeSpan / 2.0 - kCellHeightDegrees;
+  const auto inside = [&](const GeoPoint& p) {
+    return std::fabs(p.longitude) <= kEast && std::fabs(p.latitude) <= kNorth;
+  };
+  return inside(a) && inside(b);
+}
+
 // Places the point and appends it; an intermediate point may first open
 // the run's first cell and write out a long buffer. next is the point of
-// the road after it, which a border crossing may look ahead to.
+// the road after it, which a border crossing may look ahead to. Without
+// kCheckGrid, only for a point sure to lie in the grid.
+template <bool kCheckGrid = true>
 inline void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GridPoint& mapped,
                            const GeoPoint& next, bool intermediate) {
-  const PlacedPoint placed = PlaceMapped(s.io, point, mapped);
+  const PlacedPoint placed = kCheckGrid ? PlaceMapped(s.io, point, mapped)
+                                        : PlacedPoint{CellOf(mapped), {mapped.x, mapped.y}};
   PointBuffer& points = s.road.points;
   if (intermediate && !s.road.currentCell) [[unlikely]] OpenFirstCell(s, placed.cell);
   if (intermediate && points.size() > kEarlyWriteOut) {
@@ -442,7 +460,11 @@ bool PointsComeInOrder(const GeoPoint& start, const GeoPoint& end) {
 
 void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
                   const GridPoint& endMapped) {
-  for (const SegmentPoint& p : points) PlaceAndAppend(s, p.point, p.mapped, p.next, true);
+  if (InsideGrid(s.road.lastPoint, end)) {
+    for (const SegmentPoint& p : points) PlaceAndAppend<false>(s, p.point, p.mapped, p.next, true);
+  } else {
+    for (const SegmentPoint& p : points) PlaceAndAppend(s, p.point, p.mapped, p.next, true);
+  }
   PlaceAndAppend(s, end, endMapped, end, false);
   s.road.lastPoint = end;
 }
@@ -512,10 +534,17 @@ void ContinueRoadTo(ConversionState& s, float east, float north) {
     });
   }
   // Each point is traced as soon as it is made.
-  MakePointsInOrder<false>(
-      cut, start, end, [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
-        PlaceAndAppend(s, point, mapped, next, true);
-      });
+  const auto traceEach = [&](auto checkGrid) {
+    MakePointsInOrder<false>(
+        cut, start, end, [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
+          PlaceAndAppend<decltype(checkGrid)::value>(s, point, mapped, next, true);
+        });
+  };
+  if (InsideGrid(start, end)) {
+    traceEach(std::false_type());
+  } else {
+    traceEach(std::true_type());
+  }
   PlaceAndAppend(s, end, endMapped, end, false);
   s.road.lastPoint = end;
 }
