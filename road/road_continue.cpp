@@ -192,6 +192,18 @@ void OrderIntermediatePoints(Segment& g) {
   }
 }
 
+// The values strictly between a and b, or any value where they are equal.
+class Between {
+ public:
+  Between(double a, double b) : low_(a < b ? a : b), high_(a < b ? b : a), differ_(a < b || a > b) {}
+  bool Holds(double v) const { return !differ_ || (low_ < v && v < high_); }
+
+ private:
+  double low_;
+  double high_;
+  bool differ_;
+};
+
 // A point is used only where it lies strictly between the ends on each
 // axis on which they differ.
 class InSegment {
@@ -201,15 +213,8 @@ class InSegment {
   bool operator()(double x, double y) const { return longitudes_.Holds(x) && latitudes_.Holds(y); }
 
  private:
-  struct Axis {
-    Axis(double a, double b) : low(a < b ? a : b), high(a < b ? b : a), differ(a < b || a > b) {}
-    bool Holds(double v) const { return !differ || (low < v && v < high); }
-    double low;
-    double high;
-    bool differ;
-  };
-  Axis longitudes_;
-  Axis latitudes_;
+  Between longitudes_;
+  Between latitudes_;
 };
 
 // Whether every point between the ends of a segment lies in the grid: true
@@ -283,13 +288,18 @@ bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint
       byLongitude ? start.longitude < end.longitude : start.latitude < end.latitude;
   // The loop for each axis on its own, so that no point asks which it is.
   const auto onLines = [&](auto lines) {
+    constexpr bool kOnColumns = decltype(lines)::value == Segment::Lines::kColumns;
     const LineCut axisCut{lines, cut.before, cut.step, cut.count, cut.line};
     double keyBefore = 0;
     // A kept point waits for the one after it.
     bool holding = false;
     GeoPoint held{};
     GridPoint heldMapped{};
-    const InSegment inSegment(start, end);
+    // Along the cut's axis the points lie strictly between the ends: its
+    // lines run from the first past the start to the last before the end,
+    // half a line or more from either. Only the other axis is tested.
+    const Between across = kOnColumns ? Between(start.latitude, end.latitude)
+                                      : Between(start.longitude, end.longitude);
     float k = cut.before;
     for (std::size_t i = 0; i < cut.count; ++i) {
       GeoPoint point = PointOnLine(axisCut, start, k += cut.step);
@@ -298,9 +308,11 @@ bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint
         if (i > 0 && (ascending ? !(keyBefore < key) : !(keyBefore > key))) return false;
         keyBefore = key;
       }
-      if (byLongitude) point.latitude = static_cast<float>(point.latitude);
+      // Only the latitudes on column lines can change: those of row lines,
+      // k * 45 / 16384, hold in single precision.
+      if constexpr (kOnColumns) point.latitude = static_cast<float>(point.latitude);
       if (holding) take(held, heldMapped, point);
-      holding = inSegment(point.longitude, point.latitude);
+      holding = across.Holds(kOnColumns ? point.latitude : point.longitude);
       if (holding) {
         held = point;
         heldMapped = MapOnLine(lines, k, point);
