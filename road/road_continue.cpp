@@ -192,26 +192,57 @@ void OrderIntermediatePoints(Segment& g) {
   }
 }
 
-bool Between(double a, double v, double b) { return a < v && v < b; }
+// The values strictly between a and b, or any value where they are equal.
+class Between {
+ public:
+  Between(double a, double b) : low_(a < b ? a : b), high_(a < b ? b : a), differ_(a < b || a > b) {}
+  bool Holds(double v) const { return !differ_ || (low_ < v && v < high_); }
+
+ private:
+  double low_;
+  double high_;
+  bool differ_;
+};
 
 // A point is used only where it lies strictly between the ends on each
 // axis on which they differ.
-bool InSegment(const GeoPoint& a, const GeoPoint& b, double x, double y) {
-  if (a.longitude < b.longitude && !Between(a.longitude, x, b.longitude)) return false;
-  if (a.longitude > b.longitude && !Between(b.longitude, x, a.longitude)) return false;
-  if (a.latitude < b.latitude && !Between(a.latitude, y, b.latitude)) return false;
-  if (a.latitude > b.latitude && !Between(b.latitude, y, a.latitude)) return false;
-  return true;
+class InSegment {
+ public:
+  InSegment(const GeoPoint& a, const GeoPoint& b)
+      : longitudes_(a.longitude, b.longitude), latitudes_(a.latitude, b.latitude) {}
+  bool operator()(double x, double y) const { return longitudes_.Holds(x) && latitudes_.Holds(y); }
+
+ private:
+  Between longitudes_;
+  Between latitudes_;
+};
+
+// Whether every point between the ends of a segment lies in the grid: true
+// where both ends lie a cell or more inside its edges. A point of the
+// segment lies strictly between the ends along each axis on which they
+// differ, and along the other one at an end's coordinate (or that rounded to
+// single precision, within 10^-5 degrees), so its cell is at most one off
+// the ends' cells.
+bool InsideGrid(const GeoPoint& a, const GeoPoint& b) {
+  constexpr double kEast = kLongitudeSpan / 2.0 - kCellWidthDegrees;
+  constexpr double kNorth = kLatitudeSpan / 2.0 - kCellHeightDegrees;
+  const auto inside = [&](const GeoPoint& p) {
+    return std::fabs(p.longitude) <= kEast && std::fabs(p.latitude) <= kNorth;
+  };
+  return inside(a) && inside(b);
 }
 
 // Places the point and appends it; an intermediate point may first open
 // the run's first cell and write out a long buffer. next is the point of
-// the road after it, which a border crossing may look ahead to.
+// the road after it, which a border crossing may look ahead to. Without
+// kCheckGrid, only for a point sure to lie in the grid.
+template <bool kCheckGrid = true>
 inline void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GridPoint& mapped,
                            const GeoPoint& next, bool intermediate) {
-  const PlacedPoint placed = PlaceMapped(s.io, point, mapped);
+  const PlacedPoint placed = kCheckGrid ? PlaceMapped(s.io, point, mapped)
+                                        : PlacedPoint{CellOf(mapped), {mapped.x, mapped.y}};
   PointBuffer& points = s.road.points;
-  if (intermediate) OpenFirstCell(s, placed.cell);
+  if (intermediate && !s.road.currentCell) [[unlikely]] OpenFirstCell(s, placed.cell);
   if (intermediate && points.size() > kEarlyWriteOut) {
     const CellPosition last = points.back();
     WriteRecord(s);
@@ -257,12 +288,18 @@ bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint
       byLongitude ? start.longitude < end.longitude : start.latitude < end.latitude;
   // The loop for each axis on its own, so that no point asks which it is.
   const auto onLines = [&](auto lines) {
+    constexpr bool kOnColumns = decltype(lines)::value == Segment::Lines::kColumns;
     const LineCut axisCut{lines, cut.before, cut.step, cut.count, cut.line};
     double keyBefore = 0;
     // A kept point waits for the one after it.
     bool holding = false;
     GeoPoint held{};
     GridPoint heldMapped{};
+    // Along the cut's axis the points lie strictly between the ends: its
+    // lines run from the first past the start to the last before the end,
+    // half a line or more from either. Only the other axis is tested.
+    const Between across = kOnColumns ? Between(start.latitude, end.latitude)
+                                      : Between(start.longitude, end.longitude);
     float k = cut.before;
     for (std::size_t i = 0; i < cut.count; ++i) {
       GeoPoint point = PointOnLine(axisCut, start, k += cut.step);
@@ -271,9 +308,11 @@ bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint
         if (i > 0 && (ascending ? !(keyBefore < key) : !(keyBefore > key))) return false;
         keyBefore = key;
       }
-      if (byLongitude) point.latitude = static_cast<float>(point.latitude);
+      // Only the latitudes on column lines can change: those of row lines,
+      // k * 45 / 16384, hold in single precision.
+      if constexpr (kOnColumns) point.latitude = static_cast<float>(point.latitude);
       if (holding) take(held, heldMapped, point);
-      holding = InSegment(start, end, point.longitude, point.latitude);
+      holding = across.Holds(kOnColumns ? point.latitude : point.longitude);
       if (holding) {
         held = point;
         heldMapped = MapOnLine(lines, k, point);
@@ -321,10 +360,11 @@ void DensifyAndMapCut(const LineCut& cut, const GeoPoint& start, const GeoPoint&
   std::array<std::byte, 4096> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
   const Segment g = Densify(start, end, &memory);
+  const InSegment inSegment(start, end);
   float line = g.firstLine;
   for (std::size_t i = 0; i < g.longitudes.size(); ++i, line += g.lineStep) {
     const GeoPoint point{g.longitudes[i], g.latitudes[i]};
-    if (!InSegment(start, end, point.longitude, point.latitude)) continue;
+    if (!inSegment(point.longitude, point.latitude)) continue;
     append(point, MapOnLine(g.lines, line, point), g.After(i));
   }
 }
@@ -432,7 +472,11 @@ bool PointsComeInOrder(const GeoPoint& start, const GeoPoint& end) {
 
 void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
                   const GridPoint& endMapped) {
-  for (const SegmentPoint& p : points) PlaceAndAppend(s, p.point, p.mapped, p.next, true);
+  if (InsideGrid(s.road.lastPoint, end)) {
+    for (const SegmentPoint& p : points) PlaceAndAppend<false>(s, p.point, p.mapped, p.next, true);
+  } else {
+    for (const SegmentPoint& p : points) PlaceAndAppend(s, p.point, p.mapped, p.next, true);
+  }
   PlaceAndAppend(s, end, endMapped, end, false);
   s.road.lastPoint = end;
 }
@@ -502,10 +546,17 @@ void ContinueRoadTo(ConversionState& s, float east, float north) {
     });
   }
   // Each point is traced as soon as it is made.
-  MakePointsInOrder<false>(
-      cut, start, end, [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
-        PlaceAndAppend(s, point, mapped, next, true);
-      });
+  const auto traceEach = [&](auto checkGrid) {
+    MakePointsInOrder<false>(
+        cut, start, end, [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
+          PlaceAndAppend<decltype(checkGrid)::value>(s, point, mapped, next, true);
+        });
+  };
+  if (InsideGrid(start, end)) {
+    traceEach(std::false_type());
+  } else {
+    traceEach(std::true_type());
+  }
   PlaceAndAppend(s, end, endMapped, end, false);
   s.road.lastPoint = end;
 }

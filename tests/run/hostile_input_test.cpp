@@ -168,6 +168,12 @@ TEST(HostileInput, StopsWithFileAndLine) {
       // The grid's last row ends at the South Pole.
       {"at the South Pole", Lines({"RefPoint( rel :a 1 S90 E0 )", "RoadStart( 5 0 0 0 )"}),
        "hostile.sca:2: ", outside},
+      // The ends lie in the last row; the points between them, their
+      // latitudes rounded to single precision, on the pole.
+      {"points of a road rounded onto the South Pole",
+       Lines({"RefPoint( rel :a 1 S89:59:59.995 E0 )", "RoadStart( 5 0 0 0 )",
+              "RoadCont( 0.001 0 0 )"}),
+       "hostile.sca:3: ", outside},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
