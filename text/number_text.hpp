@@ -48,7 +48,7 @@ inline const TabledText* TabledTextOf(float x) {
   constexpr auto kEnd = std::bit_cast<std::uint32_t>(static_cast<float>(kTabled));
   const auto bits = std::bit_cast<std::uint32_t>(x);
   if (bits - kOne < kEnd - kOne) {
-    const auto whole = static_cast<int>(x);
+    const auto whole = static_cast<std::int64_t>(x);  // a 64-bit index takes no widening
     if (std::bit_cast<std::uint32_t>(static_cast<float>(whole)) == bits) {
       return &kTabledTexts[static_cast<std::size_t>(whole)];
     }
