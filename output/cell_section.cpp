@@ -43,7 +43,10 @@ struct RecordHead {
   std::size_t points;
 };
 
-void AppendLine(std::string& text, std::string_view line) { text.append(line).append("\r\n"); }
+void AppendLine(platform::WriteBuffer& text, std::string_view line) {
+  text.Append(line);
+  text.Append("\r\n");
+}
 
 // Room for the lines that open or close a section: the data mark, the
 // separator and the cell's EQU line at most.
@@ -83,11 +86,17 @@ struct IndexedTempWriter::Job {
       job_.Mark(Step::kLine);
     }
     void WriteRaw(std::string_view bytes) override {
-      job_.bytes.append(bytes);
+      job_.bytes.Append(bytes);
       job_.Mark(Step::kRaw);
     }
     void WriteKnownLines(std::string_view lines) override {
-      job_.bytes.append(lines);
+      job_.bytes.Append(lines);
+      job_.Mark(Step::kKnownLines);
+    }
+    // The lines written in place are a piece as those of WriteKnownLines.
+    char* Room(std::size_t bytes) override { return job_.bytes.Room(bytes); }
+    void Commit(char* end) override {
+      job_.bytes.Commit(end);
       job_.Mark(Step::kKnownLines);
     }
 
@@ -99,7 +108,7 @@ struct IndexedTempWriter::Job {
   void Format();
 
   std::string steps;
-  std::string bytes;
+  platform::WriteBuffer bytes;
   std::vector<Piece> pieces;
 };
 
@@ -191,7 +200,7 @@ void IndexedTempWriter::Stop() {
 // On a formatting thread: each step of the block done as the scan would do
 // it, into bytes.
 void IndexedTempWriter::Job::Format() {
-  bytes.clear();
+  bytes.Clear();
   pieces.clear();
   Writer out(*this);
   std::string comment;
@@ -209,13 +218,13 @@ void IndexedTempWriter::Job::Format() {
       case Step::kKnownLines: out.WriteKnownLines(data); break;
       case Step::kSectionStart: {
         const auto cell = Take<Cell>(data);
-        bytes.append(lines, WriteSectionStartLines(lines, cell));
+        bytes.Append({lines, WriteSectionStartLines(lines, cell)});
         Mark(Step::kSectionStart, CellKey(cell));
         break;
       }
       case Step::kSectionEnd: {
         const auto cellsKnown = Take<std::size_t>(data);
-        bytes.append(lines, WriteSectionEndLines(lines, cellsKnown, Take<Cell>(data)));
+        bytes.Append({lines, WriteSectionEndLines(lines, cellsKnown, Take<Cell>(data))});
         Mark(Step::kSectionEnd);
         break;
       }
@@ -242,7 +251,7 @@ void IndexedTempWriter::WriteJobs() {
     while (q.work.Pop(job)) {
       std::size_t begin = 0;
       for (const Job::Piece& piece : job.pieces) {
-        const std::string_view bytes = std::string_view(job.bytes).substr(begin, piece.end - begin);
+        const std::string_view bytes = job.bytes.view().substr(begin, piece.end - begin);
         begin = piece.end;
         switch (piece.step) {
           case Step::kLine: tap_.WriteLine(bytes.substr(0, bytes.size() - 2)); break;

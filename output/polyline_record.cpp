@@ -13,45 +13,51 @@ namespace traxgen {
 
 namespace {
 
-// A record's text, built in one buffer sized for its longest form and handed
-// to the writer in two pieces around the block comment, the one line that
-// may hold any text.
-class RecordText {
+// The lines of a record after its block comment, the one line that may hold
+// any text, written in place in the room of the writer or, when it has none,
+// in a buffer of their own that is handed to it.
+class RecordRoom {
  public:
-  explicit RecordText(std::size_t points) {
+  RecordRoom(platform::LineWriter& out, std::size_t points) : out_(out) {
     const std::size_t bytes = kFixedBytes + (points + 4) * vtp::kMaxPointLine;
+    begin_ = out.Room(bytes);
+    if (begin_) return;
+    own_ = true;
+    begin_ = stack_.data();
     if (bytes > stack_.size()) {
       heap_ = std::make_unique_for_overwrite<char[]>(bytes);
       begin_ = heap_.get();
     }
-    end_ = begin_;
   }
-  RecordText(const RecordText&) = delete;
-  RecordText& operator=(const RecordText&) = delete;
-  void Line(std::string_view line) { end_ = vtp::WriteFixedLine(end_, line); }
-  // A computed line, written by its writer in vtp.
-  template <typename... Values>
-  void Computed(char* (*write)(char*, Values...), Values... values) {
-    end_ = write(end_, values...);
-  }
-  void GuidePoint(float x, float y) { end_ = vtp::WriteGuidePointLine(end_, x, y); }
-  void RoadPoint(float x, float y) { end_ = vtp::WriteRoadPointLine(end_, x, y); }
-  // Hands what was built to out and starts again.
-  void WriteTo(platform::LineWriter& out) {
-    out.WriteKnownLines(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)));
-    end_ = begin_;
+  RecordRoom(const RecordRoom&) = delete;
+  RecordRoom& operator=(const RecordRoom&) = delete;
+  char* begin() const { return begin_; }
+  // Writes what was written up to end.
+  void Commit(char* end) {
+    if (!own_) return out_.Commit(end);
+    out_.WriteKnownLines(std::string_view(begin_, static_cast<std::size_t>(end - begin_)));
   }
 
  private:
   // Room for the lines besides the points, none longer than a computed
   // line.
   static constexpr std::size_t kFixedBytes = 20 * vtp::kMaxComputedLine;
-  // A record of as many points as a record takes is built on the stack.
+
+  platform::LineWriter& out_;
+  char* begin_;
+  bool own_ = false;  // the room is the stack's or the heap's, not the writer's
+  // Without room of the writer, a record of as many points as a record
+  // takes is built on the stack.
   std::array<char, kFixedBytes + (kMaxRecordPoints + 4) * vtp::kMaxPointLine> stack_;
   std::unique_ptr<char[]> heap_;
-  char* begin_ = stack_.data();
-  char* end_ = nullptr;
 };
+
+// The lines before the block comment: an empty line and the data area line.
+constexpr auto kRecordOpening = [] {
+  std::array<char, vtp::kDataAreaLine.size() + 4> lines{};
+  vtp::WriteFixedLine(vtp::WriteFixedLine(lines.data(), ""), vtp::kDataAreaLine);
+  return lines;
+}();
 
 }  // namespace
 
@@ -79,17 +85,16 @@ void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
 
 void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
                       const CellPosition* points, std::size_t m) {
-  RecordText text(m);
-
-  text.Line("");
-  text.Line(vtp::kDataAreaLine);
-  text.WriteTo(out);
+  out.WriteKnownLines(std::string_view(kRecordOpening.data(), kRecordOpening.size()));
   out.WriteLine(*style.comment);
-  text.Computed(vtp::WriteLayerLine, style.texture);
-  text.Line(vtp::kNumTexturesLine);
-  text.Computed(vtp::WriteTextureIdLine, style.texture);
-  text.Line(vtp::kPolyCountLine);
-  text.Line("");
+
+  RecordRoom room(out, m);
+  char* text = room.begin();
+  text = vtp::WriteLayerLine(text, style.texture);
+  text = vtp::WriteFixedLine(text, vtp::kNumTexturesLine);
+  text = vtp::WriteTextureIdLine(text, style.texture);
+  text = vtp::WriteFixedLine(text, vtp::kPolyCountLine);
+  text = vtp::WriteFixedLine(text, "");
 
   // Two guide points before the road, stepping away from its first segment
   // along x, or along y when the segment has no extent in x.
@@ -108,38 +113,38 @@ void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
   const int total = static_cast<int>(m) + 3;
   const bool longForm = m > 27;
   if (longForm) {
-    text.Line(vtp::kMethodFullLine);
-    text.Computed(vtp::WriteMethodExLine, total - 31);
+    text = vtp::WriteFixedLine(text, vtp::kMethodFullLine);
+    text = vtp::WriteMethodExLine(text, total - 31);
   } else {
-    text.Computed(vtp::WriteMethodLine, total);
-    text.Line("");
+    text = vtp::WriteMethodLine(text, total);
+    text = vtp::WriteFixedLine(text, "");
   }
 
-  text.GuidePoint(g1x, g1y);
-  text.Line(vtp::kWidthOneLine);
-  text.GuidePoint(g2x, g2y);
+  text = vtp::WriteGuidePointLine(text, g1x, g1y);
+  text = vtp::WriteFixedLine(text, vtp::kWidthOneLine);
+  text = vtp::WriteGuidePointLine(text, g2x, g2y);
   // The product of two floats is exact in double; it is floored unrounded.
   const double width =
       std::floor(static_cast<double>(style.scale) * static_cast<double>(style.width));
-  text.Computed(vtp::WriteWidthLine, static_cast<float>(width));
-  for (std::size_t i = 0; i < m; ++i) text.RoadPoint(points[i].x, points[i].y);
+  text = vtp::WriteWidthLine(text, static_cast<float>(width));
+  for (std::size_t i = 0; i < m; ++i) text = vtp::WriteRoadPointLine(text, points[i].x, points[i].y);
 
   // One guide point after the road, continuing its last segment.
   const float xm = points[m - 1].x, ym = points[m - 1].y;
   const float xp = points[m - 2].x, yp = points[m - 2].y;
   if (xm > xp) {
-    text.GuidePoint(xm + 1, ym);
+    text = vtp::WriteGuidePointLine(text, xm + 1, ym);
   } else if (xm < xp) {
-    text.GuidePoint(xm - 1, ym);
+    text = vtp::WriteGuidePointLine(text, xm - 1, ym);
   } else if (ym > yp) {
-    text.GuidePoint(xm, ym + 1);
+    text = vtp::WriteGuidePointLine(text, xm, ym + 1);
   } else {
-    text.GuidePoint(xm, ym - 1);
+    text = vtp::WriteGuidePointLine(text, xm, ym - 1);
   }
-  text.Line(vtp::kWidthZeroLine);
-  text.Line("");
-  if (longForm) text.Line("");
-  text.WriteTo(out);
+  text = vtp::WriteFixedLine(text, vtp::kWidthZeroLine);
+  text = vtp::WriteFixedLine(text, "");
+  if (longForm) text = vtp::WriteFixedLine(text, "");
+  room.Commit(text);
 }
 
 }  // namespace traxgen

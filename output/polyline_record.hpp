@@ -28,7 +28,8 @@ struct RecordStyle {
 void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
                          PointBuffer& points, WrittenCounts& written);
 
-// The lines of one record of n points, 2 to kMaxRecordPoints, written to out.
+// The lines of one record of n points, at least 2 (WritePolylineRecord
+// writes up to kMaxRecordPoints), written to out.
 void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
                       const CellPosition* points, std::size_t n);
 

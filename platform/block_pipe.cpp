@@ -21,7 +21,7 @@ constexpr std::size_t kSpareBlocks = 2 * kQueuedBlocks + 4;
 
 }  // namespace
 
-bool BlockPipe::Push(std::string&& block) {
+bool BlockPipe::Push(WriteBuffer&& block) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return givenUp_ || blocks_.size() < capacity_; });
   if (givenUp_) return false;
@@ -30,7 +30,7 @@ bool BlockPipe::Push(std::string&& block) {
   return true;
 }
 
-bool BlockPipe::Pop(std::string& block) {
+bool BlockPipe::Pop(WriteBuffer& block) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return ended_ || !blocks_.empty(); });
   if (blocks_.empty()) {
@@ -43,7 +43,7 @@ bool BlockPipe::Pop(std::string& block) {
   return true;
 }
 
-bool BlockPipe::TryPop(std::string& block) {
+bool BlockPipe::TryPop(WriteBuffer& block) {
   std::lock_guard lock(mutex_);
   if (blocks_.empty()) return false;
   block = std::move(blocks_.front());
@@ -72,10 +72,10 @@ WriteBehind::WriteBehind(std::function<void(std::string_view)> write)
     : full_(kQueuedBlocks), spare_(kSpareBlocks) {
   thread_ = std::thread([this, write = std::move(write)] {
     try {
-      std::string block;
+      WriteBuffer block;
       while (full_.Pop(block)) {
-        write(block);
-        block.clear();
+        write(block.view());
+        block.Clear();
         spare_.Push(std::move(block));
       }
       spare_.End();
@@ -95,13 +95,12 @@ WriteBehind::~WriteBehind() {
   }
 }
 
-void WriteBehind::Hand(std::string& block) {
+void WriteBehind::Hand(WriteBuffer& block) {
   if (finished_) throw FileError("", "the file is closed");
   if (!full_.Push(std::move(block))) {
     Finish();  // throws the error that stopped the thread
   }
-  block.clear();
-  if (!spare_.TryPop(block)) block.reserve(kBlockBytes + 64 * 1024);
+  if (!spare_.TryPop(block)) block = WriteBuffer(kBlockBytes + 64 * 1024);
 }
 
 void WriteBehind::Finish() {
@@ -110,7 +109,7 @@ void WriteBehind::Finish() {
   full_.End();
   thread_.join();
   // Spares, then the end of the pipe and the thread's error, if any.
-  std::string spare;
+  WriteBuffer spare;
   while (spare_.Pop(spare)) {
   }
 }

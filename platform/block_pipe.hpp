@@ -23,12 +23,12 @@ class BlockPipe {
   explicit BlockPipe(std::size_t capacity) : capacity_(capacity) {}
   // Waits for room and queues block; false (block dropped) once the
   // consumer has given up.
-  bool Push(std::string&& block);
+  bool Push(WriteBuffer&& block);
   // Waits for the next block; false once the producer has ended and every
   // block is taken. Throws what the producer ended with.
-  bool Pop(std::string& block);
+  bool Pop(WriteBuffer& block);
   // Takes a queued block without waiting; false when there is none.
-  bool TryPop(std::string& block);
+  bool TryPop(WriteBuffer& block);
   // The producer is done, with an error for the consumer or none.
   void End(std::exception_ptr error = nullptr);
   // The consumer takes no more: the producer's pushes fail from now on.
@@ -37,7 +37,7 @@ class BlockPipe {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> blocks_;
+  std::deque<WriteBuffer> blocks_;
   std::size_t capacity_;
   bool ended_ = false;
   bool givenUp_ = false;
@@ -57,7 +57,7 @@ class WriteBehind {
   // Queues block and leaves an empty one in its place (a spare, whose
   // storage is reused, or a new one with room for a block); throws the
   // first write error, or FileError once finished.
-  void Hand(std::string& block);
+  void Hand(WriteBuffer& block);
   // Waits until every block handed is written; throws the first write
   // error.
   void Finish();

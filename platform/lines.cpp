@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace traxgen::platform {
 
@@ -182,6 +183,32 @@ void LineWriter::WriteLayout(const FileLayout& layout, const std::string& source
 
 // ---------------------------------------------------------------------------
 
+WriteBuffer& WriteBuffer::operator=(WriteBuffer&& other) noexcept {
+  storage_ = std::move(other.storage_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  size_ = std::exchange(other.size_, 0);
+  first_ = other.first_;
+  return *this;
+}
+
+// The storage at least doubles, so that appending stays linear; the bytes
+// written so far move with it.
+void WriteBuffer::Grow(std::size_t bytes) {
+  const std::size_t capacity = std::max({first_, 2 * capacity_, size_ + bytes});
+  auto storage = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(storage.get(), storage_.get(), size_);
+  storage_ = std::move(storage);
+  capacity_ = capacity;
+}
+
+void WriteBuffer::Append(std::string_view bytes) {
+  char* at = Room(bytes.size());
+  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+// ---------------------------------------------------------------------------
+
 FileLineWriter::~FileLineWriter() {
   try {
     Close();
@@ -191,7 +218,12 @@ FileLineWriter::~FileLineWriter() {
 
 void FileLineWriter::WriteLine(std::string_view text) {
   if (fd_ < 0) throw FileError(label_, "the file is closed");
-  buffer_.append(text.data(), text.size()).append("\r\n", 2);
+  char* at = buffer_.Room(text.size() + 2);
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  at += text.size();
+  *at++ = '\r';
+  *at++ = '\n';
+  buffer_.Commit(at);
   if (buffer_.size() >= kWriteChunk) Flush();
 }
 
@@ -200,12 +232,23 @@ void FileLineWriter::WriteRaw(std::string_view bytes) {
   // Long runs (copies of whole records) go out as they are, unless a thread
   // writes the buffers in order.
   if (bytes.size() < kReadChunk || behind_) {
-    buffer_ += bytes;
+    buffer_.Append(bytes);
     if (buffer_.size() >= kWriteChunk) Flush();
     return;
   }
   Flush();
   Write(bytes);
+}
+
+char* FileLineWriter::Room(std::size_t bytes) {
+  if (fd_ < 0) throw FileError(label_, "the file is closed");
+  if (!buffer_.HasRoom(bytes) && !buffer_.empty()) Flush();
+  return buffer_.Room(bytes);
+}
+
+void FileLineWriter::Commit(char* end) {
+  buffer_.Commit(end);
+  if (buffer_.size() >= kWriteChunk) Flush();
 }
 
 void FileLineWriter::WriteBehindOnThread() {
@@ -221,8 +264,8 @@ void FileLineWriter::WriteBehindOnThread() {
 // failure the file is closed and nothing more is written to it.
 void FileLineWriter::Flush() {
   if (!behind_) {
-    Write(buffer_);
-    buffer_.clear();
+    Write(buffer_.view());
+    buffer_.Clear();
     return;
   }
   if (buffer_.empty()) return;
@@ -262,7 +305,7 @@ void FileLineWriter::Write(std::string_view bytes) {
 void FileLineWriter::Abandon() {
   behind_.reset();
   Release();
-  buffer_.clear();
+  buffer_.Clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -289,6 +332,19 @@ void TappedLineWriter::WriteKnownLines(std::string_view lines) {
   if (!pending_.empty()) return WriteRaw(lines);
   out_.WriteKnownLines(lines);
   offset_ += lines.size();
+}
+
+// After bytes that wait for their line end the lines are read as any
+// others: they are built elsewhere and come through WriteKnownLines.
+char* TappedLineWriter::Room(std::size_t bytes) {
+  char* room = pending_.empty() ? out_.Room(bytes) : nullptr;
+  room_ = room;
+  return room;
+}
+
+void TappedLineWriter::Commit(char* end) {
+  out_.Commit(end);
+  offset_ += static_cast<std::uint64_t>(end - room_);
 }
 
 // Hands over the complete lines of pending_. A CR as its last byte waits: it

@@ -211,13 +211,12 @@ void FileLineWriter::CopyFromFile(int fd, std::uint64_t offset, std::uint64_t le
   if (fd_ < 0) throw FileError(path_, "the file is closed");
   while (length > 0) {
     if (buffer_.size() >= kWriteChunk) Flush();
-    const std::size_t kept = buffer_.size();
     const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(length, kWriteChunk - kept));
-    buffer_.resize(kept + want);
-    const ssize_t got = ::pread(fd, buffer_.data() + kept, want, static_cast<off_t>(offset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, kWriteChunk - buffer_.size()));
+    char* const at = buffer_.Room(want);
+    const ssize_t got = ::pread(fd, at, want, static_cast<off_t>(offset));
     const int error = errno;
-    buffer_.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    buffer_.Commit(at + std::max<ssize_t>(got, 0));
     if (got < 0) {
       if (error == EINTR) continue;
       throw FileError(sourcePath, SystemReason(error));

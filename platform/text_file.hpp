@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace traxgen::platform {
@@ -83,6 +84,39 @@ class FileLayout {
   std::uint64_t size_ = 0;
 };
 
+// Bytes written one after the other into storage that grows without being
+// cleared first, so that room at the end can be handed out and written in
+// place.
+class WriteBuffer {
+ public:
+  // The storage, once something is written, holds at least first bytes.
+  explicit WriteBuffer(std::size_t first = 0) : first_(first) {}
+  WriteBuffer(WriteBuffer&& other) noexcept { *this = std::move(other); }
+  WriteBuffer& operator=(WriteBuffer&& other) noexcept;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {storage_.get(), size_}; }
+  void Clear() { size_ = 0; }
+  // True when bytes more fit without the storage growing.
+  bool HasRoom(std::size_t bytes) const { return capacity_ - size_ >= bytes; }
+  // Room for bytes bytes at the end, which Commit(end) makes part of what was
+  // written as far as end; anything else written in between takes it back.
+  char* Room(std::size_t bytes) {
+    if (!HasRoom(bytes)) Grow(bytes);
+    return storage_.get() + size_;
+  }
+  void Commit(char* end) { size_ = static_cast<std::size_t>(end - storage_.get()); }
+  void Append(std::string_view bytes);
+
+ private:
+  void Grow(std::size_t bytes);
+
+  std::unique_ptr<char[]> storage_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;  // the bytes written, at the start of storage_
+  std::size_t first_ = 0;
+};
+
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -95,6 +129,16 @@ class LineWriter {
   // lines needs to see (a record's fixed and point lines); as WriteRaw unless
   // a writer hands its lines on.
   virtual void WriteKnownLines(std::string_view lines) { WriteRaw(lines); }
+  // Room for bytes bytes of such lines in the writer's own buffer, to be
+  // written there in place and then written as WriteKnownLines writes them
+  // with Commit(end), end where they end; nothing else is written in
+  // between. Null when the writer has no room to give: then the lines are
+  // built elsewhere and handed to WriteKnownLines.
+  virtual char* Room(std::size_t bytes) {
+    static_cast<void>(bytes);
+    return nullptr;
+  }
+  virtual void Commit(char* end) { static_cast<void>(end); }
   // Writes the bytes of layout, its ranges read from the file at
   // sourcePath: in order, the ranges as FileRangeCopier copies them, unless
   // a writer writes them at their offsets.
@@ -162,6 +206,10 @@ class FileLineWriter : public LineWriter {
 
   void WriteLine(std::string_view text) override;
   void WriteRaw(std::string_view bytes) override;
+  // Room in the write buffer, which is flushed first when the room is not
+  // there and grows when it is still too small.
+  char* Room(std::size_t bytes) override;
+  void Commit(char* end) override;
   // Reserves room for about this many bytes where the file system allows it
   // (the file keeps its size).
   void Reserve(std::uint64_t bytes);
@@ -202,7 +250,9 @@ class FileLineWriter : public LineWriter {
   int fd_ = -1;
   bool ownsFd_ = true;
   bool mayWait_ = false;  // writes may wait on a reader (a pipe)
-  std::string buffer_;
+  // Flushed once it holds kWriteChunk bytes, so that what is written after
+  // that, up to kReadChunk bytes, finds room.
+  WriteBuffer buffer_{kWriteChunk + kReadChunk};
   std::unique_ptr<WriteBehind> behind_;
   unsigned layoutThreads_ = 0;  // 0: layouts are written in order
   std::size_t layoutStretch_ = kWriteChunk;
@@ -218,6 +268,10 @@ class TappedLineWriter : public LineWriter {
   void WriteRaw(std::string_view bytes) override;
   // Writes the lines through and only counts their bytes.
   void WriteKnownLines(std::string_view lines) override;
+  // The room of the writer written to, when it has one and no bytes wait
+  // for their line end.
+  char* Room(std::size_t bytes) override;
+  void Commit(char* end) override;
   // Hands over a last line that lacks its line end; returns the number of
   // bytes written.
   std::uint64_t Finish();
@@ -234,6 +288,7 @@ class TappedLineWriter : public LineWriter {
   LineConsumer& consumer_;
   std::uint64_t offset_ = 0;  // where pending_ begins
   std::string pending_;       // bytes of lines not yet complete
+  const char* room_ = nullptr;  // the room handed out last
 };
 
 // Copies byte ranges of a file to a writer (the assembly gathers the

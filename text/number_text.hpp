@@ -40,10 +40,18 @@ struct TabledText {
 };
 extern const std::array<TabledText, kTabled> kTabledTexts;
 // The text of x in the table, or null when the table does not hold x.
+// Positive floats order as their bits do, so one compare of the bits tells
+// the range (negative values, infinities and NaNs lie outside it), and a
+// whole number in it converts back to the same bits.
 inline const TabledText* TabledTextOf(float x) {
-  if (x >= 1 && x < kTabled) {
-    const auto whole = static_cast<int>(x);
-    if (static_cast<float>(whole) == x) return &kTabledTexts[static_cast<std::size_t>(whole)];
+  constexpr auto kOne = std::bit_cast<std::uint32_t>(1.0f);
+  constexpr auto kEnd = std::bit_cast<std::uint32_t>(static_cast<float>(kTabled));
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  if (bits - kOne < kEnd - kOne) {
+    const auto whole = static_cast<std::int64_t>(x);  // a 64-bit index takes no widening
+    if (std::bit_cast<std::uint32_t>(static_cast<float>(whole)) == bits) {
+      return &kTabledTexts[static_cast<std::size_t>(whole)];
+    }
   }
   return nullptr;
 }

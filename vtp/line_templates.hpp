@@ -83,7 +83,7 @@ char* WriteWidthLine(char* out, float width);
 // A fixed line (one of the constants above, or an empty one), or the fixed
 // end of a computed one, with the CR LF line end, written at out, which has
 // room for it; returns the end.
-inline char* WriteFixedLine(char* out, std::string_view line) {
+constexpr char* WriteFixedLine(char* out, std::string_view line) {
   out = std::copy(line.begin(), line.end(), out);
   *out++ = '\r';
   *out++ = '\n';

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "road/tracing.hpp"
+#include "platform/text_file.hpp"
 #include "state_fixture.hpp"
+#include "string_lines.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -41,6 +43,37 @@ std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines
     if (line.rfind(prefix, 0) == 0) found.push_back(line);
   }
   return found;
+}
+
+// A record's lines are the same written in place in the room of TEMP.TMP's
+// writer, also where the room is not left in its buffer or the record is
+// longer than the stack holds, and built apart for a writer without room.
+TEST(WriteRecordLines, InTheRoomOfTheFileAsBuiltApart) {
+  testing::ScratchDir dir;
+  const std::string comment = "; road";
+  const RecordStyle style{&comment, 4, 1.5f, 20};
+  for (const std::size_t before : {std::size_t{0}, platform::kWriteChunk - 100}) {
+    for (const std::size_t n : {std::size_t{2}, std::size_t{27}, std::size_t{28}, kMaxRecordPoints,
+                                std::size_t{4 * kMaxRecordPoints}}) {
+      SCOPED_TRACE(std::to_string(before) + " bytes before a record of " + std::to_string(n));
+      std::vector<CellPosition> points;
+      for (std::size_t i = 0; i < n; ++i) {
+        points.push_back({5000.0f + static_cast<float>(i % 7), 6000.25f - static_cast<float>(i)});
+      }
+      const std::string head(before, 'x');
+      testing::StringLineWriter apart;
+      apart.WriteRaw(head);
+      WriteRecordLines(apart, style, points.data(), n);
+      {
+        platform::FileLineWriter file(dir.File("t"), platform::FileLineWriter::Mode::kReplace);
+        for (std::size_t at = 0; at < head.size(); at += 1000) {
+          file.WriteRaw(std::string_view(head).substr(at, 1000));
+        }
+        WriteRecordLines(file, style, points.data(), n);
+      }
+      EXPECT_EQ(dir.Read("t"), apart.text());
+    }
+  }
 }
 
 TEST(WritePolylineRecord, WorkedRecord) {

@@ -1,5 +1,6 @@
 #include "platform/text_file.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -198,6 +199,38 @@ TEST(TappedLineWriter, KnownLinesAreWrittenAndOnlyCounted) {
   }
   EXPECT_EQ(dir.Read("t"), "first\r\nknown\r\nlines\r\na\rb\r\nmore\r\nlast\r\n");
   EXPECT_EQ(tapped.taken, (Lines{"first@0-7", "a@21-23", "b@23-26", "last@32-38"}));
+}
+
+// Lines written in place through the tap go to the room of the file and are
+// counted as known lines are. After bytes that wait for their line end the
+// tap gives no room, nor does it over a writer without room of its own:
+// the lines handed to WriteKnownLines instead are read as any others.
+TEST(TappedLineWriter, RoomIsTheFilesAndCountedAsKnownLines) {
+  ScratchDir dir;
+  TakenLines tapped;
+  {
+    FileLineWriter file(dir.File("t"), FileLineWriter::Mode::kReplace);
+    TappedLineWriter tap(file, tapped);
+    tap.WriteLine("first");
+    const std::string_view known = "known\r\nlines\r\n";
+    char* room = tap.Room(100);
+    ASSERT_NE(room, nullptr);
+    tap.Commit(std::copy(known.begin(), known.end(), room));
+    tap.WriteRaw("open");
+    EXPECT_EQ(tap.Room(100), nullptr);
+    tap.WriteKnownLines(" line\r\n");
+    room = tap.Room(10);
+    ASSERT_NE(room, nullptr);
+    tap.Commit(room);
+    tap.WriteLine("last");
+    EXPECT_EQ(tap.Finish(), 38u);
+  }
+  EXPECT_EQ(dir.Read("t"), "first\r\nknown\r\nlines\r\nopen line\r\nlast\r\n");
+  EXPECT_EQ(tapped.taken, (Lines{"first@0-7", "open line@21-32", "last@32-38"}));
+
+  StringLineWriter memory;
+  TappedLineWriter tap(memory, tapped);
+  EXPECT_EQ(tap.Room(100), nullptr);
 }
 
 // A range past the end of the file of size bytes at path is reported.
@@ -430,6 +463,80 @@ TEST(FileLineWriter, DestructorWritesWhatIsPending) {
     behind.WriteLine("kept");
   }
   EXPECT_TRUE(dir.Read("b") == std::string(3 * 1024 * 1024, 'x') + "kept\r\n");
+}
+
+// Bytes of the given size that tell their place: a digit for each.
+std::string Numbered(std::size_t size, char first) {
+  std::string bytes(size, ' ');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(first + i % 10);
+  return bytes;
+}
+
+// What is written in place in the room of the write buffer is written as
+// WriteKnownLines writes it, wherever the room falls against the buffer
+// (which is flushed once it holds kWriteChunk bytes and holds kReadChunk
+// more): a commit that fills it to the flush, room that ends where the
+// buffer ends or that goes past it (the buffer is flushed first), room
+// larger than the whole buffer, and room of which nothing is used; also with
+// a thread writing behind.
+TEST(FileLineWriter, RoomIsWrittenAsKnownLines) {
+  struct Case {
+    const char* name;
+    std::size_t before;  // bytes in the buffer before the room
+    std::size_t room;
+    std::size_t used;
+  };
+  const Case cases[] = {
+      {"small", 10, 100, 60},
+      {"fills the buffer to its flush", kWriteChunk - 50, 50, 50},
+      {"ends where the buffer ends", kWriteChunk - 1, kReadChunk + 1, kReadChunk + 1},
+      {"past the end of the buffer", kWriteChunk - 1, kReadChunk + 2, kReadChunk},
+      {"larger than the buffer", 5, 3 * kWriteChunk, 3 * kWriteChunk - 7},
+      {"nothing used", 7, 1000, 0},
+  };
+  ScratchDir dir;
+  for (const bool behind : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + std::string(behind ? " behind" : ""));
+      const std::string before = Numbered(c.before, 'a'), lines = Numbered(c.used, '0');
+      {
+        FileLineWriter out(dir.File("room"), FileLineWriter::Mode::kReplace);
+        if (behind) out.WriteBehindOnThread();
+        // In pieces that stay in the buffer, as a long run would not.
+        for (std::size_t at = 0; at < before.size(); at += 1000) {
+          out.WriteRaw(std::string_view(before).substr(at, 1000));
+        }
+        char* room = out.Room(c.room);
+        std::copy(lines.begin(), lines.end(), room);
+        out.Commit(room + lines.size());
+        out.WriteLine("after");
+        out.Close();
+      }
+      EXPECT_EQ(dir.Read("room"), before + lines + "after\r\n");
+    }
+  }
+
+  // Many records of any length, across many flushes, against the same
+  // written with WriteKnownLines.
+  std::string expected;
+  {
+    FileLineWriter out(dir.File("records"), FileLineWriter::Mode::kReplace);
+    FileLineWriter known(dir.File("known"), FileLineWriter::Mode::kReplace);
+    for (std::size_t i = 0; expected.size() < 3 * kWriteChunk; ++i) {
+      const std::string record = Numbered((i * 7919) % 20000, static_cast<char>('0' + i % 7));
+      char* room = out.Room(record.size() + i % 100);
+      out.Commit(std::copy(record.begin(), record.end(), room));
+      known.WriteKnownLines(record);
+      expected += record;
+      if (i % 3 == 0) {
+        out.WriteLine("comment");
+        known.WriteLine("comment");
+        expected += "comment\r\n";
+      }
+    }
+  }
+  EXPECT_EQ(dir.Read("records"), expected);
+  EXPECT_EQ(dir.Read("known"), expected);
 }
 
 TEST(FileLineWriter, CreateNewRefusesAnExistingFile) {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using traxgen::AppendNumberText;
 using traxgen::HoldsNumber;
@@ -174,6 +175,32 @@ TEST(NumberText, WrittenWholeNumbersAndTheLongestText) {
   }
   EXPECT_EQ(longest, 13u);
   EXPECT_LE(longest, traxgen::kMaxNumberText);
+}
+
+// The table answers for the whole numbers it holds and for no other value:
+// around its ends, for the values between whole numbers, of either sign, and
+// for zeros, infinities, NaNs and subnormals the tabled writers give the text
+// of the untabled ones.
+TEST(NumberText, TheTableTakesOnlyTheWholeNumbersItHolds) {
+  const float below1 = std::nextafter(1.0f, 0.0f), above1 = std::nextafter(1.0f, 2.0f);
+  const float below = std::nextafter(16384.0f, 0.0f);
+  std::vector<float> values = {0.0f, -0.0f, 1, below1, above1, 2, 16383, 16383.5f, below, 16384,
+                               16385, 0.5f, 1.5f, 8191.5f, 1e-45f,
+                               std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  for (std::uint64_t bits = 0; bits <= 0x7fffffffu; bits += 999983) {
+    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+  }
+  char tabled[traxgen::kMaxNumberText], untabled[traxgen::kMaxNumberText];
+  for (const float magnitude : values) {
+    for (const float x : {magnitude, -magnitude}) {
+      SCOPED_TRACE(std::bit_cast<std::uint32_t>(x));
+      ASSERT_EQ(std::string(tabled, traxgen::WriteNumberText(tabled, x)),
+                std::string(untabled, traxgen::WriteUntabledNumberText(untabled, x)));
+      ASSERT_EQ(std::string(tabled, traxgen::WriteTrimmedNumberText(tabled, x)),
+                std::string(untabled, traxgen::WriteUntabledTrimmedNumberText(untabled, x)));
+    }
+  }
 }
 
 // Whole numbers must come out as their plain digits, and every other value
