@@ -45,10 +45,9 @@ struct RecordHead {
 
 void AppendLine(std::string& text, std::string_view line) { text.append(line).append("\r\n"); }
 
-// Room for the lines that open or close a section: the data mark, the
-// separator and the cell's EQU line at most.
-constexpr std::size_t kSectionLinesRoom =
-    2 * vtp::kMaxComputedLine + vtp::kSeparatorLine.size() + 2;
+// Room for the lines that open or close a section; those that close it are
+// the longer.
+constexpr std::size_t kSectionLinesRoom = vtp::kMaxCellEndLines;
 
 // Writes at out, which has room for kSectionLinesRoom bytes, the lines that
 // open a cell's section, ending with its start line, or those that close
@@ -57,9 +56,7 @@ char* WriteSectionStartLines(char* out, const Cell& cell) {
   return vtp::WriteCellStartLine(vtp::WriteFixedLine(out, ""), cell);
 }
 char* WriteSectionEndLines(char* out, std::size_t cellsKnown, const Cell& current) {
-  out = vtp::WriteDataMarkLine(out, cellsKnown);
-  out = vtp::WriteFixedLine(out, vtp::kSeparatorLine);
-  return vtp::WriteCellEquLine(out, current);
+  return vtp::WriteCellEndLines(out, cellsKnown, current);
 }
 
 }  // namespace
