@@ -57,6 +57,9 @@ bool ReadBarePoints(std::string_view text, std::vector<std::pair<float, float>>&
   if (open == std::string_view::npos || open + 1 >= text.size() || text[open + 1] != ' ') {
     return false;
   }
+  // Room for as many points as the list can hold: each takes six
+  // characters at least.
+  points.reserve((text.size() - open) / 6);
   for (std::size_t i = open + 2;;) {
     float east, north;
     if (!ReadBarePoint(text, i, east, north)) return false;
