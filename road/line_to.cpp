@@ -16,9 +16,8 @@ namespace traxgen {
 
 namespace {
 
-std::string CutComment(std::string line) {
+void CutComment(std::string& line) {
   if (const long c = Position(line, ";"); c > 0) line.resize(static_cast<std::size_t>(c) - 1);
-  return line;
 }
 
 // The east and north texts of each point, each with its ending blank, as
@@ -74,9 +73,10 @@ void ConvertLineTo(ConversionState& s) {
   std::string& statement = s.statement;
   if (Position(statement, ")") == 0) {
     std::string gluedNumbers;
+    std::string line;
     for (;;) {
-      const std::string line =
-          CutComment(ReadSourceLine(s.io, "a point list that has no \")\""));
+      ReadSourceLine(s.io, "a point list that has no \")\"", line);
+      CutComment(line);
       AppendWrappedLine(s.io, statement, line, gluedNumbers);
       if (Position(line, ")") > 0) break;
     }

@@ -30,9 +30,15 @@ void WarnSource(const RunIo& io, const std::string& message) {
 }
 
 std::string ReadSourceLine(RunIo& io, const char* what) {
+  std::string line;
+  ReadSourceLine(io, what, line);
+  return line;
+}
+
+void ReadSourceLine(RunIo& io, const char* what, std::string& line) {
   if (io.source->AtEnd()) FailStatement(io, std::string("the source ends inside ") + what);
   io.sourceLine += 1;
-  return io.source->ReadLine();
+  io.source->ReadLine(line);
 }
 
 void Pause(RunIo& io) {

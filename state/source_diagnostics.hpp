@@ -29,6 +29,8 @@ void WarnSource(const RunIo& io, const std::string& message);
 // Reads the next source line, counting it; throws SourceError when the
 // source ends here ("what" says what was being read).
 std::string ReadSourceLine(RunIo& io, const char* what);
+// The same into line, whose room is kept from one line to the next.
+void ReadSourceLine(RunIo& io, const char* what, std::string& line);
 
 // Waits for Enter (the prompt "? "). Nothing happens when the run does not
 // ask questions.
