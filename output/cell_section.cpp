@@ -287,6 +287,21 @@ void IndexedTempWriter::WriteSectionEnd(std::size_t cellsKnown, const Cell& curr
   EndSection({lines, WriteSectionEndLines(lines, cellsKnown, current)});
 }
 
+void IndexedTempWriter::WriteSectionSwitch(std::size_t cellsKnown, const Cell& current,
+                                           const Cell& next) {
+  // Queued, or after bytes that wait for their line end, each part goes
+  // its own way.
+  if (queued_ || !tap_.AtLineStart()) {
+    WriteSectionEnd(cellsKnown, current);
+    return WriteSectionStart(next);
+  }
+  char lines[2 * kSectionLinesRoom];
+  char* const end = WriteSectionStartLines(WriteSectionEndLines(lines, cellsKnown, current), next);
+  indexer_.DataMarkAt(tap_.Written());
+  tap_.WriteKnownLines({lines, end});
+  indexer_.SectionStarted(CellKey(next), tap_.Written());
+}
+
 void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition* points,
                                     std::size_t n) {
   if (!queued_) return WriteRecordLines(tap_, style, points, n);
@@ -340,6 +355,19 @@ void EndCellSection(platform::LineWriter& temp, const CellTable& cells,
     char lines[kSectionLinesRoom];
     temp.WriteRaw({lines, WriteSectionEndLines(lines, cells.size(), cell)});
   }
+}
+
+void SwitchCellSection(platform::LineWriter& temp, CellTable& cells,
+                       const std::optional<Cell>& current, const Cell& next) {
+  const Cell cell = current.value_or(Cell{-1, -1});
+  if (IndexedTempWriter* indexed = AsIndexedTemp(temp)) {
+    indexed->WriteSectionSwitch(cells.size(), cell, next);
+  } else {
+    char lines[2 * kSectionLinesRoom];
+    char* const middle = WriteSectionEndLines(lines, cells.size(), cell);
+    temp.WriteRaw({lines, WriteSectionStartLines(middle, next)});
+  }
+  cells.Add(next);
 }
 
 void WriteDataAreaOpening(platform::LineWriter& out) {
