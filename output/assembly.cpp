@@ -27,6 +27,9 @@ bool ReadStartCell(std::string_view line, std::int32_t& key) {
   return true;
 }
 
+// The cell index is handed to the writer in pieces of about this size.
+constexpr std::size_t kIndexPieceBytes = 8 * 1024;
+
 void WriteFileHead(float titleLat, float titleLon, float north, float south, float east,
                    float west, platform::LineWriter& out) {
   out.WriteLine(vtp::kSeparatorLine);
@@ -101,18 +104,14 @@ void WriteCellRecords(const CellTable& cells, CellSectionIndex& index,
     out.WriteLayout(layout, tempPath);
     layout.Clear();
   };
-  const auto addLine = [&](std::string_view line) {
-    layout.AddLine(line);
-    added();
-  };
+  char closing[vtp::kMaxCellEndLines];
   for (std::size_t i = 0; i < cells.size(); ++i) {
     index.ForEachRange(CellKey(cells[i]), [&](const ByteRange& r) {
       layout.AddRange(r.begin, r.end - r.begin);
       added();
     });
-    addLine(vtp::DataMarkLine(i + 1));
-    addLine(vtp::kSeparatorLine);
-    addLine(vtp::CellEquLine(cells[i]));
+    layout.AddLines({closing, vtp::WriteCellEndLines(closing, i + 1, cells[i])});
+    added();
   }
   out.WriteLayout(layout, tempPath);
 }
@@ -147,9 +146,17 @@ void WriteCellIndex(const CellTable& cells, platform::LineWriter& out) {
   out.WriteLine(vtp::kIndexStartLine);
   out.WriteLine(vtp::IndexHeaderLine(cells.size()));
   out.WriteLine(vtp::kIndexDataLine);
+  // The entries are written in place, a piece of them at a time.
+  char piece[kIndexPieceBytes + vtp::kMaxIndexEntryLine];
+  char* end = piece;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    out.WriteLine(vtp::IndexEntryLine(cells[i], i + 1));
+    end = vtp::WriteIndexEntryLine(end, cells[i], i + 1);
+    if (static_cast<std::size_t>(end - piece) >= kIndexPieceBytes) {
+      out.WriteRaw({piece, end});
+      end = piece;
+    }
   }
+  if (end != piece) out.WriteRaw({piece, end});
   out.WriteLine("");
   out.WriteLine(vtp::kSeparatorLine);
   out.WriteLine("");

@@ -48,10 +48,9 @@ void AppendLine(platform::WriteBuffer& text, std::string_view line) {
   text.Append("\r\n");
 }
 
-// Room for the lines that open or close a section: the data mark, the
-// separator and the cell's EQU line at most.
-constexpr std::size_t kSectionLinesRoom =
-    2 * vtp::kMaxComputedLine + vtp::kSeparatorLine.size() + 2;
+// Room for the lines that open or close a section; those that close it are
+// the longer.
+constexpr std::size_t kSectionLinesRoom = vtp::kMaxCellEndLines;
 
 // Writes at out, which has room for kSectionLinesRoom bytes, the lines that
 // open a cell's section, ending with its start line, or those that close
@@ -60,9 +59,7 @@ char* WriteSectionStartLines(char* out, const Cell& cell) {
   return vtp::WriteCellStartLine(vtp::WriteFixedLine(out, ""), cell);
 }
 char* WriteSectionEndLines(char* out, std::size_t cellsKnown, const Cell& current) {
-  out = vtp::WriteDataMarkLine(out, cellsKnown);
-  out = vtp::WriteFixedLine(out, vtp::kSeparatorLine);
-  return vtp::WriteCellEquLine(out, current);
+  return vtp::WriteCellEndLines(out, cellsKnown, current);
 }
 
 }  // namespace
@@ -299,6 +296,21 @@ void IndexedTempWriter::WriteSectionEnd(std::size_t cellsKnown, const Cell& curr
   EndSection({lines, WriteSectionEndLines(lines, cellsKnown, current)});
 }
 
+void IndexedTempWriter::WriteSectionSwitch(std::size_t cellsKnown, const Cell& current,
+                                           const Cell& next) {
+  // Queued, or after bytes that wait for their line end, each part goes
+  // its own way.
+  if (queued_ || !tap_.AtLineStart()) {
+    WriteSectionEnd(cellsKnown, current);
+    return WriteSectionStart(next);
+  }
+  char lines[2 * kSectionLinesRoom];
+  char* const end = WriteSectionStartLines(WriteSectionEndLines(lines, cellsKnown, current), next);
+  indexer_.DataMarkAt(tap_.Written());
+  tap_.WriteKnownLines({lines, end});
+  indexer_.SectionStarted(CellKey(next), tap_.Written());
+}
+
 void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition* points,
                                     std::size_t n) {
   if (!queued_) return WriteRecordLines(tap_, style, points, n);
@@ -352,6 +364,19 @@ void EndCellSection(platform::LineWriter& temp, const CellTable& cells,
     char lines[kSectionLinesRoom];
     temp.WriteRaw({lines, WriteSectionEndLines(lines, cells.size(), cell)});
   }
+}
+
+void SwitchCellSection(platform::LineWriter& temp, CellTable& cells,
+                       const std::optional<Cell>& current, const Cell& next) {
+  const Cell cell = current.value_or(Cell{-1, -1});
+  if (IndexedTempWriter* indexed = AsIndexedTemp(temp)) {
+    indexed->WriteSectionSwitch(cells.size(), cell, next);
+  } else {
+    char lines[2 * kSectionLinesRoom];
+    char* const middle = WriteSectionEndLines(lines, cells.size(), cell);
+    temp.WriteRaw({lines, WriteSectionStartLines(middle, next)});
+  }
+  cells.Add(next);
 }
 
 void WriteDataAreaOpening(platform::LineWriter& out) {

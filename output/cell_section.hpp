@@ -50,6 +50,9 @@ class IndexedTempWriter final : public platform::LineWriter {
   // its data mark, which carries the number of cells known.
   void WriteSectionStart(const Cell& cell);
   void WriteSectionEnd(std::size_t cellsKnown, const Cell& current);
+  // The lines that close the section of current and then those that open
+  // the section of next, written at once.
+  void WriteSectionSwitch(std::size_t cellsKnown, const Cell& current, const Cell& next);
   // Writes one record of n points (see WritePolylineRecord).
   void WriteRecord(const RecordStyle& style, const CellPosition* points, std::size_t n);
   // The index, once everything has been written.
@@ -92,6 +95,10 @@ void StartCellSection(platform::LineWriter& temp, CellTable& cells, const Cell& 
 // number of cells known so far.
 void EndCellSection(platform::LineWriter& temp, const CellTable& cells,
                     const std::optional<Cell>& current);
+// Closes the open section of the current cell and opens one for next, as
+// EndCellSection and then StartCellSection do, in one write.
+void SwitchCellSection(platform::LineWriter& temp, CellTable& cells,
+                       const std::optional<Cell>& current, const Cell& next);
 // Writes the opening of the data area of the terrain file.
 void WriteDataAreaOpening(platform::LineWriter& out);
 

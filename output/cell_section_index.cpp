@@ -1,6 +1,7 @@
 #include "output/cell_section_index.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace traxgen {
@@ -9,8 +10,6 @@ namespace {
 
 // The room for what is read ahead of all the runs together.
 constexpr std::size_t kReadAheadBytes = 1024 * 1024;
-// Entries are appended to the scratch file in pieces of about this size.
-constexpr std::size_t kAppendBytes = 64 * 1024;
 
 // The place of a key in the order of its cell by row, then column: for a
 // column and row in -32768 ... 32767 (every cell of the grid), the key
@@ -26,37 +25,51 @@ CellSectionIndex::CellSectionIndex(std::string tempPath, std::size_t heldRanges)
     : tempPath_(std::move(tempPath)), heldRanges_(heldRanges) {}
 
 void CellSectionIndex::Add(std::int32_t key, const ByteRange& range) {
-  held_[key].push_back(range);
+  // The room is taken at once and only filled as the ranges come.
+  if (held_.capacity() == 0) held_.reserve(heldRanges_);
+  held_.push_back({range.begin, range.end, key, 0});
+  heldSorted_ = false;
   recordBytes_ += range.end - range.begin;
-  if (++heldCount_ >= heldRanges_) SetAside();
+  if (held_.size() >= heldRanges_) SetAside();
 }
 
-// Appends the ranges held, sorted by the order of their keys, those of a
-// key in the order found, as a run to the scratch file.
+// Sorts the ranges held by the order of their keys, those of a key in the
+// order found: by a byte of the order at a time, from the lowest, each pass
+// keeping the order of the one before; a byte that every key shares takes
+// no pass.
+void CellSectionIndex::SortHeld() {
+  // The order as an unsigned number, its sign bit turned over, and a byte
+  // of it.
+  const auto byteOf = [](const Entry& e, int byte) {
+    const std::uint32_t place = static_cast<std::uint32_t>(Order(e.key)) ^ 0x80000000u;
+    return (place >> (8 * byte)) & 255u;
+  };
+  std::array<std::array<std::size_t, 256>, 4> counts{};
+  for (const Entry& e : held_) {
+    for (int byte = 0; byte < 4; ++byte) ++counts[byte][byteOf(e, byte)];
+  }
+  std::vector<Entry> sorted;
+  for (int byte = 0; byte < 4; ++byte) {
+    std::array<std::size_t, 256>& next = counts[byte];
+    if (std::find(next.begin(), next.end(), held_.size()) != next.end()) continue;
+    // Where the entries of each value of the byte go, from the counts.
+    std::size_t at = 0;
+    for (std::size_t& n : next) at += std::exchange(n, at);
+    sorted.resize(held_.size());
+    for (const Entry& e : held_) sorted[next[byteOf(e, byte)]++] = e;
+    held_.swap(sorted);
+  }
+  heldSorted_ = true;
+  heldAt_ = 0;
+}
+
+// Appends the ranges held, sorted, as a run to the scratch file.
 void CellSectionIndex::SetAside() {
   if (!scratch_) scratch_ = std::make_unique<platform::ScratchFile>(tempPath_);
-  std::vector<std::int32_t> keys;
-  keys.reserve(held_.size());
-  for (const auto& [key, ranges] : held_) keys.push_back(key);
-  std::sort(keys.begin(), keys.end(),
-            [](std::int32_t a, std::int32_t b) { return Order(a) < Order(b); });
-  const Run run{scratch_->size() / sizeof(Entry), heldCount_};
-  std::string bytes;
-  bytes.reserve(kAppendBytes + sizeof(Entry));
-  for (const std::int32_t key : keys) {
-    for (const ByteRange& r : held_[key]) {
-      const Entry entry{r.begin, r.end, key, 0};
-      bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
-      if (bytes.size() >= kAppendBytes) {
-        scratch_->Append(bytes);
-        bytes.clear();
-      }
-    }
-  }
-  scratch_->Append(bytes);
-  runs_.push_back(run);
+  SortHeld();
+  runs_.push_back({scratch_->size() / sizeof(Entry), held_.size()});
+  scratch_->Append({reinterpret_cast<const char*>(held_.data()), held_.size() * sizeof(Entry)});
   held_.clear();
-  heldCount_ = 0;
 }
 
 // The room for reading ahead is shared out among the runs.
@@ -91,9 +104,11 @@ const CellSectionIndex::Entry* CellSectionIndex::Peek(Cursor& c) const {
 
 void CellSectionIndex::ForEachRange(std::int32_t key,
                                     const std::function<void(const ByteRange&)>& take) {
+  // A key not after the one asked for before is looked for from the start.
+  const bool again = lastKey_ && Order(key) <= Order(*lastKey_);
+  lastKey_ = key;
   if (!runs_.empty()) {
-    if (cursors_.empty() || (lastKey_ && Order(key) <= Order(*lastKey_))) cursors_ = RunStarts();
-    lastKey_ = key;
+    if (cursors_.empty() || again) cursors_ = RunStarts();
     // The runs in the order they were written, each past the keys before
     // this one.
     for (Cursor& c : cursors_) {
@@ -105,9 +120,17 @@ void CellSectionIndex::ForEachRange(std::int32_t key,
       }
     }
   }
-  const auto found = held_.find(key);
-  if (found == held_.end()) return;
-  for (const ByteRange& r : found->second) take(r);
+  // Then those held, sorted as a run.
+  if (!heldSorted_) {
+    SortHeld();
+  } else if (again) {
+    heldAt_ = 0;
+  }
+  const std::size_t n = held_.size();
+  while (heldAt_ < n && Order(held_[heldAt_].key) < Order(key)) ++heldAt_;
+  for (; heldAt_ < n && held_[heldAt_].key == key; ++heldAt_) {
+    take({held_[heldAt_].begin, held_[heldAt_].end});
+  }
 }
 
 void CellSectionIndex::ForEachEntry(
@@ -117,9 +140,7 @@ void CellSectionIndex::ForEachEntry(
       take(e->key, {e->begin, e->end});
     }
   }
-  for (const auto& [key, ranges] : held_) {
-    for (const ByteRange& r : ranges) take(key, r);
-  }
+  for (const Entry& e : held_) take(e.key, {e.begin, e.end});
 }
 
 }  // namespace traxgen

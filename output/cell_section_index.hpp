@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/scratch_file.hpp"
@@ -23,13 +22,16 @@ struct ByteRange {
 };
 
 // The ranges of each cell, by cell key (row * 65536 + column). Up to
-// heldRanges of them are held in memory; when they reach it, they are
-// sorted by cell (row, then column, as CellTable::SortByRowAndColumn sorts
-// the cells) and appended to the scratch file as one run, and the next ones
-// are held again. A small index makes no file at all.
+// heldRanges of them are held in memory, in one array in the order found;
+// when they reach it, they are sorted by cell (row, then column, as
+// CellTable::SortByRowAndColumn sorts the cells), each cell's in the order
+// found, and appended to the scratch file as one run, and the next ones are
+// held again. A small index makes no file at all; the ranges it holds are
+// sorted so once, when they are first asked for.
 class CellSectionIndex {
  public:
-  // Ranges held in memory at the most: a few MiB.
+  // Ranges held in memory at the most: 3 MiB, and as much again while they
+  // are sorted.
   static constexpr std::size_t kHeldRanges = 128 * 1024;
 
   // The scratch file, when one is needed, lies beside TEMP.TMP at tempPath
@@ -76,14 +78,17 @@ class CellSectionIndex {
   };
 
   void SetAside();
+  void SortHeld();
   // Cursors at the start of each run.
   std::vector<Cursor> RunStarts() const;
   const Entry* Peek(Cursor& cursor) const;
 
   std::string tempPath_;
   std::size_t heldRanges_ = kHeldRanges;
-  std::unordered_map<std::int32_t, std::vector<ByteRange>> held_;
-  std::size_t heldCount_ = 0;
+  // The ranges held, in the order found until SortHeld sorts them.
+  std::vector<Entry> held_;
+  bool heldSorted_ = true;
+  std::size_t heldAt_ = 0;  // the held entry ForEachRange takes next, once sorted
   std::uint64_t recordBytes_ = 0;
   std::unique_ptr<platform::ScratchFile> scratch_;
   std::vector<Run> runs_;

@@ -163,6 +163,13 @@ void FileLayout::AddLine(std::string_view text) {
   size_ += text.size() + 2;
 }
 
+void FileLayout::AddLines(std::string_view lines) {
+  if (lines.empty()) return;
+  pieces_.push_back({size_, text_.size(), lines.size(), true});
+  text_.append(lines);
+  size_ += lines.size();
+}
+
 void FileLayout::Clear() {
   pieces_.clear();
   text_.clear();

@@ -73,8 +73,7 @@ void CrossCellBorder(ConversionState& s, const RoadPoint& placed, const GeoPoint
   }
 
   while (points.size() > 1) WriteRecord(s);
-  EndCellSection(*s.io.temp, s.cells, s.road.currentCell);
-  StartCellSection(*s.io.temp, s.cells, newCell);
+  SwitchCellSection(*s.io.temp, s.cells, s.road.currentCell, newCell);
   s.road.currentCell = newCell;
 
   points.Clear();

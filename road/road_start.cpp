@@ -84,8 +84,7 @@ void StartRoad(ConversionState& s) {
   const PlacedPoint placed = PlacePoint(s.io, road.lastPoint);
   OpenFirstCell(s, placed.cell);
   if (placed.cell != *road.currentCell) {
-    EndCellSection(*s.io.temp, s.cells, road.currentCell);
-    StartCellSection(*s.io.temp, s.cells, placed.cell);
+    SwitchCellSection(*s.io.temp, s.cells, road.currentCell, placed.cell);
     road.currentCell = placed.cell;
   }
   road.points.Clear();

@@ -14,9 +14,10 @@ namespace traxgen {
 
 class CellTable {
  public:
-  // Records the cell; false when it was known already.
+  // Records the cell; false when it was known already (a cell of the same
+  // key).
   bool Add(const Cell& cell) {
-    if (!known_.insert(CellKey(cell)).second) return false;
+    if (!Mark(CellKey(cell))) return false;
     cells_.push_back(cell);
     return true;
   }
@@ -32,8 +33,27 @@ class CellTable {
   }
 
  private:
+  // Marks the key known; false when it was. A key of a cell of the grid is
+  // a place in a map of the grid, made at the first such key (48 KiB), so
+  // that no cell a road enters costs more than a bit.
+  bool Mark(std::int32_t key) {
+    constexpr std::size_t kColumns = kGridColumns, kRows = kGridRows;
+    const auto bits = static_cast<std::uint32_t>(key);
+    const std::size_t column = bits & 0xFFFFu;
+    const std::size_t row = bits >> 16;
+    if (column >= kColumns || row >= kRows) return outside_.insert(key).second;
+    if (inGrid_.empty()) inGrid_.resize(kColumns * kRows);
+    const std::size_t place = row * kColumns + column;
+    if (inGrid_[place]) return false;
+    inGrid_[place] = true;
+    return true;
+  }
+
   std::vector<Cell> cells_;
-  std::unordered_set<std::int32_t> known_;
+  // The keys known: those of the grid's cells in the map, any others in the
+  // set.
+  std::vector<bool> inGrid_;
+  std::unordered_set<std::int32_t> outside_;
 };
 
 }  // namespace traxgen

@@ -76,6 +76,12 @@ char* WriteCellEquLine(char* out, const Cell& cell) {
   return WriteFixedLine(out, "");
 }
 
+char* WriteCellEndLines(char* out, std::size_t number, const Cell& cell) {
+  out = WriteDataMarkLine(out, number);
+  out = WriteFixedLine(out, kSeparatorLine);
+  return WriteCellEquLine(out, cell);
+}
+
 char* WriteLayerLine(char* out, float texture) {
   // The layer right-aligned in two places: «VTPLayer  8, 0».
   const int layer = LayerOfTexture(texture);
@@ -152,11 +158,22 @@ std::string IndexHeaderLine(std::size_t cells) {
   return "  VTPIndexHeader " + NumberText(CountNumber(cells)) + ", VTPIndexData, VTPStart";
 }
 
-std::string IndexEntryLine(const Cell& cell, std::size_t entry) {
+char* WriteIndexEntryLine(char* out, const Cell& cell, std::size_t entry) {
   const float number = CountNumber(entry);
-  return "    VTPIndexEntry Cellv_" + TrimmedNumberText(ColumnNumber(cell)) + "_" +
-         TrimmedNumberText(RowNumber(cell)) + ", VTPStart, datamark_v" +
-         TrimmedNumberText(number - 1) + ", datamark_v" + TrimmedNumberText(number);
+  out = Put(out, "    VTPIndexEntry Cellv_");
+  out = WriteTrimmedNumberText(out, ColumnNumber(cell));
+  *out++ = '_';
+  out = WriteTrimmedNumberText(out, RowNumber(cell));
+  out = Put(out, ", VTPStart, datamark_v");
+  out = WriteTrimmedNumberText(out, number - 1);
+  out = Put(out, ", datamark_v");
+  out = WriteTrimmedNumberText(out, number);
+  return WriteFixedLine(out, "");
+}
+
+std::string IndexEntryLine(const Cell& cell, std::size_t entry) {
+  char line[kMaxIndexEntryLine];
+  return std::string(line, WriteIndexEntryLine(line, cell, entry) - 2);
 }
 
 }  // namespace traxgen::vtp

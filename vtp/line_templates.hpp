@@ -80,6 +80,12 @@ char* WriteTextureIdLine(char* out, float texture);
 char* WriteMethodLine(char* out, int count);
 char* WriteMethodExLine(char* out, int extra);
 char* WriteWidthLine(char* out, float width);
+// The lines that close a cell's records: the data mark numbered number, the
+// separator and the cell's equate («Cellv_24_208    EQU ...»), written at
+// out, which has room for kMaxCellEndLines bytes; returns the end.
+inline constexpr std::size_t kMaxCellEndLines =
+    2 * kMaxComputedLine + kSeparatorLine.size() + 2;
+char* WriteCellEndLines(char* out, std::size_t number, const Cell& cell);
 // A fixed line (one of the constants above, or an empty one), or the fixed
 // end of a computed one, with the CR LF line end, written at out, which has
 // room for it; returns the end.
@@ -122,5 +128,9 @@ std::string IndexHeaderLine(std::size_t cells);
 // «    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1» for
 // entry 1 of the index.
 std::string IndexEntryLine(const Cell& cell, std::size_t entry);
+// The same line with its CR LF line end, written at out, which has room for
+// kMaxIndexEntryLine bytes; returns the end of what it wrote.
+inline constexpr std::size_t kMaxIndexEntryLine = 64 + 4 * kMaxNumberText;
+char* WriteIndexEntryLine(char* out, const Cell& cell, std::size_t entry);
 
 }  // namespace traxgen::vtp

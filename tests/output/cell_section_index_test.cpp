@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -122,6 +123,73 @@ TEST(CellSectionIndex, SpilledInRunsItGivesWhatTheIndexInMemoryGives) {
       // The scratch file has no name in the folder.
       EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     }
+  }
+}
+
+// Ranges added to the index as the indexer adds them, of cells in the grid
+// and far outside it in no order: each cell hands out its ranges in the
+// order added, asked for in sorted order, out of it, twice, or never added;
+// also once more are added after some were asked for; held in memory or
+// set aside in runs.
+TEST(CellSectionIndex, HandsOutEachCellsRangesInTheOrderAdded) {
+  std::mt19937 random(20261225);
+  std::vector<Cell> pool = {{0, 0},          {767, 511},     {-1, -1},        {-1, 0},
+                            {0, -1},         {-32768, -32768}, {32767, 32767}, {-32768, 32767},
+                            {32767, -32768}, {5, -1},        {-1, 5},         {300, 200}};
+  for (int i = 0; i < 300; ++i) {
+    pool.push_back({static_cast<int>(random() % 768), static_cast<int>(random() % 512)});
+  }
+  std::vector<std::pair<Cell, ByteRange>> added;
+  std::uint64_t at = 0;
+  for (int i = 0; i < 3000; ++i) {
+    // Most ranges go to a few cells, as a regional source's do.
+    const std::size_t cell = random() % 4 == 0 ? random() % pool.size() : random() % 12;
+    const std::uint64_t length = random() % 100;
+    added.push_back({pool[cell], {at, at + length}});
+    at += length + random() % 3;
+  }
+  CellTable table;
+  for (const Cell& cell : pool) table.Add(cell);
+  table.Add({400, 400});  // no range of its own
+  table.SortByRowAndColumn();
+  std::vector<Cell> unsorted = pool;
+  std::shuffle(unsorted.begin(), unsorted.end(), random);
+  unsorted.insert(unsorted.begin() + 5, unsorted.front());  // a cell asked for twice
+  // What the index hands out for the cells, from the first count ranges
+  // added.
+  const auto expected = [&](const std::vector<Cell>& cells, std::size_t count) {
+    Entries ranges;
+    for (const Cell& cell : cells) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (added[i].first == cell) {
+          ranges.emplace_back(CellKey(cell), added[i].second.begin, added[i].second.end);
+        }
+      }
+    }
+    return ranges;
+  };
+  for (const std::size_t held : {std::size_t{7}, std::size_t{1500}, CellSectionIndex::kHeldRanges}) {
+    SCOPED_TRACE(std::to_string(held) + " held");
+    ScratchDir dir;
+    CellSectionIndex index(dir.File("TEMP.TMP"), held);
+    std::uint64_t bytes = 0;
+    const auto add = [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        index.Add(CellKey(added[i].first), added[i].second);
+        bytes += added[i].second.end - added[i].second.begin;
+      }
+    };
+    add(0, 2000);
+    EXPECT_EQ(RangesOf(index, table.cells()), expected(table.cells(), 2000));
+    EXPECT_EQ(RangesOf(index, unsorted), expected(unsorted, 2000));
+    add(2000, added.size());
+    EXPECT_EQ(index.spilled(), held < added.size());
+    EXPECT_EQ(index.recordBytes(), bytes);
+    EXPECT_EQ(RangesOf(index, table.cells()), expected(table.cells(), added.size()));
+    EXPECT_EQ(RangesOf(index, unsorted), expected(unsorted, added.size()));
+    Entries all = expected(table.cells(), added.size());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(AllOf(index), all);
   }
 }
 

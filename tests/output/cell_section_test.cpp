@@ -1,6 +1,7 @@
 #include "output/cell_section.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -128,6 +129,68 @@ TEST(IndexedTempWriter, KeepsTheIndexThatReadingTheFileFinds) {
     dir.Write("TEMP.TMP", f.temp.text());
     platform::FileLineReader reader(dir.File("TEMP.TMP"));
     EXPECT_EQ(Entries(kept), Entries(IndexCellSections(reader)));
+  }
+}
+
+// Switching from a cell's section to the next one at once writes what
+// closing the one and then opening the other writes, and gives the same
+// cell table and index: to any writer, and to the indexed TEMP.TMP on the
+// scan's thread and behind it, also after bytes that leave a line open and
+// after a comment holding the section keywords.
+TEST(CellSections, SwitchingWritesWhatClosingAndOpeningWrite) {
+  struct Step {
+    Cell cell;
+    const char* before;  // written as it is before the cell is entered, or null
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{{24, 208}, nullptr}, {{25, 208}, nullptr}, {{24, 208}, nullptr}},
+      {{{3, 4}, "open; "}, {{5, 6}, nullptr}, {{3, 4}, "\r\n"}, {{7, 7}, "cr\r"}, {{0, 0}, "\n"}},
+      {{{3, 4}, nullptr}, {{5, 6}, "; datamark VTPStartCellID 0, 5, 6\r\n"}, {{5, 6}, nullptr},
+       {{3, 4}, "; VTPStartCellID 0, 3, 4\r\n"}},
+  };
+  enum class Writer { kPlain, kIndexed, kIndexedOnThread };
+  struct Written {
+    std::string bytes;
+    std::vector<Cell> cells;
+    std::vector<std::tuple<std::int32_t, std::uint64_t, std::uint64_t>> index;
+  };
+  const auto write = [](const std::vector<Step>& steps, Writer writer, bool switching) {
+    testing::StringLineWriter file;
+    IndexedTempWriter indexed(file);
+    if (writer == Writer::kIndexedOnThread) indexed.WriteOnThreads(1);
+    platform::LineWriter& temp = writer == Writer::kPlain ? static_cast<platform::LineWriter&>(file)
+                                                         : indexed;
+    CellTable cells;
+    StartCellSection(temp, cells, steps.front().cell);
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+      if (steps[i].before != nullptr) temp.WriteRaw(steps[i].before);
+      const std::optional<Cell> current = steps[i - 1].cell;
+      if (switching) {
+        SwitchCellSection(temp, cells, current, steps[i].cell);
+      } else {
+        EndCellSection(temp, cells, current);
+        StartCellSection(temp, cells, steps[i].cell);
+      }
+    }
+    EndCellSection(temp, cells, steps.back().cell);
+    Written w;
+    if (writer != Writer::kPlain) w.index = Entries(indexed.Finish());
+    w.bytes = file.text();
+    w.cells = cells.cells();
+    return w;
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (const Writer writer : {Writer::kPlain, Writer::kIndexed, Writer::kIndexedOnThread}) {
+      SCOPED_TRACE(std::to_string(i) + ", writer " + std::to_string(static_cast<int>(writer)));
+      const Written apart = write(cases[i], writer, false);
+      const Written atOnce = write(cases[i], writer, true);
+      EXPECT_EQ(atOnce.bytes, apart.bytes);
+      EXPECT_EQ(atOnce.cells, apart.cells);
+      EXPECT_EQ(atOnce.index, apart.index);
+      if (writer != Writer::kPlain) {
+        EXPECT_FALSE(apart.index.empty());
+      }
+    }
   }
 }
 

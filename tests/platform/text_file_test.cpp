@@ -302,17 +302,20 @@ TEST(FileRangeCopier, CopiesIntoAFileAroundTheLinesWrittenBeside) {
 }
 
 // A piece of a layout: a range of the source file, or a line when line is
-// set.
+// set, or lines that carry their ends when withEnds is set too.
 struct LayoutPiece {
   std::uint64_t offset;
   std::uint64_t length;
   const char* line = nullptr;
+  bool withEnds = false;
 };
 
 FileLayout MakeLayout(const std::vector<LayoutPiece>& pieces) {
   FileLayout layout;
   for (const LayoutPiece& p : pieces) {
-    if (p.line != nullptr) {
+    if (p.line != nullptr && p.withEnds) {
+      layout.AddLines(p.line);
+    } else if (p.line != nullptr) {
       layout.AddLine(p.line);
     } else {
       layout.AddRange(p.offset, p.length);
@@ -325,7 +328,11 @@ FileLayout MakeLayout(const std::vector<LayoutPiece>& pieces) {
 std::string LayoutBytes(const std::vector<LayoutPiece>& pieces, const std::string& source) {
   std::string bytes;
   for (const LayoutPiece& p : pieces) {
-    bytes += p.line != nullptr ? p.line + "\r\n"s : source.substr(p.offset, p.length);
+    if (p.line != nullptr) {
+      bytes += p.line + (p.withEnds ? ""s : "\r\n"s);
+    } else {
+      bytes += source.substr(p.offset, p.length);
+    }
   }
   return bytes;
 }
@@ -356,9 +363,14 @@ TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
     for (std::uint64_t r = 0; r <= cell % 3; ++r) {
       manyCells.push_back({cell * 97 + r * 13, 5 + cell * 3});
     }
-    manyCells.push_back({0, 0, "    DataMark"});
-    manyCells.push_back({0, 0, "; ----"});
-    manyCells.push_back({0, 0, "Cellv_1_2    EQU  VTPCellID 0,  1,  2"});
+    if (cell % 2 == 0) {
+      manyCells.push_back({0, 0, "    DataMark"});
+      manyCells.push_back({0, 0, "; ----"});
+      manyCells.push_back({0, 0, "Cellv_1_2    EQU  VTPCellID 0,  1,  2"});
+    } else {
+      manyCells.push_back(
+          {0, 0, "    DataMark\r\n; ----\r\nCellv_1_2    EQU  VTPCellID 0,  1,  2\r\n", true});
+    }
   }
   const struct {
     const char* name;
@@ -368,6 +380,8 @@ TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
       {"one cell", {{10, 200}, {0, 0, "mark"}, {0, 0, ""}, {0, 0, "equ"}}},
       {"many cells", manyCells},
       {"ranges of 0 bytes", {{5, 0}, {0, 0, "a"}, {7, 0}, {0, 3}, {9, 0}, {0, 0, "b"}, {4999, 0}}},
+      {"lines with their ends, and none",
+       {{0, 0, "a\r\nb\r\n", true}, {0, 0, "", true}, {3, 4}, {0, 0, "", true}, {0, 0, "c\r\n", true}}},
       {"one long range", {{1, source.size() - 1}, {0, 0, "end"}}},
   };
   for (const auto& c : cases) {

@@ -56,11 +56,11 @@ TEST(LineTemplates, ComputedLines) {
 // What a writer of a computed line writes, given room of exactly
 // kMaxComputedLine bytes (on the heap, so that the sanitizer sees a write
 // past it).
-template <typename... Params, typename... Values>
+template <std::size_t kRoom = kMaxComputedLine, typename... Params, typename... Values>
 std::string Written(char* (*write)(char*, Params...), Values... values) {
-  const auto room = std::make_unique<char[]>(kMaxComputedLine);
+  const auto room = std::make_unique<char[]>(kRoom);
   char* const end = write(room.get(), values...);
-  EXPECT_LE(end - room.get(), static_cast<std::ptrdiff_t>(kMaxComputedLine));
+  EXPECT_LE(end - room.get(), static_cast<std::ptrdiff_t>(kRoom));
   return std::string(room.get(), end);
 }
 
@@ -106,6 +106,47 @@ TEST(LineTemplates, WrittenCellLines) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(Written(WriteDataMarkLine, c.number), std::string(c.line) + "\r\n");
     EXPECT_EQ(DataMarkLine(c.number), c.line);
+  }
+}
+
+// The lines written once per cell in the terrain file: the lines that close
+// its records, the data mark numbered as the cell, and its entry of the cell
+// index, written with CR LF in room of exactly their bound; the string form
+// of the entry is its text. Numbers in and beyond the table of number texts
+// and the longest number texts.
+TEST(LineTemplates, WrittenCellEndAndIndexLines) {
+  const std::string separator = std::string(kSeparatorLine) + "\r\n";
+  struct Case {
+    Cell cell;
+    std::size_t number;
+    const char* end;  // the data mark and the equate, around the separator
+    const char* equ;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {{24, 208}, 1, "    datamark_v1  label word", "Cellv_24_208    EQU  VTPCellID 0,  24,  208",
+       "    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1"},
+      {{3, 40}, 10, "    datamark_v10  label word", "Cellv_3_40    EQU  VTPCellID 0,  3,  40",
+       "    VTPIndexEntry Cellv_3_40, VTPStart, datamark_v9, datamark_v10"},
+      {{0, 0}, 16384, "    datamark_v16384  label word", "Cellv_0_0    EQU  VTPCellID 0,  0,  0",
+       "    VTPIndexEntry Cellv_0_0, VTPStart, datamark_v16383, datamark_v16384"},
+      {{767, 511}, 16385, "    datamark_v16385  label word",
+       "Cellv_767_511    EQU  VTPCellID 0,  767,  511",
+       "    VTPIndexEntry Cellv_767_511, VTPStart, datamark_v16384, datamark_v16385"},
+      {{-1, -1}, 2, "    datamark_v2  label word", "Cellv_-1_-1    EQU  VTPCellID 0, -1, -1",
+       "    VTPIndexEntry Cellv_-1_-1, VTPStart, datamark_v1, datamark_v2"},
+      {{-123456789, -123456789}, 123456789, "    datamark_v1.234568E+08  label word",
+       "Cellv_-1.234568E+08_-1.234568E+08    EQU  VTPCellID 0, -1.234568E+08, -1.234568E+08",
+       "    VTPIndexEntry Cellv_-1.234568E+08_-1.234568E+08, VTPStart, datamark_v1.234568E+08, "
+       "datamark_v1.234568E+08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    EXPECT_EQ(Written<kMaxCellEndLines>(WriteCellEndLines, c.number, c.cell),
+              std::string(c.end) + "\r\n" + separator + c.equ + "\r\n");
+    EXPECT_EQ(Written<kMaxIndexEntryLine>(WriteIndexEntryLine, c.cell, c.number),
+              std::string(c.entry) + "\r\n");
+    EXPECT_EQ(IndexEntryLine(c.cell, c.number), c.entry);
   }
 }
 
