@@ -53,13 +53,11 @@ void AppendLine(platform::WriteBuffer& text, std::string_view line) {
 constexpr std::size_t kSectionLinesRoom = vtp::kMaxCellEndLines;
 
 // Writes at out, which has room for kSectionLinesRoom bytes, the lines that
-// open a cell's section, ending with its start line, or those that close
-// one, beginning with its data mark; each returns the end of what it wrote.
+// open a cell's section, ending with its start line, and returns their end.
+// Those that close one, beginning with its data mark, are the cell's end
+// lines (vtp::WriteCellEndLines).
 char* WriteSectionStartLines(char* out, const Cell& cell) {
   return vtp::WriteCellStartLine(vtp::WriteFixedLine(out, ""), cell);
-}
-char* WriteSectionEndLines(char* out, std::size_t cellsKnown, const Cell& current) {
-  return vtp::WriteCellEndLines(out, cellsKnown, current);
 }
 
 }  // namespace
@@ -221,7 +219,7 @@ void IndexedTempWriter::Job::Format() {
       }
       case Step::kSectionEnd: {
         const auto cellsKnown = Take<std::size_t>(data);
-        bytes.Append({lines, WriteSectionEndLines(lines, cellsKnown, Take<Cell>(data))});
+        bytes.Append({lines, vtp::WriteCellEndLines(lines, cellsKnown, Take<Cell>(data))});
         Mark(Step::kSectionEnd);
         break;
       }
@@ -293,7 +291,7 @@ void IndexedTempWriter::WriteSectionStart(const Cell& cell) {
 void IndexedTempWriter::WriteSectionEnd(std::size_t cellsKnown, const Cell& current) {
   if (queued_) return Queue(Step::kSectionEnd, BytesOf(cellsKnown), BytesOf(current));
   char lines[kSectionLinesRoom];
-  EndSection({lines, WriteSectionEndLines(lines, cellsKnown, current)});
+  EndSection({lines, vtp::WriteCellEndLines(lines, cellsKnown, current)});
 }
 
 void IndexedTempWriter::WriteSectionSwitch(std::size_t cellsKnown, const Cell& current,
@@ -305,7 +303,7 @@ void IndexedTempWriter::WriteSectionSwitch(std::size_t cellsKnown, const Cell& c
     return WriteSectionStart(next);
   }
   char lines[2 * kSectionLinesRoom];
-  char* const end = WriteSectionStartLines(WriteSectionEndLines(lines, cellsKnown, current), next);
+  char* const end = WriteSectionStartLines(vtp::WriteCellEndLines(lines, cellsKnown, current), next);
   indexer_.DataMarkAt(tap_.Written());
   tap_.WriteKnownLines({lines, end});
   indexer_.SectionStarted(CellKey(next), tap_.Written());
@@ -362,7 +360,7 @@ void EndCellSection(platform::LineWriter& temp, const CellTable& cells,
     indexed->WriteSectionEnd(cells.size(), cell);
   } else {
     char lines[kSectionLinesRoom];
-    temp.WriteRaw({lines, WriteSectionEndLines(lines, cells.size(), cell)});
+    temp.WriteRaw({lines, vtp::WriteCellEndLines(lines, cells.size(), cell)});
   }
 }
 
@@ -373,7 +371,7 @@ void SwitchCellSection(platform::LineWriter& temp, CellTable& cells,
     indexed->WriteSectionSwitch(cells.size(), cell, next);
   } else {
     char lines[2 * kSectionLinesRoom];
-    char* const middle = WriteSectionEndLines(lines, cells.size(), cell);
+    char* const middle = vtp::WriteCellEndLines(lines, cells.size(), cell);
     temp.WriteRaw({lines, WriteSectionStartLines(middle, next)});
   }
   cells.Add(next);

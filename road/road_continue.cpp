@@ -232,14 +232,26 @@ bool InsideGrid(const GeoPoint& a, const GeoPoint& b) {
   return inside(a) && inside(b);
 }
 
+// Calls trace with std::false_type where every point between a and b lies
+// in the grid (InsideGrid), so that they need no test, else with
+// std::true_type.
+template <typename Trace>
+void WithGridTest(const GeoPoint& a, const GeoPoint& b, Trace trace) {
+  if (InsideGrid(a, b)) {
+    trace(std::false_type());
+  } else {
+    trace(std::true_type());
+  }
+}
+
 // Places the point and appends it; an intermediate point may first open
 // the run's first cell and write out a long buffer. next is the point of
 // the road after it, which a border crossing may look ahead to. Without
-// kCheckGrid, only for a point sure to lie in the grid.
-template <bool kCheckGrid = true>
+// kTestGrid, only for a point sure to lie in the grid.
+template <bool kTestGrid = true>
 inline void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const GridPoint& mapped,
                            const GeoPoint& next, bool intermediate) {
-  const PlacedPoint placed = kCheckGrid ? PlaceMapped(s.io, point, mapped)
+  const PlacedPoint placed = kTestGrid ? PlaceMapped(s.io, point, mapped)
                                         : PlacedPoint{CellOf(mapped), {mapped.x, mapped.y}};
   PointBuffer& points = s.road.points;
   if (intermediate && !s.road.currentCell) [[unlikely]] OpenFirstCell(s, placed.cell);
@@ -252,6 +264,12 @@ inline void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const Grid
   }
   points.Append(placed.position);
   if (placed.cell != *s.road.currentCell) CrossCellBorder(s, {point, placed}, next);
+}
+
+// Places the end of a segment, which becomes the road's last point.
+void EndSegment(ConversionState& s, const GeoPoint& end, const GridPoint& endMapped) {
+  PlaceAndAppend(s, end, endMapped, end, false);
+  s.road.lastPoint = end;
 }
 
 // The cell and position of a point on sub-grid line k of the axis given
@@ -472,13 +490,12 @@ bool PointsComeInOrder(const GeoPoint& start, const GeoPoint& end) {
 
 void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
                   const GridPoint& endMapped) {
-  if (InsideGrid(s.road.lastPoint, end)) {
-    for (const SegmentPoint& p : points) PlaceAndAppend<false>(s, p.point, p.mapped, p.next, true);
-  } else {
-    for (const SegmentPoint& p : points) PlaceAndAppend(s, p.point, p.mapped, p.next, true);
-  }
-  PlaceAndAppend(s, end, endMapped, end, false);
-  s.road.lastPoint = end;
+  WithGridTest(s.road.lastPoint, end, [&](auto testGrid) {
+    for (const SegmentPoint& p : points) {
+      PlaceAndAppend<decltype(testGrid)::value>(s, p.point, p.mapped, p.next, true);
+    }
+  });
+  EndSegment(s, end, endMapped);
 }
 
 void ContinueRoad(ConversionState& s) {
@@ -546,19 +563,13 @@ void ContinueRoadTo(ConversionState& s, float east, float north) {
     });
   }
   // Each point is traced as soon as it is made.
-  const auto traceEach = [&](auto checkGrid) {
+  WithGridTest(start, end, [&](auto testGrid) {
     MakePointsInOrder<false>(
         cut, start, end, [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
-          PlaceAndAppend<decltype(checkGrid)::value>(s, point, mapped, next, true);
+          PlaceAndAppend<decltype(testGrid)::value>(s, point, mapped, next, true);
         });
-  };
-  if (InsideGrid(start, end)) {
-    traceEach(std::false_type());
-  } else {
-    traceEach(std::true_type());
-  }
-  PlaceAndAppend(s, end, endMapped, end, false);
-  s.road.lastPoint = end;
+  });
+  EndSegment(s, end, endMapped);
 }
 
 }  // namespace traxgen

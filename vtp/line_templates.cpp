@@ -41,11 +41,20 @@ float CountNumber(std::size_t n) { return static_cast<float>(n); }
 
 char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
-// A line of a writer below as a string, without its line end.
-template <typename Write>
+// A line of a writer below, which needs up to kRoom bytes, as a string
+// without its line end.
+template <std::size_t kRoom = kMaxComputedLine, typename Write>
 std::string LineOf(Write write) {
-  char line[kMaxComputedLine];
+  char line[kRoom];
   return std::string(line, write(line) - 2);
+}
+
+// «Cellv_24_208», the label of a cell in the terrain file.
+char* PutCellLabel(char* out, const Cell& cell) {
+  out = Put(out, "Cellv_");
+  out = WriteTrimmedNumberText(out, ColumnNumber(cell));
+  *out++ = '_';
+  return WriteTrimmedNumberText(out, RowNumber(cell));
 }
 
 }  // namespace
@@ -65,10 +74,7 @@ char* WriteDataMarkLine(char* out, std::size_t number) {
 }
 
 char* WriteCellEquLine(char* out, const Cell& cell) {
-  out = Put(out, "Cellv_");
-  out = WriteTrimmedNumberText(out, ColumnNumber(cell));
-  *out++ = '_';
-  out = WriteTrimmedNumberText(out, RowNumber(cell));
+  out = PutCellLabel(out, cell);
   out = Put(out, "    EQU  VTPCellID 0, ");
   out = WriteNumberText(out, ColumnNumber(cell));
   out = Put(out, ", ");
@@ -160,10 +166,8 @@ std::string IndexHeaderLine(std::size_t cells) {
 
 char* WriteIndexEntryLine(char* out, const Cell& cell, std::size_t entry) {
   const float number = CountNumber(entry);
-  out = Put(out, "    VTPIndexEntry Cellv_");
-  out = WriteTrimmedNumberText(out, ColumnNumber(cell));
-  *out++ = '_';
-  out = WriteTrimmedNumberText(out, RowNumber(cell));
+  out = Put(out, "    VTPIndexEntry ");
+  out = PutCellLabel(out, cell);
   out = Put(out, ", VTPStart, datamark_v");
   out = WriteTrimmedNumberText(out, number - 1);
   out = Put(out, ", datamark_v");
@@ -172,8 +176,8 @@ char* WriteIndexEntryLine(char* out, const Cell& cell, std::size_t entry) {
 }
 
 std::string IndexEntryLine(const Cell& cell, std::size_t entry) {
-  char line[kMaxIndexEntryLine];
-  return std::string(line, WriteIndexEntryLine(line, cell, entry) - 2);
+  return LineOf<kMaxIndexEntryLine>(
+      [&](char* out) { return WriteIndexEntryLine(out, cell, entry); });
 }
 
 }  // namespace traxgen::vtp
