@@ -53,6 +53,18 @@ bool MayWait(int fd) {
   return ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
+// Opens a file for the many small reads of the assembly. Where the system
+// allows it (the file is the run's own), its access time is left as it is,
+// which spares each read the time check.
+int OpenForRangeReads(const std::string& path) {
+#ifdef O_NOATIME
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_NOATIME); fd >= 0 || errno != EPERM) {
+    return fd;
+  }
+#endif
+  return ::open(path.c_str(), O_RDONLY);
+}
+
 // Reads length bytes of fd from offset; a file that ends before is a
 // FileError naming path.
 void ReadAllAt(int fd, char* to, std::size_t length, std::uint64_t offset,
@@ -237,7 +249,7 @@ void FileLineWriter::WriteLayoutsOnThreads(unsigned threads, std::size_t stretch
 void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& sourcePath) {
   if (layoutThreads_ == 0) return LineWriter::WriteLayout(layout, sourcePath);
   if (fd_ < 0) throw FileError(label_, "the file is closed");
-  const int source = ::open(sourcePath.c_str(), O_RDONLY);
+  const int source = OpenForRangeReads(sourcePath);
   if (source < 0) throw FileError(sourcePath, SystemReason(errno));
   // What was written before goes out first; the layout follows where it
   // ends, and what comes after it where the layout ends.
@@ -298,7 +310,7 @@ void FileLineWriter::Close() {
 // ---------------------------------------------------------------------------
 
 FileRangeCopier::FileRangeCopier(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY);
+  fd_ = OpenForRangeReads(path);
   if (fd_ < 0) throw FileError(path, SystemReason(errno));
 }
 

@@ -276,15 +276,15 @@ void EndSegment(ConversionState& s, const GeoPoint& end, const GridPoint& endMap
 // (kNone for a point on no known line): along that axis they follow from
 // the line.
 inline GridPoint MapOnLine(Segment::Lines lines, float k, const GeoPoint& point) {
-  GridPoint p;
-  if (lines == Segment::Lines::kColumns && MapColumnLine(k, p.column, p.x)) {
-    MapLatitude(point.latitude, p.row, p.y);
-  } else if (lines == Segment::Lines::kRows && MapRowLine(k, p.row, p.y)) {
-    MapLongitude(point.longitude, p.column, p.x);
+  float column, row, x, y;
+  if (lines == Segment::Lines::kColumns && MapColumnLine(k, column, x)) {
+    MapLatitude(point.latitude, row, y);
+  } else if (lines == Segment::Lines::kRows && MapRowLine(k, row, y)) {
+    MapLongitude(point.longitude, column, x);
   } else {
-    p = MapToCell(point.longitude, point.latitude);
+    return MapToCell(point.longitude, point.latitude);
   }
-  return p;
+  return {column, row, x, y};
 }
 
 // Makes the points on the lines of the cut in the order the lines give
