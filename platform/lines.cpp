@@ -262,7 +262,8 @@ void FileLineWriter::WriteBehindOnThread() {
   // A write to a pipe or device stays on the thread that a signal breaks
   // off.
   if (behind_ || fd_ < 0 || mayWait_) return;
-  behind_ = std::make_unique<WriteBehind>([fd = fd_, label = label_](std::string_view bytes) {
+  behind_ = std::make_unique<WriteBehind>([this, fd = fd_, label = label_](std::string_view bytes) {
+    ReserveAhead(bytes.size());
     WriteAll(fd, bytes, false, label);
   });
 }
@@ -300,6 +301,7 @@ void FileLineWriter::Drain() {
 // On a failure nothing more is written, so that closing cannot wait again.
 void FileLineWriter::Write(std::string_view bytes) {
   try {
+    ReserveAhead(bytes.size());
     WriteAll(fd_, bytes, mayWait_, label_);
   } catch (...) {
     Abandon();

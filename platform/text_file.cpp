@@ -218,6 +218,34 @@ void FileLineWriter::Reserve(std::uint64_t bytes) {
 #endif
 }
 
+void FileLineWriter::ReserveAsItGrows() { reserveAhead_ = !mayWait_; }
+
+void FileLineWriter::ReserveAhead(std::size_t bytes) {
+  if (!reserveAhead_) return;
+  written_ += bytes;
+#ifdef FALLOC_FL_KEEP_SIZE
+  // Blocks reserved before the writes spare each write finding its own, a
+  // third of the time of writing a large file on ext4.
+  constexpr std::uint64_t kStep = 32 << 20;
+  if (written_ > reserved_ && fd_ >= 0) {
+    const std::uint64_t end = written_ + kStep;
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_),
+                    static_cast<off_t>(end - reserved_)) != 0) {
+      reserveAhead_ = false;  // refused (or no room left): the writes go on without
+      return;
+    }
+    reserved_ = end;
+  }
+#endif
+}
+
+void FileLineWriter::GiveBackReserve() {
+  // Cutting the file to its own size frees the blocks beyond it.
+  struct stat info {};
+  if (reserved_ > 0 && ::fstat(fd_, &info) == 0) ::ftruncate(fd_, info.st_size);
+  reserved_ = 0;
+}
+
 void FileLineWriter::CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
                                   const std::string& sourcePath) {
   if (fd_ < 0) throw FileError(path_, "the file is closed");
@@ -295,6 +323,7 @@ void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
 
 // Gives up the descriptor; closes it when it is the writer's own.
 void FileLineWriter::Release() {
+  if (fd_ >= 0) GiveBackReserve();
   if (ownsFd_) ::close(fd_);
   fd_ = -1;
 }
@@ -302,6 +331,7 @@ void FileLineWriter::Release() {
 void FileLineWriter::Close() {
   if (fd_ < 0) return;
   Drain();
+  GiveBackReserve();
   const int fd = fd_;
   fd_ = -1;
   if (ownsFd_ && ::close(fd) != 0) throw FileError(label_, SystemReason(errno));

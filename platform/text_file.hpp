@@ -215,6 +215,10 @@ class FileLineWriter : public LineWriter {
   // Reserves room for about this many bytes where the file system allows it
   // (the file keeps its size).
   void Reserve(std::uint64_t bytes);
+  // From now on reserves room ahead of the writes, a step at a time, where
+  // the file system allows it, for a file whose size is not known before;
+  // what is left beyond its end is given back when the file is closed.
+  void ReserveAsItGrows();
   // Writes length bytes of the open file fd from offset, read straight into
   // the write buffer; sourcePath names fd in messages.
   void CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
@@ -245,6 +249,10 @@ class FileLineWriter : public LineWriter {
   void Drain();
   void Abandon();
   void Release();
+  // Reserves room for the next bytes when ReserveAsItGrows asked for it.
+  void ReserveAhead(std::size_t bytes);
+  // Gives back what is reserved beyond the end of the file.
+  void GiveBackReserve();
   void Write(std::string_view bytes);
 
   std::string path_;
@@ -258,6 +266,9 @@ class FileLineWriter : public LineWriter {
   std::unique_ptr<WriteBehind> behind_;
   unsigned layoutThreads_ = 0;  // 0: layouts are written in order
   std::size_t layoutStretch_ = kWriteChunk;
+  std::uint64_t written_ = 0;   // bytes written at the file's end
+  std::uint64_t reserved_ = 0;  // reserved up to here; 0: nothing reserved
+  bool reserveAhead_ = false;
 };
 
 // Writes through to another writer and hands each line of what is written

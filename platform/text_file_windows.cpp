@@ -140,6 +140,9 @@ FileLineWriter::FileLineWriter(int fd, std::string label)
 
 // Windows reserves no room ahead that keeps the size of a file.
 void FileLineWriter::Reserve(std::uint64_t) {}
+void FileLineWriter::ReserveAsItGrows() {}
+void FileLineWriter::ReserveAhead(std::size_t) {}
+void FileLineWriter::GiveBackReserve() {}
 
 // A layout is written in order, as any other writer writes it.
 void FileLineWriter::WriteLayoutsOnThreads(unsigned, std::size_t) {}

@@ -1,5 +1,7 @@
 #include "platform/text_file.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -477,6 +479,32 @@ TEST(FileLineWriter, DestructorWritesWhatIsPending) {
     behind.WriteLine("kept");
   }
   EXPECT_TRUE(dir.Read("b") == std::string(3 * 1024 * 1024, 'x') + "kept\r\n");
+}
+
+// A file reserved ahead as it grows holds the bytes written and, once
+// closed or given up, no blocks beyond its end: closed, written behind on a
+// thread, and dropped without a close.
+TEST(FileLineWriter, ReservedAsItGrowsKeepsNoBlocksBeyondItsEnd) {
+  const std::string bytes = std::string(3 * 1024 * 1024, 'x');
+  for (const char* how : {"closed", "behind", "dropped"}) {
+    SCOPED_TRACE(how);
+    ScratchDir dir;
+    const std::string path = dir.File("temp");
+    {
+      FileLineWriter writer(path, FileLineWriter::Mode::kReplace);
+      writer.ReserveAsItGrows();
+      if (how == std::string_view("behind")) writer.WriteBehindOnThread();
+      writer.WriteRaw(bytes);
+      writer.WriteLine("kept");
+      if (how != std::string_view("dropped")) writer.Close();
+    }
+    EXPECT_TRUE(dir.Read("temp") == bytes + "kept\r\n");
+#ifndef _WIN32
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_LT(static_cast<std::uint64_t>(info.st_blocks) * 512, bytes.size() + 1024 * 1024);
+#endif
+  }
 }
 
 // Bytes of the given size that tell their place: a digit for each.
