@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -100,6 +102,71 @@ void WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset, const std:
   }
 }
 
+// Reads ranges of a file, each into its own place: ranges that follow each
+// other closely in the file are read with one call, the bytes between them
+// into a buffer that is dropped. The sections of a cell lie scattered over
+// TEMP.TMP, a few kB each, and the kernel's work per read costs more than
+// reading the few kB between two of them.
+class RangeReads {
+ public:
+  RangeReads(int source, const std::string& sourcePath) : source_(source), path_(sourcePath) {}
+
+  // Reads length bytes from offset into to, now or with the next ranges.
+  void Add(char* to, std::size_t length, std::uint64_t offset) {
+    if (count_ > 0) {
+      const Range& last = ranges_[count_ - 1];
+      const std::uint64_t end = last.offset + last.length;
+      if (count_ == ranges_.size() || offset < end || offset - end > kGap) Read();
+    }
+    ranges_[count_++] = {to, length, offset};
+  }
+  // Reads what waits.
+  void Read() {
+    if (count_ == 0) return;
+    std::array<iovec, 2 * kRanges> pieces;
+    int n = 0;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Range& r = ranges_[i];
+      if (i > 0) {
+        const std::uint64_t gap = r.offset - (ranges_[i - 1].offset + ranges_[i - 1].length);
+        if (gap > 0) pieces[n++] = {gap_.data(), static_cast<std::size_t>(gap)};
+        total += gap;
+      }
+      pieces[n++] = {r.to, r.length};
+      total += r.length;
+    }
+    ssize_t got;
+    while ((got = ::preadv(source_, pieces.data(), n, static_cast<off_t>(ranges_[0].offset))) < 0 &&
+           errno == EINTR) {
+      ThrowIfInterrupted();
+    }
+    // A short read or an error: each range once more on its own, which
+    // tells the error or the end of the file.
+    if (got != static_cast<ssize_t>(total)) {
+      for (std::size_t i = 0; i < count_; ++i) {
+        ReadAllAt(source_, ranges_[i].to, ranges_[i].length, ranges_[i].offset, path_);
+      }
+    }
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kGap = 32 * 1024;
+  static constexpr std::size_t kRanges = 32;
+  struct Range {
+    char* to;
+    std::size_t length;
+    std::uint64_t offset;
+  };
+
+  int source_;
+  const std::string& path_;
+  std::array<Range, kRanges> ranges_;
+  std::size_t count_ = 0;
+  std::vector<char> gap_ = std::vector<char>(kGap);
+};
+
 // Fills to with the bytes of layout from begin on, its ranges read from
 // source.
 void FillStretch(const FileLayout& layout, std::uint64_t begin, std::string& to, int source,
@@ -108,6 +175,7 @@ void FillStretch(const FileLayout& layout, std::uint64_t begin, std::string& to,
   // The piece that holds begin: the last that starts at or before it.
   const auto startsAfter = [](std::uint64_t at, const FileLayout::Piece& p) { return at < p.at; };
   auto piece = std::upper_bound(pieces.begin(), pieces.end(), begin, startsAfter) - 1;
+  RangeReads reads(source, sourcePath);
   std::size_t done = 0;
   while (done < to.size()) {
     const std::uint64_t skip = begin + done - piece->at;
@@ -116,11 +184,12 @@ void FillStretch(const FileLayout& layout, std::uint64_t begin, std::string& to,
     if (piece->isLine) {
       std::memcpy(to.data() + done, layout.text().data() + piece->offset + skip, n);
     } else {
-      ReadAllAt(source, to.data() + done, n, piece->offset + skip, sourcePath);
+      reads.Add(to.data() + done, n, piece->offset + skip);
     }
     done += n;
     ++piece;
   }
+  reads.Read();
 }
 
 // Writes layout to fd from start on: threads threads, this one among them,

@@ -374,11 +374,19 @@ TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
           {0, 0, "    DataMark\r\n; ----\r\nCellv_1_2    EQU  VTPCellID 0,  1,  2\r\n", true});
     }
   }
+  // Ranges that follow each other in the file, adjacent or a few bytes
+  // apart, more of them in a row than one read takes, and ranges that lie
+  // before or over the one before.
+  std::vector<LayoutPiece> following, backwards;
+  for (std::uint64_t i = 0, at = 0; i < 70; at += 20 + i % 4, ++i) following.push_back({at, 20});
+  for (std::uint64_t i = 0; i < 40; ++i) backwards.push_back({4000 - i * (i % 2 == 0 ? 50 : 10), 30});
   const struct {
     const char* name;
     std::vector<LayoutPiece> pieces;
   } cases[] = {
       {"empty", {}},
+      {"ranges that follow each other", following},
+      {"ranges before and over the one before", backwards},
       {"one cell", {{10, 200}, {0, 0, "mark"}, {0, 0, ""}, {0, 0, "equ"}}},
       {"many cells", manyCells},
       {"ranges of 0 bytes", {{5, 0}, {0, 0, "a"}, {7, 0}, {0, 3}, {9, 0}, {0, 0, "b"}, {4999, 0}}},
