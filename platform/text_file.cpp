@@ -152,7 +152,7 @@ class RangeReads {
   }
 
  private:
-  static constexpr std::size_t kGap = 32 * 1024;
+  static constexpr std::size_t kGap = 16 * 1024;
   static constexpr std::size_t kRanges = 32;
   struct Range {
     char* to;
