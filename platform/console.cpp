@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <string>
 
 #include "platform/signals.hpp"
 
@@ -39,7 +40,12 @@ bool TerminalConsole::ReadLine(std::string& line) {
 
 void TerminalConsole::Diagnostic(std::string_view message) {
   std::cout.flush();
-  std::cerr << message << '\n' << std::flush;
+  // One write for the message and its line end: standard error writes
+  // through at each insertion.
+  std::string line;
+  line.reserve(message.size() + 1);
+  line.append(message).push_back('\n');
+  std::cerr << line << std::flush;
 }
 
 void TerminalConsole::DiagnosticText(std::string_view text) {

@@ -118,8 +118,10 @@ bool TerminalConsole::ReadLine(std::string& line) {
 }
 
 void TerminalConsole::Diagnostic(std::string_view message) {
-  DiagnosticText(message);
-  DiagnosticText("\n");
+  // One write for the message and its line end.
+  std::string line(message);
+  line.push_back('\n');
+  DiagnosticText(line);
 }
 
 void TerminalConsole::DiagnosticText(std::string_view text) {
