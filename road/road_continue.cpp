@@ -471,9 +471,14 @@ bool ReadBareContinuationStart(std::string_view line, float& east, float& north,
 }
 
 bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& north) {
-  float altitude;
-  return ReadBareWholeNumber(text, i, ' ', east) && ReadBareWholeNumber(text, i, ' ', altitude) &&
-         ReadBareWholeNumber(text, i, ' ', north);
+  if (!ReadBareWholeNumber(text, i, ' ', east)) return false;
+  // The altitude is not kept: the usual «0 » is only passed over.
+  if (text.substr(i, 2) == "0 ") {
+    i += 2;
+  } else if (float altitude; !ReadBareWholeNumber(text, i, ' ', altitude)) {
+    return false;
+  }
+  return ReadBareWholeNumber(text, i, ' ', north);
 }
 
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,

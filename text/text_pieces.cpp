@@ -12,15 +12,6 @@ long Length(std::string_view a) { return static_cast<long>(a.size()); }
 
 }  // namespace
 
-long Position(long start, std::string_view a, std::string_view b) {
-  start = std::max(start, 1L);
-  if (b.empty() || start > Length(a)) return 0;
-  const auto from = static_cast<std::size_t>(start - 1);
-  // One character (the usual "(", ")", ";" or " ") is looked for directly.
-  const auto found = b.size() == 1 ? a.find(b[0], from) : a.find(b, from);
-  return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
-}
-
 std::string_view Left(std::string_view a, long n) {
   if (n <= 0) return {};
   return a.substr(0, static_cast<std::size_t>(std::min(n, Length(a))));

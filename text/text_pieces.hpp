@@ -11,7 +11,15 @@ namespace traxgen {
 
 // Position of the first occurrence of b in a at or after position start,
 // or 0 (also when start is past the end of a). start below 1 counts as 1.
-long Position(long start, std::string_view a, std::string_view b);
+// Inline: the statement handlers call it many times per line, nearly always
+// for one character, which then is looked for directly.
+inline long Position(long start, std::string_view a, std::string_view b) {
+  if (start < 1) start = 1;
+  if (b.empty() || start > static_cast<long>(a.size())) return 0;
+  const auto from = static_cast<std::size_t>(start - 1);
+  const auto found = b.size() == 1 ? a.find(b[0], from) : a.find(b, from);
+  return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
+}
 inline long Position(std::string_view a, std::string_view b) { return Position(1, a, b); }
 
 // The pieces below are views into a: they are valid while a's characters
