@@ -473,7 +473,7 @@ bool ReadBareContinuationStart(std::string_view line, float& east, float& north,
 bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& north) {
   if (!ReadBareWholeNumber(text, i, ' ', east)) return false;
   // The altitude is not kept: the usual «0 » is only passed over.
-  if (text.substr(i, 2) == "0 ") {
+  if (i + 1 < text.size() && text[i] == '0' && text[i + 1] == ' ') {
     i += 2;
   } else if (float altitude; !ReadBareWholeNumber(text, i, ' ', altitude)) {
     return false;
