@@ -47,35 +47,38 @@ void Normalize(std::string& text, long close) {
   std::size_t kept = i;  // end of what is kept so far, after the "(" and its blank
   char last = p[kept - 1];  // the last character kept
   while (i < n) {
-    // Eight characters moved at once where none is a tab or a blank after
-    // a blank, the one before the first being the last one kept (the lowest
-    // byte first, on a little-endian machine); else one at a time.
-    std::size_t stop = n;
     if (std::endian::native == std::endian::little && i + 8 <= n) {
+      // Eight characters moved at once where none is a tab or a blank after
+      // a blank, the one before the first being the last one kept (the
+      // lowest byte first); else those before the first such one.
       std::uint64_t here;
       std::memcpy(&here, p + i, 8);
       const std::uint64_t before = here << 8 | static_cast<unsigned char>(last);
-      if (!HasZeroByte(here ^ EveryByte('\t')) &&
-          !HasZeroByte((here ^ EveryByte(' ')) | (before ^ EveryByte(' ')))) {
+      const std::uint64_t odd = ZeroBytes(here ^ EveryByte('\t')) |
+                                ZeroBytes((here ^ EveryByte(' ')) | (before ^ EveryByte(' ')));
+      if (odd == 0) {
         std::memcpy(p + kept, &here, 8);
         kept += 8;
         i += 8;
         last = static_cast<char>(here >> 56);
         continue;
       }
-      // Eight blanks that go on a run of them, as in the indentation of a
-      // wrapped line, are all dropped.
-      if (here == EveryByte(' ') && last == ' ') {
-        i += 8;
-        continue;
-      }
-      stop = i + 8;
+      // The lowest marked byte is the first such one; kept is at most i,
+      // so each is moved before anything overwrites it.
+      const auto good = static_cast<std::size_t>(std::countr_zero(odd)) / 8;
+      for (std::size_t k = 0; k < good; ++k) p[kept++] = p[i++];
+      if (good > 0) last = p[kept - 1];
+      // A tab or a blank after a blank: one blank where the last one kept
+      // is none, and the blanks and tabs after it dropped.
+      if (last != ' ') p[kept++] = last = ' ';
+      ++i;
+      while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+      continue;
     }
-    for (; i < stop; ++i) {
-      const char c = p[i] == '\t' ? ' ' : p[i];
-      if (c == ' ' && last == ' ') continue;
-      p[kept++] = last = c;
-    }
+    const char c = p[i] == '\t' ? ' ' : p[i];
+    ++i;
+    if (c == ' ' && last == ' ') continue;
+    p[kept++] = last = c;
   }
   text.resize(kept);
 }

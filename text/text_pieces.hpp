@@ -48,11 +48,14 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword);
 constexpr std::uint64_t EveryByte(char c) {
   return 0x0101010101010101u * static_cast<unsigned char>(c);
 }
-// True when a byte of the word x is zero: x - 0x01..01 borrows into the
-// high bit of a byte exactly where a zero byte is the first borrow.
-constexpr bool HasZeroByte(std::uint64_t x) {
-  return ((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) != 0;
+// The high bit of each zero byte of the word x, and perhaps of bytes above
+// one: x - 0x01..01 borrows into the high bit of a byte exactly where a zero
+// byte is the first borrow. The lowest marked byte is the lowest zero one.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
+  return (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
 }
+// True when a byte of the word x is zero.
+constexpr bool HasZeroByte(std::uint64_t x) { return ZeroBytes(x) != 0; }
 
 // True when a holds the small letter (a to z) or its capital. Looks at eight
 // bytes at a time: `c | 0x20` equals the small letter exactly for its two
