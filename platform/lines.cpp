@@ -57,8 +57,9 @@ std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   for (; pos + 16 <= n; pos += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
-    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if (ends != 0) return pos + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(ends)));
+    const auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (ends != 0) return pos + static_cast<std::size_t>(std::countr_zero(ends));
   }
 #endif
   while (pos + 8 <= n) {

@@ -64,7 +64,7 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword) {
     std::memcpy(&word, a.data() + j, 8);
     const std::uint64_t x = (word | fold) ^ pattern;
     // A high bit for each zero byte of x (and perhaps for bytes after one).
-    std::uint64_t candidates = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+    std::uint64_t candidates = ZeroBytes(x);
     if (candidates == 0) return false;
     if (rest.empty()) return true;  // x has a zero byte: the keyword is there
     // Only the starts with a high bit, lowest first; each is tested in full.
