@@ -11,6 +11,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace traxgen::platform {
 
 namespace {
@@ -48,6 +52,16 @@ std::size_t LineEndLength(std::string_view text, std::size_t pos) {
 std::size_t LineEndPosition(std::string_view text, std::size_t pos) {
   const char* const p = text.data();
   const std::size_t n = text.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the machine compares them at once.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; pos + 16 <= n; pos += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+    const auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (ends != 0) return pos + static_cast<std::size_t>(std::countr_zero(ends));
+  }
+#endif
   while (pos + 8 <= n) {
     std::uint64_t word;
     std::memcpy(&word, p + pos, 8);
@@ -132,6 +146,19 @@ bool FileLineReader::AtEnd() {
 }
 
 bool FileLineReader::ReadLineView(std::string_view& line) {
+  // Nearly always the line and a byte after its end are in the buffer.
+  const std::string_view buffered(buffer_.data() + begin_, end_ - begin_);
+  if (const std::size_t length = LineEndPosition(buffered, 0); length + 1 < buffered.size()) {
+    line = buffered.substr(0, length);
+    const std::size_t used = length + LineEndLength(buffered, length);
+    begin_ += used;
+    offset_ += used;
+    return true;
+  }
+  return ReadLineViewFilling(line);
+}
+
+bool FileLineReader::ReadLineViewFilling(std::string_view& line) {
   if (AtEnd()) return false;
   std::size_t length = 0;  // counted from begin_, which Fill may move
   for (;;) {

@@ -180,6 +180,8 @@ class FileLineReader : public LineReader {
  private:
   bool Fill();
   std::size_t Read(char* to, std::size_t size);
+  // ReadLineView where the buffer may have to be filled first.
+  bool ReadLineViewFilling(std::string_view& line);
 
   std::string path_;
   std::FILE* file_ = nullptr;

@@ -454,28 +454,6 @@ bool ReadBareContinuation(std::string_view line, float& east, float& north) {
   return ReadBareContinuationStart(line, east, north, rest) && rest.empty();
 }
 
-bool ReadBareContinuationStart(std::string_view line, float& east, float& north,
-                               std::string_view& rest) {
-  constexpr std::string_view kRoad = "RoadCont( ", kRiver = "RiverCont( ";
-  std::size_t i;
-  if (line.starts_with(kRoad)) {
-    i = kRoad.size();
-  } else if (line.starts_with(kRiver)) {
-    i = kRiver.size();
-  } else {
-    return false;
-  }
-  if (!ReadBarePoint(line, i, east, north) || i >= line.size() || line[i] != ')') return false;
-  rest = line.substr(i + 1);
-  return true;
-}
-
-bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& north) {
-  float altitude;
-  return ReadBareWholeNumber(text, i, ' ', east) && ReadBareWholeNumber(text, i, ' ', altitude) &&
-         ReadBareWholeNumber(text, i, ' ', north);
-}
-
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,
                    std::pmr::vector<SegmentPoint>& points) {
   DensifyAndMapCut(CutOf(start, end), start, end, points);

@@ -25,8 +25,6 @@ static_assert(std::ranges::all_of(kKeywords,
                                   [](std::string_view k) { return k.size() <= kLongestWord; }),
               "the edit distance holds words of kLongestWord letters at most");
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Edits (a letter inserted, dropped, changed, or two neighbours swapped)
 // that turn a into b, both in lower case and at most kLongestWord long.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
@@ -68,9 +66,8 @@ constexpr auto kStatementKeywordLetters = [] {
 }();
 
 // The scan finds a keyword anywhere in a word: such a word is no slip.
-bool HoldsStatementKeyword(std::string_view lower) {
-  std::uint32_t letters = 0;
-  for (const char c : lower) letters |= LetterBit(c);
+// letters is the set of the word's letters.
+bool HoldsStatementKeyword(std::string_view lower, std::uint32_t letters) {
   for (std::size_t k = 0; k < std::size(kStatementKeywords); ++k) {
     if ((letters & kStatementKeywordLetters[k]) == kStatementKeywordLetters[k] &&
         lower.find(kStatementKeywords[k]) != std::string_view::npos) {
@@ -87,14 +84,24 @@ Misspelling FindMisspeltKeyword(std::string_view line) {
        open = line.find('(', open + 1)) {
     std::size_t end = open;
     while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    // The letters before it, made small in one pass from the last one back
+    // (`c | 0x20` is a small letter exactly for the letters of either case),
+    // into the end of lowered, with the set of them.
+    char lowered[kLongestWord + 1];
+    std::uint32_t letters = 0;
     std::size_t start = end;
-    while (start > 0 && IsLetter(line[start - 1]) && end - start <= kLongestWord) --start;
-    if (end - start < kShortestWord || end - start > kLongestWord) continue;
-    const std::string_view word = line.substr(start, end - start);
-    char lowered[kLongestWord];
-    std::transform(word.begin(), word.end(), lowered, LowerCaseLetter);
-    const std::string_view lower(lowered, word.size());
-    if (HoldsStatementKeyword(lower)) continue;
+    while (start > 0 && end - start <= kLongestWord) {
+      const char c = static_cast<char>(line[start - 1] | 0x20);
+      if (c < 'a' || c > 'z') break;
+      --start;
+      lowered[kLongestWord + 1 - (end - start)] = c;
+      letters |= LetterBit(c);
+    }
+    const std::size_t length = end - start;
+    if (length < kShortestWord || length > kLongestWord) continue;
+    const std::string_view word = line.substr(start, length);
+    const std::string_view lower(lowered + kLongestWord + 1 - length, length);
+    if (HoldsStatementKeyword(lower, letters)) continue;
     if (const std::string_view keyword = CloseKeyword(lower); !keyword.empty()) {
       return {std::string(word), keyword};
     }

@@ -121,12 +121,13 @@ void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
 
 double ReadOperand(const RunIo& io, std::string_view operand, std::string_view what,
                    std::string_view owner, std::string_view shown) {
-  if (!HoldsNumber(operand)) {
+  double value = 0;
+  if (!ReadHeldNumber(operand, value)) {
     FailStatement(io, std::string(what) + " \"" + std::string(Trimmed(operand)) + "\" of " +
                           std::string(owner) + " is not a number: " + Shown(shown) +
                           "; write it as a number such as 250 or -12.5");
   }
-  return ReadNumber(operand);
+  return value;
 }
 void RequireWholePoints(const RunIo& io, const std::vector<std::string_view>& operands,
                         std::string_view shown) {

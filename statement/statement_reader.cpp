@@ -27,43 +27,58 @@ void Normalize(std::string& text, long close) {
   // From the "(" on: tabs become blanks, runs of blanks become one. The text
   // only shrinks, so it is rewritten in place, from the first tab or second
   // blank in a row on; most statements have none.
+  // The characters through a pointer of their own: a store through the
+  // string's own would make the compiler read its pointer and size again.
+  char* const p = text.data();
+  const std::size_t n = text.size();
   std::size_t i = after + 1;
   // Eight characters at a time while none is a tab or a blank after a
   // blank; the loop after it finds the first such character.
-  for (; i + 8 <= text.size(); i += 8) {
+  for (; i + 8 <= n; i += 8) {
     std::uint64_t here, before;
-    std::memcpy(&here, text.data() + i, 8);
-    std::memcpy(&before, text.data() + i - 1, 8);
+    std::memcpy(&here, p + i, 8);
+    std::memcpy(&before, p + i - 1, 8);
     if (HasZeroByte(here ^ EveryByte('\t')) ||
         HasZeroByte((here ^ EveryByte(' ')) | (before ^ EveryByte(' ')))) {
       break;
     }
   }
-  while (i < text.size() && text[i] != '\t' && (text[i] != ' ' || text[i - 1] != ' ')) ++i;
-  std::size_t kept = i;  // end of what is kept so far
-  while (i < text.size()) {
-    // Eight characters moved at once where none is a tab or a blank after
-    // a blank, the one before the first being the last one kept (the lowest
-    // byte first, on a little-endian machine); else one at a time.
-    std::size_t stop = text.size();
-    if (std::endian::native == std::endian::little && i + 8 <= text.size()) {
+  while (i < n && p[i] != '\t' && (p[i] != ' ' || p[i - 1] != ' ')) ++i;
+  std::size_t kept = i;  // end of what is kept so far, after the "(" and its blank
+  char last = p[kept - 1];  // the last character kept
+  while (i < n) {
+    if (std::endian::native == std::endian::little && i + 8 <= n) {
+      // Eight characters moved at once where none is a tab or a blank after
+      // a blank, the one before the first being the last one kept (the
+      // lowest byte first); else those before the first such one.
       std::uint64_t here;
-      std::memcpy(&here, text.data() + i, 8);
-      const std::uint64_t before = here << 8 | static_cast<unsigned char>(text[kept - 1]);
-      if (!HasZeroByte(here ^ EveryByte('\t')) &&
-          !HasZeroByte((here ^ EveryByte(' ')) | (before ^ EveryByte(' ')))) {
-        std::memcpy(text.data() + kept, &here, 8);
+      std::memcpy(&here, p + i, 8);
+      const std::uint64_t before = here << 8 | static_cast<unsigned char>(last);
+      const std::uint64_t odd = ZeroBytes(here ^ EveryByte('\t')) |
+                                ZeroBytes((here ^ EveryByte(' ')) | (before ^ EveryByte(' ')));
+      if (odd == 0) {
+        std::memcpy(p + kept, &here, 8);
         kept += 8;
         i += 8;
+        last = static_cast<char>(here >> 56);
         continue;
       }
-      stop = i + 8;
+      // The lowest marked byte is the first such one; kept is at most i,
+      // so each is moved before anything overwrites it.
+      const auto good = static_cast<std::size_t>(std::countr_zero(odd)) / 8;
+      for (std::size_t k = 0; k < good; ++k) p[kept++] = p[i++];
+      if (good > 0) last = p[kept - 1];
+      // A tab or a blank after a blank: one blank where the last one kept
+      // is none, and the blanks and tabs after it dropped.
+      if (last != ' ') p[kept++] = last = ' ';
+      ++i;
+      while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+      continue;
     }
-    for (; i < stop; ++i) {
-      const char c = text[i] == '\t' ? ' ' : text[i];
-      if (c == ' ' && kept > after && text[kept - 1] == ' ') continue;
-      text[kept++] = c;
-    }
+    const char c = p[i] == '\t' ? ' ' : p[i];
+    ++i;
+    if (c == ' ' && last == ' ') continue;
+    p[kept++] = last = c;
   }
   text.resize(kept);
 }

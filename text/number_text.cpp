@@ -284,6 +284,14 @@ bool ReadPlainNumber(std::string_view text, double& value) {
 
 }  // namespace
 
+bool ReadHeldNumber(std::string_view text, double& value) {
+  // A plain number has a digit after its sign or its point.
+  if (ReadPlainNumber(text, value)) return true;
+  if (!HoldsNumber(text)) return false;
+  value = ReadNumber(text);
+  return true;
+}
+
 double ReadNumber(std::string_view text) {
   if (double value; ReadPlainNumber(text, value)) return value;
   std::size_t i = 0;

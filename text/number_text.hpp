@@ -144,5 +144,8 @@ double ReadNumber(std::string_view text);
 // the skipped characters and an optional sign and decimal point. «100m»
 // holds one, «abc», «-» and «» do not.
 bool HoldsNumber(std::string_view text);
+// HoldsNumber and, when it holds one, ReadNumber in value: the plain form of
+// most operands read once, not once for each.
+bool ReadHeldNumber(std::string_view text, double& value);
 
 }  // namespace traxgen

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -11,15 +12,6 @@ namespace {
 long Length(std::string_view a) { return static_cast<long>(a.size()); }
 
 }  // namespace
-
-long Position(long start, std::string_view a, std::string_view b) {
-  start = std::max(start, 1L);
-  if (b.empty() || start > Length(a)) return 0;
-  const auto from = static_cast<std::size_t>(start - 1);
-  // One character (the usual "(", ")", ";" or " ") is looked for directly.
-  const auto found = b.size() == 1 ? a.find(b[0], from) : a.find(b, from);
-  return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
-}
 
 std::string_view Left(std::string_view a, long n) {
   if (n <= 0) return {};
@@ -72,10 +64,13 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword) {
     std::memcpy(&word, a.data() + j, 8);
     const std::uint64_t x = (word | fold) ^ pattern;
     // A high bit for each zero byte of x (and perhaps for bytes after one).
-    if (((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) == 0) return false;
+    std::uint64_t candidates = ZeroBytes(x);
+    if (candidates == 0) return false;
     if (rest.empty()) return true;  // x has a zero byte: the keyword is there
-    for (std::size_t k = j; k < j + 8; ++k) {
-      if (startsAt(k)) return true;
+    // Only the starts with a high bit, lowest first; each is tested in full.
+    if constexpr (std::endian::native != std::endian::little) candidates = 0x8080808080808080u;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      if (startsAt(j + static_cast<std::size_t>(std::countr_zero(candidates)) / 8)) return true;
     }
     return false;
   };

@@ -11,7 +11,15 @@ namespace traxgen {
 
 // Position of the first occurrence of b in a at or after position start,
 // or 0 (also when start is past the end of a). start below 1 counts as 1.
-long Position(long start, std::string_view a, std::string_view b);
+// Inline: the statement handlers call it many times per line, nearly always
+// for one character, which then is looked for directly.
+inline long Position(long start, std::string_view a, std::string_view b) {
+  if (start < 1) start = 1;
+  if (b.empty() || start > static_cast<long>(a.size())) return 0;
+  const auto from = static_cast<std::size_t>(start - 1);
+  const auto found = b.size() == 1 ? a.find(b[0], from) : a.find(b, from);
+  return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
+}
 inline long Position(std::string_view a, std::string_view b) { return Position(1, a, b); }
 
 // The pieces below are views into a: they are valid while a's characters
@@ -40,11 +48,14 @@ bool ContainsKeyword(std::string_view a, std::string_view keyword);
 constexpr std::uint64_t EveryByte(char c) {
   return 0x0101010101010101u * static_cast<unsigned char>(c);
 }
-// True when a byte of the word x is zero: x - 0x01..01 borrows into the
-// high bit of a byte exactly where a zero byte is the first borrow.
-constexpr bool HasZeroByte(std::uint64_t x) {
-  return ((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) != 0;
+// The high bit of each zero byte of the word x, and perhaps of bytes above
+// one: x - 0x01..01 borrows into the high bit of a byte exactly where a zero
+// byte is the first borrow. The lowest marked byte is the lowest zero one.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
+  return (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
 }
+// True when a byte of the word x is zero.
+constexpr bool HasZeroByte(std::uint64_t x) { return ZeroBytes(x) != 0; }
 
 // True when a holds the small letter (a to z) or its capital. Looks at eight
 // bytes at a time: `c | 0x20` equals the small letter exactly for its two

@@ -81,9 +81,10 @@ TEST(LineSplitting, LineEnds) {
   }
 }
 
-// The line end is looked for eight bytes at a time: each end after zero to
-// seventeen other bytes, among them bytes that differ from CR or LF in one
-// bit only, found as a byte-by-byte search finds it, from every start.
+// The line end is looked for sixteen bytes at a time (with SSE2), then
+// eight: each end after zero to thirty-three other bytes, among them bytes
+// that differ from CR or LF in one bit only, found as a byte-by-byte search
+// finds it, from every start.
 TEST(LineSplitting, LineEndPositionAtEachByteOfAWord) {
   const auto byByte = [](std::string_view text, std::size_t pos) {
     while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n') ++pos;
@@ -91,7 +92,7 @@ TEST(LineSplitting, LineEndPositionAtEachByteOfAWord) {
   };
   const std::string others = "\x8a\x8d\x0b\x0c\t\x0e\x1a\x1d\0\xff\x2a\x2dx ";
   std::mt19937 random(5);
-  for (std::size_t before = 0; before < 18; ++before) {
+  for (std::size_t before = 0; before < 34; ++before) {
     for (const char* end : {"\r\n", "\r", "\n", "\n\r", ""}) {
       std::string line;
       for (std::size_t k = 0; k < before; ++k) line += others[random() % others.size()];

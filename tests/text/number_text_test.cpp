@@ -22,6 +22,7 @@ using traxgen::NumberText;
 using traxgen::NumberTextD;
 using traxgen::PrintedNumber;
 using traxgen::ReadBareWholeNumber;
+using traxgen::ReadHeldNumber;
 using traxgen::ReadNumber;
 using traxgen::TrimmedNumberText;
 
@@ -325,6 +326,21 @@ TEST(HoldsNumber, WhenReadingFindsADigit) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(HoldsNumber(text));
     EXPECT_EQ(ReadNumber(text), 0);
+  }
+}
+
+TEST(ReadHeldNumber, AgreesWithHoldsNumberAndReadNumber) {
+  for (const char* text :
+       {"0", "-0", " -11942 ", "12.25", "+.5", ".5", "3.", "- 1", " 12 3 ", "12\t", "1e3", "2D-1",
+        "007.50", "1234567890123456", " .000000000000001 ", "1.2.3", "100m", "", " ", "-", "+",
+        ".", "-.", "- .", ". 5", "e5", "abc", ")", "+-1", "N47", "1e400"}) {
+    SCOPED_TRACE(text);
+    double value = -1;
+    ASSERT_EQ(ReadHeldNumber(text, value), HoldsNumber(text));
+    if (HoldsNumber(text)) {
+      EXPECT_EQ(value, ReadNumber(text));
+      EXPECT_EQ(std::signbit(value), std::signbit(ReadNumber(text)));
+    }
   }
 }
 
