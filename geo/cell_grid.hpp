@@ -83,10 +83,8 @@ inline double DoubleGridY(double latitude) {
 // floors agree. Fused multiply-adds would only shrink the errors.
 constexpr double kMargin = 1.0 / (1 << 24);
 
-// The cell and position along one axis from the double grid coordinate g;
-// false where the margin is not kept.
-inline bool MapAxisWithMargin(double g, float& cell, float& position) {
-  if (!(g >= 0 && g < 1024)) return false;  // also NaN
+// MapAxisWithMargin for a g known to lie in [0, 1024).
+inline bool MapAxisInRangeWithMargin(double g, float& cell, float& position) {
   const auto column = static_cast<double>(static_cast<int>(g));  // floor, as g >= 0
   const double offset = (g - column) * kUnitsPerCell;            // g - column is exact
   if (!(offset >= kMargin && offset <= kUnitsPerCell - kMargin)) return false;
@@ -96,6 +94,12 @@ inline bool MapAxisWithMargin(double g, float& cell, float& position) {
   cell = static_cast<float>(column);
   position = static_cast<float>(whole);
   return true;
+}
+// The cell and position along one axis from the double grid coordinate g;
+// false where the margin is not kept.
+inline bool MapAxisWithMargin(double g, float& cell, float& position) {
+  if (!(g >= 0 && g < 1024)) return false;  // also NaN
+  return MapAxisInRangeWithMargin(g, cell, position);
 }
 
 }  // namespace cell_grid
@@ -133,6 +137,25 @@ inline void MapLatitude(double latitude, float& row, float& y) {
   }
   MapLatitudeRest(latitude, row, y);
 }
+// MapLongitude and MapLatitude for a coordinate a cell or more inside the
+// grid's edges (less the rounding of a latitude to single precision): it
+// lies in the range of the double path, and its grid coordinate, a cell or
+// more from 0 and from the last column or row, in [0, 1024), so only the
+// margin is left to test.
+inline void MapLongitudeInGrid(double longitude, float& column, float& x) {
+  if (FLT_EVAL_METHOD == 0 &&
+      cell_grid::MapAxisInRangeWithMargin(cell_grid::DoubleGridX(longitude), column, x)) {
+    return;
+  }
+  MapLongitudeRest(longitude, column, x);
+}
+inline void MapLatitudeInGrid(double latitude, float& row, float& y) {
+  if (FLT_EVAL_METHOD == 0 &&
+      cell_grid::MapAxisInRangeWithMargin(cell_grid::DoubleGridY(latitude), row, y)) {
+    return;
+  }
+  MapLatitudeRest(latitude, row, y);
+}
 
 // The sub-grid of 128 lines across each cell: column line k at longitude
 // k * 15 / 4096, row line k at latitude k * 45 / 16384 (both exact in
@@ -146,8 +169,12 @@ inline bool MapGridLine(long line, float& cell, float& position) {
   // floor(j * 8160 / 128 + 4081.5), in quarters of a unit.
   constexpr long kQuartersPerLine = 4L * kUnitsPerCell / kLinesPerCell;
   constexpr auto kEdgeQuarters = static_cast<long>(4 * kCellEdgePosition);
-  cell = static_cast<float>(line / kLinesPerCell);
-  position = static_cast<float>((line % kLinesPerCell * kQuartersPerLine + kEdgeQuarters) / 4);
+  // In unsigned arithmetic, now that the line is known to be at least 0,
+  // the quotients and the remainder need no correction for a sign.
+  const auto j = static_cast<unsigned long>(line);
+  cell = static_cast<float>(static_cast<int>(j / kLinesPerCell));
+  position = static_cast<float>(
+      static_cast<int>((j % kLinesPerCell * kQuartersPerLine + kEdgeQuarters) / 4));
   return true;
 }
 inline bool MapColumnLine(float k, float& column, float& x) {
