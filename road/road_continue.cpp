@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -197,7 +199,8 @@ void OrderIntermediatePoints(Segment& g) {
 class Between {
  public:
   Between(double a, double b) : low_(a < b ? a : b), high_(a < b ? b : a), differ_(a < b || a > b) {}
-  bool Holds(double v) const { return !differ_ || (low_ < v && v < high_); }
+  // The usual case first: ends that differ and a value between them.
+  bool Holds(double v) const { return (low_ < v && v < high_) || !differ_; }
 
  private:
   double low_;
@@ -286,7 +289,7 @@ class IntermediatePlacer {
                                           : PlacedPoint{CellOf(mapped), {mapped.x, mapped.y}};
     --plain_;
     s_.road.points.AppendInRoom(placed.position);
-    if (placed.cell != cell_) [[unlikely]] {
+    if (std::bit_cast<std::uint64_t>(placed.cell) != cell_) [[unlikely]] {
       CrossCellBorder(s_, {point, placed}, next);
       Count();
     }
@@ -298,11 +301,13 @@ class IntermediatePlacer {
     const PointBuffer& points = s_.road.points;
     plain_ = 0;
     if (!s_.road.currentCell || points.size() > kEarlyWriteOut) return;
-    cell_ = *s_.road.currentCell;
+    cell_ = std::bit_cast<std::uint64_t>(*s_.road.currentCell);
     plain_ = std::min(kEarlyWriteOut + 1 - points.size(), points.Room());
   }
   ConversionState& s_;
-  Cell cell_;
+  // The open cell's column and row as one value, which a point's cell is
+  // compared with in one step.
+  std::uint64_t cell_ = 0;
   std::size_t plain_ = 0;
 };
 
