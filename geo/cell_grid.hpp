@@ -2,8 +2,10 @@
 // geo/grid_geometry.hpp: the cell that holds a point and its position there.
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -164,17 +166,25 @@ inline void MapLatitudeInGrid(double latitude, float& row, float& y) {
 // computes without rounding: they follow from k alone. False for a line
 // beyond the columns or rows that MapToCell's double path covers.
 inline constexpr int kLinesPerCell = 128;
-inline bool MapGridLine(long line, float& cell, float& position) {
-  if (line < 0 || line >= 1024L * kLinesPerCell) return false;
-  // floor(j * 8160 / 128 + 4081.5), in quarters of a unit.
+namespace cell_grid {
+// The position of each line of a cell, floor(j * 8160 / 128 + 4081.5),
+// from quarters of a unit.
+inline constexpr std::array<float, kLinesPerCell> kLinePositions = [] {
   constexpr long kQuartersPerLine = 4L * kUnitsPerCell / kLinesPerCell;
   constexpr auto kEdgeQuarters = static_cast<long>(4 * kCellEdgePosition);
-  // In unsigned arithmetic, now that the line is known to be at least 0,
-  // the quotients and the remainder need no correction for a sign.
+  std::array<float, kLinesPerCell> positions{};
+  for (long j = 0; j < kLinesPerCell; ++j) {
+    positions[static_cast<std::size_t>(j)] =
+        static_cast<float>((j * kQuartersPerLine + kEdgeQuarters) / 4);
+  }
+  return positions;
+}();
+}  // namespace cell_grid
+inline bool MapGridLine(long line, float& cell, float& position) {
+  if (line < 0 || line >= 1024L * kLinesPerCell) return false;
   const auto j = static_cast<unsigned long>(line);
   cell = static_cast<float>(static_cast<int>(j / kLinesPerCell));
-  position = static_cast<float>(
-      static_cast<int>((j % kLinesPerCell * kQuartersPerLine + kEdgeQuarters) / 4));
+  position = cell_grid::kLinePositions[j % kLinesPerCell];
   return true;
 }
 inline bool MapColumnLine(float k, float& column, float& x) {
