@@ -140,10 +140,10 @@ inline void MapLatitude(double latitude, float& row, float& y) {
   MapLatitudeRest(latitude, row, y);
 }
 // MapLongitude and MapLatitude for a coordinate a cell or more inside the
-// grid's edges (less the rounding of a latitude to single precision): it
-// lies in the range of the double path, and its grid coordinate, a cell or
-// more from 0 and from the last column or row, in [0, 1024), so only the
-// margin is left to test.
+// grid's edges, or within a latitude's rounding to single precision of one
+// that is: it lies in the range of the double path, and its grid
+// coordinate, about a cell or more from 0 and from the last column or row,
+// in [0, 1024), so only the margin is left to test.
 inline void MapLongitudeInGrid(double longitude, float& column, float& x) {
   if (FLT_EVAL_METHOD == 0 &&
       cell_grid::MapAxisInRangeWithMargin(cell_grid::DoubleGridX(longitude), column, x)) {

@@ -48,7 +48,8 @@ class PointBuffer {
  private:
   static constexpr std::size_t kCompactAfter = 4096;
   void Grow() { points_.resize(points_.size() < 64 ? 64 : 2 * points_.size()); }
-  // Storage for the points, all of it in use up to end_.
+  // Kept at its full size, so that a point in its room is stored without a
+  // test of the capacity; the buffer's points lie from front_ to end_.
   std::vector<CellPosition> points_;
   std::size_t front_ = 0;  // where the buffer begins in points_
   std::size_t end_ = 0;    // and where it ends
