@@ -2,8 +2,10 @@
 // geo/grid_geometry.hpp: the cell that holds a point and its position there.
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -83,10 +85,8 @@ inline double DoubleGridY(double latitude) {
 // floors agree. Fused multiply-adds would only shrink the errors.
 constexpr double kMargin = 1.0 / (1 << 24);
 
-// The cell and position along one axis from the double grid coordinate g;
-// false where the margin is not kept.
-inline bool MapAxisWithMargin(double g, float& cell, float& position) {
-  if (!(g >= 0 && g < 1024)) return false;  // also NaN
+// MapAxisWithMargin for a g known to lie in [0, 1024).
+inline bool MapAxisInRangeWithMargin(double g, float& cell, float& position) {
   const auto column = static_cast<double>(static_cast<int>(g));  // floor, as g >= 0
   const double offset = (g - column) * kUnitsPerCell;            // g - column is exact
   if (!(offset >= kMargin && offset <= kUnitsPerCell - kMargin)) return false;
@@ -96,6 +96,12 @@ inline bool MapAxisWithMargin(double g, float& cell, float& position) {
   cell = static_cast<float>(column);
   position = static_cast<float>(whole);
   return true;
+}
+// The cell and position along one axis from the double grid coordinate g;
+// false where the margin is not kept.
+inline bool MapAxisWithMargin(double g, float& cell, float& position) {
+  if (!(g >= 0 && g < 1024)) return false;  // also NaN
+  return MapAxisInRangeWithMargin(g, cell, position);
 }
 
 }  // namespace cell_grid
@@ -133,6 +139,25 @@ inline void MapLatitude(double latitude, float& row, float& y) {
   }
   MapLatitudeRest(latitude, row, y);
 }
+// MapLongitude and MapLatitude for a coordinate a cell or more inside the
+// grid's edges, or within a latitude's rounding to single precision of one
+// that is: it lies in the range of the double path, and its grid
+// coordinate, about a cell or more from 0 and from the last column or row,
+// in [0, 1024), so only the margin is left to test.
+inline void MapLongitudeInGrid(double longitude, float& column, float& x) {
+  if (FLT_EVAL_METHOD == 0 &&
+      cell_grid::MapAxisInRangeWithMargin(cell_grid::DoubleGridX(longitude), column, x)) {
+    return;
+  }
+  MapLongitudeRest(longitude, column, x);
+}
+inline void MapLatitudeInGrid(double latitude, float& row, float& y) {
+  if (FLT_EVAL_METHOD == 0 &&
+      cell_grid::MapAxisInRangeWithMargin(cell_grid::DoubleGridY(latitude), row, y)) {
+    return;
+  }
+  MapLatitudeRest(latitude, row, y);
+}
 
 // The sub-grid of 128 lines across each cell: column line k at longitude
 // k * 15 / 4096, row line k at latitude k * 45 / 16384 (both exact in
@@ -141,13 +166,25 @@ inline void MapLatitude(double latitude, float& row, float& y) {
 // computes without rounding: they follow from k alone. False for a line
 // beyond the columns or rows that MapToCell's double path covers.
 inline constexpr int kLinesPerCell = 128;
-inline bool MapGridLine(long line, float& cell, float& position) {
-  if (line < 0 || line >= 1024L * kLinesPerCell) return false;
-  // floor(j * 8160 / 128 + 4081.5), in quarters of a unit.
+namespace cell_grid {
+// The position of each line of a cell, floor(j * 8160 / 128 + 4081.5),
+// from quarters of a unit.
+inline constexpr std::array<float, kLinesPerCell> kLinePositions = [] {
   constexpr long kQuartersPerLine = 4L * kUnitsPerCell / kLinesPerCell;
   constexpr auto kEdgeQuarters = static_cast<long>(4 * kCellEdgePosition);
-  cell = static_cast<float>(line / kLinesPerCell);
-  position = static_cast<float>((line % kLinesPerCell * kQuartersPerLine + kEdgeQuarters) / 4);
+  std::array<float, kLinesPerCell> positions{};
+  for (long j = 0; j < kLinesPerCell; ++j) {
+    positions[static_cast<std::size_t>(j)] =
+        static_cast<float>((j * kQuartersPerLine + kEdgeQuarters) / 4);
+  }
+  return positions;
+}();
+}  // namespace cell_grid
+inline bool MapGridLine(long line, float& cell, float& position) {
+  if (line < 0 || line >= 1024L * kLinesPerCell) return false;
+  const auto j = static_cast<unsigned long>(line);
+  cell = static_cast<float>(static_cast<int>(j / kLinesPerCell));
+  position = cell_grid::kLinePositions[j % kLinesPerCell];
   return true;
 }
 inline bool MapColumnLine(float k, float& column, float& x) {

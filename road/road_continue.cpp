@@ -1,9 +1,12 @@
 #include "road/road_continue.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -196,7 +199,8 @@ void OrderIntermediatePoints(Segment& g) {
 class Between {
  public:
   Between(double a, double b) : low_(a < b ? a : b), high_(a < b ? b : a), differ_(a < b || a > b) {}
-  bool Holds(double v) const { return !differ_ || (low_ < v && v < high_); }
+  // The usual case first: ends that differ and a value between them.
+  bool Holds(double v) const { return (low_ < v && v < high_) || !differ_; }
 
  private:
   double low_;
@@ -266,6 +270,47 @@ inline void PlaceAndAppend(ConversionState& s, const GeoPoint& point, const Grid
   if (placed.cell != *s.road.currentCell) CrossCellBorder(s, {point, placed}, next);
 }
 
+// PlaceAndAppend for the intermediate points of a segment, which decides
+// its tests once for as many points as cannot reach them: while a cell is
+// open, the buffer holds no more than kEarlyWriteOut points and has room,
+// each point is only appended and compared with the cell. After a point
+// that needed more, the count starts again.
+template <bool kTestGrid>
+class IntermediatePlacer {
+ public:
+  explicit IntermediatePlacer(ConversionState& s) : s_(s) { Count(); }
+  void operator()(const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
+    if (plain_ == 0) [[unlikely]] {
+      PlaceAndAppend<kTestGrid>(s_, point, mapped, next, true);
+      Count();
+      return;
+    }
+    const PlacedPoint placed = kTestGrid ? PlaceMapped(s_.io, point, mapped)
+                                          : PlacedPoint{CellOf(mapped), {mapped.x, mapped.y}};
+    --plain_;
+    s_.road.points.AppendInRoom(placed.position);
+    if (std::bit_cast<std::uint64_t>(placed.cell) != cell_) [[unlikely]] {
+      CrossCellBorder(s_, {point, placed}, next);
+      Count();
+    }
+  }
+
+ private:
+  // How many points can come before one needs the tests of PlaceAndAppend.
+  void Count() {
+    const PointBuffer& points = s_.road.points;
+    plain_ = 0;
+    if (!s_.road.currentCell || points.size() > kEarlyWriteOut) return;
+    cell_ = std::bit_cast<std::uint64_t>(*s_.road.currentCell);
+    plain_ = std::min(kEarlyWriteOut + 1 - points.size(), points.Room());
+  }
+  ConversionState& s_;
+  // The open cell's column and row as one value, which a point's cell is
+  // compared with in one step.
+  std::uint64_t cell_ = 0;
+  std::size_t plain_ = 0;
+};
+
 // Places the end of a segment, which becomes the road's last point.
 void EndSegment(ConversionState& s, const GeoPoint& end, const GridPoint& endMapped) {
   PlaceAndAppend(s, end, endMapped, end, false);
@@ -274,13 +319,23 @@ void EndSegment(ConversionState& s, const GeoPoint& end, const GridPoint& endMap
 
 // The cell and position of a point on sub-grid line k of the axis given
 // (kNone for a point on no known line): along that axis they follow from
-// the line.
+// the line. Without kTestGrid, only for a point a cell or more inside the
+// grid's edges, or at an end's coordinate rounded to single precision.
+template <bool kTestGrid = true>
 inline GridPoint MapOnLine(Segment::Lines lines, float k, const GeoPoint& point) {
   float column, row, x, y;
   if (lines == Segment::Lines::kColumns && MapColumnLine(k, column, x)) {
-    MapLatitude(point.latitude, row, y);
+    if constexpr (kTestGrid) {
+      MapLatitude(point.latitude, row, y);
+    } else {
+      MapLatitudeInGrid(point.latitude, row, y);
+    }
   } else if (lines == Segment::Lines::kRows && MapRowLine(k, row, y)) {
-    MapLongitude(point.longitude, column, x);
+    if constexpr (kTestGrid) {
+      MapLongitude(point.longitude, column, x);
+    } else {
+      MapLongitudeInGrid(point.longitude, column, x);
+    }
   } else {
     return MapToCell(point.longitude, point.latitude);
   }
@@ -294,8 +349,9 @@ inline GridPoint MapOnLine(Segment::Lines lines, float k, const GeoPoint& point)
 // round the latitudes through single precision, which is done here. With
 // kCheckOrder, false at the first point that is not beyond the one before
 // it in the order of travel, once those before it are handed on; without,
-// only for a segment whose points ComeInOrder.
-template <bool kCheckOrder, typename Take>
+// only for a segment whose points ComeInOrder. Without kTestGrid, only for
+// a segment InsideGrid.
+template <bool kCheckOrder, bool kTestGrid = true, typename Take>
 bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint& end,
                        Take take) {
   if (cut.lines == Segment::Lines::kNone) return true;
@@ -333,7 +389,7 @@ bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint
       holding = across.Holds(kOnColumns ? point.latitude : point.longitude);
       if (holding) {
         held = point;
-        heldMapped = MapOnLine(lines, k, point);
+        heldMapped = MapOnLine<kTestGrid>(lines, k, point);
       }
     }
     if (holding) take(held, heldMapped, end);
@@ -469,9 +525,8 @@ bool PointsComeInOrder(const GeoPoint& start, const GeoPoint& end) {
 void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
                   const GridPoint& endMapped) {
   WithGridTest(s.road.lastPoint, end, [&](auto testGrid) {
-    for (const SegmentPoint& p : points) {
-      PlaceAndAppend<decltype(testGrid)::value>(s, p.point, p.mapped, p.next, true);
-    }
+    IntermediatePlacer<decltype(testGrid)::value> place(s);
+    for (const SegmentPoint& p : points) place(p.point, p.mapped, p.next);
   });
   EndSegment(s, end, endMapped);
 }
@@ -542,10 +597,8 @@ void ContinueRoadTo(ConversionState& s, float east, float north) {
   }
   // Each point is traced as soon as it is made.
   WithGridTest(start, end, [&](auto testGrid) {
-    MakePointsInOrder<false>(
-        cut, start, end, [&s](const GeoPoint& point, const GridPoint& mapped, const GeoPoint& next) {
-          PlaceAndAppend<decltype(testGrid)::value>(s, point, mapped, next, true);
-        });
+    constexpr bool kTestGrid = decltype(testGrid)::value;
+    MakePointsInOrder<false, kTestGrid>(cut, start, end, IntermediatePlacer<kTestGrid>(s));
   });
   EndSegment(s, end, endMapped);
 }

@@ -201,6 +201,43 @@ TEST(MapGridLine, AgreesWithTheExtendedMappingOnEveryLine) {
   EXPECT_EQ(beyond, 600);
 }
 
+// The mapping of one axis without its range tests, for the points of a
+// segment whose ends lie a cell or more inside the grid's edges: from those
+// edges inwards, also at a latitude rounded to single precision beyond
+// them, on and beside the cell borders, it maps as the extended path does.
+TEST(MapInGrid, AgreesWithTheExtendedMappingACellInsideTheEdges) {
+  constexpr double kEast = 180 - kCellWidthDegrees, kNorth = 90 - kCellHeightDegrees;
+  std::vector<double> longitudes = {kEast, -kEast, 0, 8.4375, -8.4375};
+  std::vector<double> latitudes = {kNorth, -kNorth, 0, 47.4609375,
+                                   static_cast<float>(kNorth), static_cast<float>(-kNorth)};
+  for (int c = 1; c < 767; ++c) {
+    const double border = (c - 384) * kCellWidthDegrees;
+    longitudes.insert(longitudes.end(), {border, std::nextafter(border, -180),
+                                         std::nextafter(border, 180)});
+  }
+  for (int r = 1; r < 511; ++r) {
+    const double border = 90 - r * kCellHeightDegrees;
+    latitudes.insert(latitudes.end(), {border, static_cast<float>(border),
+                                       std::nextafter(border, -90), std::nextafter(border, 90)});
+  }
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> east(-kEast, kEast), north(-kNorth, kNorth);
+  for (int i = 0; i < 20000; ++i) {
+    longitudes.push_back(east(random));
+    latitudes.push_back(static_cast<float>(north(random)));
+  }
+  for (const double longitude : longitudes) {
+    GridPoint p{}, q = MapToCellExtended(longitude, 0);
+    MapLongitudeInGrid(longitude, p.column, p.x);
+    ASSERT_TRUE(p.column == q.column && p.x == q.x) << longitude;
+  }
+  for (const double latitude : latitudes) {
+    GridPoint p{}, q = MapToCellExtended(0, latitude);
+    MapLatitudeInGrid(latitude, p.row, p.y);
+    ASSERT_TRUE(p.row == q.row && p.y == q.y) << latitude;
+  }
+}
+
 TEST(InGrid, Bounds) {
   EXPECT_TRUE(InGrid(Cell{0, 0}));
   EXPECT_TRUE(InGrid(Cell{767, 511}));

@@ -456,6 +456,44 @@ TEST(ContinueRoad, EarlyWriteOutOf151Points) {
   EXPECT_EQ(all[1].front(), all[0].back());
 }
 
+TEST(ContinueRoad, EarlyWriteOutWithinASegment) {
+  // 101 points buffered, then a segment west from column 110.7 whose
+  // intermediate points come while the buffer fills (50 of them to 59.3):
+  // the first that finds 151 buffered, wherever it falls in the segment,
+  // has them written out first; the end is appended without the test.
+  struct Case {
+    double west;          // the end of the segment
+    std::size_t records;  // written by the segment
+  };
+  const Case cases[] = {{60.3, 0}, {59.3, 0}, {58.3, 1}, {57.3, 1}, {40.3, 1}, {11.3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("west to " + std::to_string(c.west));
+    Road r(10.3, 12864);
+    r.ContTo(110.7, 12864);
+    ASSERT_EQ(r.s.road.points.size(), 101u);
+    // The road as it would be without the write: the points so far, then
+    // those of the same segment on a road of its own.
+    Pts expected = r.Buffer();
+    Road alone(110.7, 12864);
+    alone.ContTo(c.west, 12864);
+    ASSERT_TRUE(alone.Records().empty());
+    const Pts segment = alone.Buffer();
+    expected.insert(expected.end(), segment.begin() + 1, segment.end());
+
+    r.ContTo(c.west, 12864);
+    const std::vector<Pts> records = r.Records();
+    ASSERT_EQ(records.size(), c.records);
+    Pts road = r.Buffer();
+    if (c.records == 1) {
+      EXPECT_EQ(records[0].size(), 151u);
+      EXPECT_EQ(road.front(), records[0].back());
+      road.erase(road.begin());
+      road.insert(road.begin(), records[0].begin(), records[0].end());
+    }
+    EXPECT_EQ(road, expected);
+  }
+}
+
 TEST(ContinueRoad, EarlyWriteOutThenCellCrossing) {
   // 151 points at column 127.3, then a segment whose first point (on the
   // border column 128) lies in the next cell.

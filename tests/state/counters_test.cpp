@@ -1,6 +1,9 @@
 // Counts of a large source: the point buffer and the run's counters go on
 // exactly past 2^24, where a single-precision count would stop growing.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,6 +50,44 @@ TEST(PointBuffer, StreamsPastTwoToTheTwentyFourthWithoutLosingAPoint) {
   ASSERT_EQ(buffer.size(), 1u);
   EXPECT_EQ(buffer[0].x, PositionOf(kTotal - 1).x);
   EXPECT_EQ(buffer[0].y, PositionOf(kTotal - 1).y);
+}
+
+// Appends, appends into the room the buffer has, drops from the front
+// (also past the point where the buffer moves its points down) and clears,
+// in a random mix: the buffer holds what a plain list of the same steps
+// holds, and the room it reports is there to fill.
+TEST(PointBuffer, KeepsItsPointsThroughAppendsIntoItsRoomAndDrops) {
+  PointBuffer buffer;
+  std::deque<std::int64_t> model;
+  std::mt19937 random(11);
+  std::int64_t next = 0;
+  for (int step = 0; step < 200000; ++step) {
+    const unsigned what = random() % 100;
+    if (what < 45) {
+      buffer.Append(PositionOf(next));
+      model.push_back(next++);
+    } else if (what < 90) {
+      for (std::size_t room = buffer.Room(); room > 0; --room) {
+        buffer.AppendInRoom(PositionOf(next));
+        model.push_back(next++);
+        if (random() % 8 == 0) break;
+      }
+    } else if (what < 99) {
+      const std::size_t n = model.empty() ? 0 : random() % (model.size() + 1);
+      buffer.DropFront(n);
+      model.erase(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(n));
+    } else if (random() % 20 == 0) {
+      buffer.Clear();
+      model.clear();
+    }
+    ASSERT_EQ(buffer.size(), model.size()) << step;
+    if (model.empty()) continue;
+    ASSERT_EQ(buffer.back().x, PositionOf(model.back()).x) << step;
+    ASSERT_EQ(buffer.back().y, PositionOf(model.back()).y) << step;
+    const std::size_t i = random() % model.size();
+    ASSERT_EQ(buffer[i].x, PositionOf(model[i]).x) << step;
+    ASSERT_EQ(buffer.data()[i].y, PositionOf(model[i]).y) << step;
+  }
 }
 
 TEST(RunCounters, CountOnExactlyPastTwoToTheTwentyFourth) {
