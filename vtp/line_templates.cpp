@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "text/number_text.hpp"
 #include "vtp/texture_table.hpp"
@@ -146,7 +147,7 @@ std::string WidthLine(float width) {
 
 namespace {
 
-void AppendPointLine(std::string& out, float x, std::string_view kind, float y) {
+void AppendPointLine(std::string& out, float x, const point_line::Kind& kind, float y) {
   char line[kMaxPointLine];
   out.append(line, point_line::Write(line, x, kind, y) - 2);  // without the line end
 }
@@ -158,6 +159,23 @@ void AppendGuidePointLine(std::string& out, float x, float y) {
 }
 void AppendRoadPointLine(std::string& out, float x, float y) {
   AppendPointLine(out, x, point_line::kRoadKind, y);
+}
+
+char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) {
+  std::uint32_t outside = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    outside |= number_text::OutsideTable(points[i].x) | number_text::OutsideTable(points[i].y);
+  }
+  if (outside != 0) {
+    for (std::size_t i = 0; i < m; ++i) out = WriteRoadPointLine(out, points[i].x, points[i].y);
+    return out;
+  }
+  for (std::size_t i = 0; i < m; ++i) {
+    out = point_line::WriteTabled(out, number_text::TabledTextOfHeld(points[i].x),
+                                  point_line::kRoadKind,
+                                  number_text::TabledTextOfHeld(points[i].y));
+  }
+  return out;
 }
 
 std::string IndexHeaderLine(std::size_t cells) {
