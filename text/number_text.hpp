@@ -55,9 +55,9 @@ inline const TabledText* TabledTextOf(float x) {
   return nullptr;
 }
 // Not zero when the table does not hold x, without a branch, so that a
-// loop over many values tests them all together (and in vector registers):
-// a value outside the range is converted as 0, whose bits differ from its
-// own or which the range test already marks.
+// loop over many values tests them all together (in vector registers): the
+// range test marks a value outside the range, which is then converted as 0
+// so that the conversion stays defined.
 inline std::uint32_t OutsideTable(float x) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t inside = bits < kTabledEndBits;
