@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "text/number_text.hpp"
 #include "vtp/texture_table.hpp"
@@ -170,12 +171,23 @@ char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) 
     for (std::size_t i = 0; i < m; ++i) out = WriteRoadPointLine(out, points[i].x, points[i].y);
     return out;
   }
-  for (std::size_t i = 0; i < m; ++i) {
-    out = point_line::WriteTabled(out, number_text::TabledTextOfHeld(points[i].x),
-                                  point_line::kRoadKind,
-                                  number_text::TabledTextOfHeld(points[i].y));
+  if (m == 0) return out;
+  // The tail of each line and the head of the next are put together, with
+  // two stores.
+  constexpr std::string_view kTailAndHead = ", 0\r\n      VTPWidePoint ";
+  static_assert(kTailAndHead.size() == 5 + point_line::kHead.size());
+  std::memcpy(out, point_line::kHead.data(), point_line::kHead.size());
+  out += point_line::kHead.size();
+  for (std::size_t i = 0;;) {
+    out = point_line::PutTabledNumbers(out, number_text::TabledTextOfHeld(points[i].x),
+                                       point_line::kRoadKind,
+                                       number_text::TabledTextOfHeld(points[i].y));
+    if (++i == m) break;
+    std::memcpy(out, kTailAndHead.data(), kTailAndHead.size());
+    out += kTailAndHead.size();
   }
-  return out;
+  std::memcpy(out, point_line::kTail, 8);
+  return out + 5;
 }
 
 std::string IndexHeaderLine(std::size_t cells) {

@@ -113,21 +113,26 @@ inline constexpr Kind kRoadKind{", 0, "};
 inline constexpr std::string_view kHead = "      VTPWidePoint ";
 // The tail, in the first five of eight bytes.
 inline constexpr char kTail[8] = ", 0\r\n";
-// «      VTPWidePoint » x kind y «, 0» and CR LF: 19 + 5 + 5 bytes and the
-// two numbers, here both from the table, each put with one store of eight
-// bytes, as are the kind and the tail. The bytes past the text of each are
-// written over by the next, and the last three past the line's end are left
-// in the room (a tabled line takes at most 41 of kMaxPointLine bytes).
-inline char* WriteTabled(char* out, const number_text::TabledText& x, const Kind& kind,
-                         const number_text::TabledText& y) {
-  std::memcpy(out, kHead.data(), kHead.size());
-  out += kHead.size();
+// x kind y, both numbers from the table, each put with one store of eight
+// bytes, as is the kind; the bytes past the text of each are written over
+// by the next, and three past y are left in the room.
+inline char* PutTabledNumbers(char* out, const number_text::TabledText& x, const Kind& kind,
+                              const number_text::TabledText& y) {
   std::memcpy(out, x.bytes, 8);
   out += x.bytes[7];
   std::memcpy(out, kind.bytes, 8);
   out += 5;
   std::memcpy(out, y.bytes, 8);
-  out += y.bytes[7];
+  return out + y.bytes[7];
+}
+// «      VTPWidePoint » x kind y «, 0» and CR LF: 19 + 5 + 5 bytes and the
+// two numbers, here both from the table. The tail is put with one store of
+// eight bytes too: a tabled line takes at most 41 of kMaxPointLine bytes,
+// and the three past its end are left in the room.
+inline char* WriteTabled(char* out, const number_text::TabledText& x, const Kind& kind,
+                         const number_text::TabledText& y) {
+  std::memcpy(out, kHead.data(), kHead.size());
+  out = PutTabledNumbers(out + kHead.size(), x, kind, y);
   std::memcpy(out, kTail, 8);
   return out + 5;
 }
