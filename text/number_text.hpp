@@ -56,14 +56,17 @@ inline const TabledText* TabledTextOf(float x) {
 }
 // Not zero when the table does not hold x, without a branch, so that a
 // loop over many values tests them all together (in vector registers): the
-// range test marks a value outside the range, which is then converted as 0
-// so that the conversion stays defined.
+// magnitude, or 0 where it lies beyond the range (which keeps the
+// conversion defined), converted to a whole number and back, differs from
+// x in its bits unless x is a whole number in the range (negative values
+// and -0 by their sign).
 inline std::uint32_t OutsideTable(float x) {
-  const auto bits = std::bit_cast<std::uint32_t>(x);
-  const std::uint32_t inside = bits < kTabledEndBits;
-  const std::uint32_t kept = bits & (0u - inside);
+  constexpr auto kEnd = static_cast<std::int32_t>(kTabledEndBits);
+  const auto bits = std::bit_cast<std::int32_t>(x);
+  const std::int32_t magnitude = bits & 0x7FFFFFFF;
+  const std::int32_t kept = magnitude & -static_cast<std::int32_t>(magnitude < kEnd);
   const auto whole = static_cast<std::int32_t>(std::bit_cast<float>(kept));
-  return (inside ^ 1u) | (std::bit_cast<std::uint32_t>(static_cast<float>(whole)) ^ kept);
+  return static_cast<std::uint32_t>(std::bit_cast<std::int32_t>(static_cast<float>(whole)) ^ bits);
 }
 // The text of x, which the table holds (OutsideTable(x) is 0).
 inline const TabledText& TabledTextOfHeld(float x) {

@@ -163,11 +163,14 @@ void AppendRoadPointLine(std::string& out, float x, float y) {
 }
 
 char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) {
-  std::uint32_t outside = 0;
+  // Apart for x and y, so that a vector register takes the points as they
+  // lie.
+  std::uint32_t outside[2] = {0, 0};
   for (std::size_t i = 0; i < m; ++i) {
-    outside |= number_text::OutsideTable(points[i].x) | number_text::OutsideTable(points[i].y);
+    outside[0] |= number_text::OutsideTable(points[i].x);
+    outside[1] |= number_text::OutsideTable(points[i].y);
   }
-  if (outside != 0) {
+  if ((outside[0] | outside[1]) != 0) {
     for (std::size_t i = 0; i < m; ++i) out = WriteRoadPointLine(out, points[i].x, points[i].y);
     return out;
   }

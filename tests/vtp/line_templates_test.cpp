@@ -247,7 +247,9 @@ TEST(LineTemplates, WrittenPointLinesAsTheirNumberTexts) {
 // middle or at the end.
 TEST(LineTemplates, WrittenRoadPointLinesOfARecord) {
   const std::vector<float> numbers = PointNumbers();
-  const float outside[] = {-1.0f, 0.5f, -0.0f, 16384.0f, std::numeric_limits<float>::quiet_NaN()};
+  const float outside[] = {-1.0f, -16383.0f, 0.5f, -0.0f, 1e-45f, 16384.0f,
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
   for (std::size_t m = 0; m <= 155; ++m) {
     std::vector<CellPosition> points;
     for (std::size_t i = 0; i < m; ++i) {
