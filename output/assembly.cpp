@@ -47,14 +47,20 @@ void WriteFileHead(float titleLat, float titleLon, float north, float south, flo
 void CellSectionIndexer::Line(std::string_view line, std::uint64_t begin, std::uint64_t next) {
   // Both words hold an "a": most lines (the wide points) have none and need
   // no further look.
-  if (ContainsLetter(line, 'a')) Examine(line, begin, next);
+  if (ContainsLetter(line, 'a') && line != plain_) Examine(line, begin, next);
 }
 
 void CellSectionIndexer::Examine(std::string_view line, std::uint64_t begin, std::uint64_t next) {
   closedHere_.clear();
-  if (ContainsKeyword(line, "datamark")) DataMarkAt(begin);
+  const bool mark = ContainsKeyword(line, "datamark");
+  const bool start = ContainsKeyword(line, "vtpstartcellid");
+  if (!mark && !start) {
+    plain_.assign(line);
+    return;
+  }
+  if (mark) DataMarkAt(begin);
   std::int32_t key = 0;
-  if (ContainsKeyword(line, "vtpstartcellid") && ReadStartCell(line, key)) {
+  if (start && ReadStartCell(line, key)) {
     // A data-mark line that ends a cell's records is not read as a start of
     // that cell.
     if (std::find(closedHere_.begin(), closedHere_.end(), key) == closedHere_.end()) {

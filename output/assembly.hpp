@@ -41,6 +41,9 @@ class CellSectionIndexer : public platform::LineConsumer {
   // them end at the next data-mark line.
   std::vector<std::pair<std::int32_t, std::uint64_t>> open_;
   std::vector<std::int32_t> closedHere_;
+  // The last line examined that holds neither keyword: the records of a
+  // road repeat its block comment, which needs no second look.
+  std::string plain_;
 };
 
 // The index of a closed TEMP.TMP, read from the file; a scratch file it

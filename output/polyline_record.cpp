@@ -127,7 +127,7 @@ void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
   const double width =
       std::floor(static_cast<double>(style.scale) * static_cast<double>(style.width));
   text = vtp::WriteWidthLine(text, static_cast<float>(width));
-  for (std::size_t i = 0; i < m; ++i) text = vtp::WriteRoadPointLine(text, points[i].x, points[i].y);
+  text = vtp::WriteRoadPointLines(text, points, m);
 
   // One guide point after the road, continuing its last segment.
   const float xm = points[m - 1].x, ym = points[m - 1].y;

@@ -162,9 +162,9 @@ namespace number_text {
 
 constexpr std::array<TabledText, kTabled> kTabledTexts = [] {
   std::array<TabledText, kTabled> table{};
-  for (int v = 1; v < kTabled; ++v) {
-    char digits[8] = {};
-    int n = 0;
+  for (int v = 0; v < kTabled; ++v) {
+    char digits[8] = {'0'};
+    int n = v == 0 ? 1 : 0;
     for (int rest = v; rest > 0; rest /= 10) digits[n++] = static_cast<char>('0' + rest % 10);
     TabledText& t = table[static_cast<std::size_t>(v)];
     t.bytes[0] = ' ';

@@ -30,7 +30,7 @@ void AppendNumberText(std::string& out, float x);
 // The longest number text of a single-precision value («-1.234568E+07» and
 // «-.0001234567» are the longest forms), with room to spare.
 inline constexpr std::size_t kMaxNumberText = 16;
-// The texts of the whole numbers 1 to 16383, the positions of a cell's
+// The texts of the whole numbers 0 to 16383, the positions of a cell's
 // records and most other numbers written: the sign place and the digits in
 // the first bytes of eight, their count in the last.
 namespace number_text {
@@ -39,21 +39,38 @@ struct TabledText {
   char bytes[8];
 };
 extern const std::array<TabledText, kTabled> kTabledTexts;
-// The text of x in the table, or null when the table does not hold x.
 // Positive floats order as their bits do, so one compare of the bits tells
-// the range (negative values, infinities and NaNs lie outside it), and a
+// the range (negative values, -0, infinities and NaNs lie outside it), and a
 // whole number in it converts back to the same bits.
+inline constexpr auto kTabledEndBits = std::bit_cast<std::uint32_t>(static_cast<float>(kTabled));
+// The text of x in the table, or null when the table does not hold x.
 inline const TabledText* TabledTextOf(float x) {
-  constexpr auto kOne = std::bit_cast<std::uint32_t>(1.0f);
-  constexpr auto kEnd = std::bit_cast<std::uint32_t>(static_cast<float>(kTabled));
   const auto bits = std::bit_cast<std::uint32_t>(x);
-  if (bits - kOne < kEnd - kOne) {
+  if (bits < kTabledEndBits) {
     const auto whole = static_cast<std::int64_t>(x);  // a 64-bit index takes no widening
     if (std::bit_cast<std::uint32_t>(static_cast<float>(whole)) == bits) {
       return &kTabledTexts[static_cast<std::size_t>(whole)];
     }
   }
   return nullptr;
+}
+// Not zero when the table does not hold x, without a branch, so that a
+// loop over many values tests them all together (in vector registers): the
+// magnitude, or 0 where it lies beyond the range (which keeps the
+// conversion defined), converted to a whole number and back, differs from
+// x in its bits unless x is a whole number in the range (negative values
+// and -0 by their sign).
+inline std::uint32_t OutsideTable(float x) {
+  constexpr auto kEnd = static_cast<std::int32_t>(kTabledEndBits);
+  const auto bits = std::bit_cast<std::int32_t>(x);
+  const std::int32_t magnitude = bits & 0x7FFFFFFF;
+  const std::int32_t kept = magnitude & -static_cast<std::int32_t>(magnitude < kEnd);
+  const auto whole = static_cast<std::int32_t>(std::bit_cast<float>(kept));
+  return static_cast<std::uint32_t>(std::bit_cast<std::int32_t>(static_cast<float>(whole)) ^ bits);
+}
+// The text of x, which the table holds (OutsideTable(x) is 0).
+inline const TabledText& TabledTextOfHeld(float x) {
+  return kTabledTexts[static_cast<std::size_t>(static_cast<std::int64_t>(x))];
 }
 }  // namespace number_text
 

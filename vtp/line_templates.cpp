@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "text/number_text.hpp"
 #include "vtp/texture_table.hpp"
@@ -146,7 +148,7 @@ std::string WidthLine(float width) {
 
 namespace {
 
-void AppendPointLine(std::string& out, float x, std::string_view kind, float y) {
+void AppendPointLine(std::string& out, float x, const point_line::Kind& kind, float y) {
   char line[kMaxPointLine];
   out.append(line, point_line::Write(line, x, kind, y) - 2);  // without the line end
 }
@@ -158,6 +160,37 @@ void AppendGuidePointLine(std::string& out, float x, float y) {
 }
 void AppendRoadPointLine(std::string& out, float x, float y) {
   AppendPointLine(out, x, point_line::kRoadKind, y);
+}
+
+char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) {
+  // Apart for x and y, so that a vector register takes the points as they
+  // lie.
+  std::uint32_t outside[2] = {0, 0};
+  for (std::size_t i = 0; i < m; ++i) {
+    outside[0] |= number_text::OutsideTable(points[i].x);
+    outside[1] |= number_text::OutsideTable(points[i].y);
+  }
+  if ((outside[0] | outside[1]) != 0) {
+    for (std::size_t i = 0; i < m; ++i) out = WriteRoadPointLine(out, points[i].x, points[i].y);
+    return out;
+  }
+  if (m == 0) return out;
+  // The tail of each line and the head of the next are put together, with
+  // two stores.
+  constexpr std::string_view kTailAndHead = ", 0\r\n      VTPWidePoint ";
+  static_assert(kTailAndHead.size() == 5 + point_line::kHead.size());
+  std::memcpy(out, point_line::kHead.data(), point_line::kHead.size());
+  out += point_line::kHead.size();
+  for (std::size_t i = 0;;) {
+    out = point_line::PutTabledNumbers(out, number_text::TabledTextOfHeld(points[i].x),
+                                       point_line::kRoadKind,
+                                       number_text::TabledTextOfHeld(points[i].y));
+    if (++i == m) break;
+    std::memcpy(out, kTailAndHead.data(), kTailAndHead.size());
+    out += kTailAndHead.size();
+  }
+  std::memcpy(out, point_line::kTail, 8);
+  return out + 5;
 }
 
 std::string IndexHeaderLine(std::size_t cells) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -103,18 +104,49 @@ void AppendRoadPointLine(std::string& out, float x, float y);
 // for kMaxPointLine bytes; each returns the end of what it wrote.
 inline constexpr std::size_t kMaxPointLine = 30 + 2 * kMaxNumberText;
 namespace point_line {
-inline constexpr std::string_view kGuideKind = ", 1, ";
-inline constexpr std::string_view kRoadKind = ", 0, ";
+// The kind between the two numbers, in the first five of eight bytes.
+struct Kind {
+  char bytes[8];
+};
+inline constexpr Kind kGuideKind{", 1, "};
+inline constexpr Kind kRoadKind{", 0, "};
+inline constexpr std::string_view kHead = "      VTPWidePoint ";
+// The tail, in the first five of eight bytes.
+inline constexpr char kTail[8] = ", 0\r\n";
+// x kind y, both numbers from the table, each put with one store of eight
+// bytes, as is the kind; the bytes past the text of each are written over
+// by the next, and three past y are left in the room.
+inline char* PutTabledNumbers(char* out, const number_text::TabledText& x, const Kind& kind,
+                              const number_text::TabledText& y) {
+  std::memcpy(out, x.bytes, 8);
+  out += x.bytes[7];
+  std::memcpy(out, kind.bytes, 8);
+  out += 5;
+  std::memcpy(out, y.bytes, 8);
+  return out + y.bytes[7];
+}
 // «      VTPWidePoint » x kind y «, 0» and CR LF: 19 + 5 + 5 bytes and the
-// two numbers. Inline, as a record writes one for each of its points.
-inline char* Write(char* out, float x, std::string_view kind, float y) {
-  constexpr std::string_view kHead = "      VTPWidePoint ";
-  constexpr std::string_view kTail = ", 0\r\n";
+// two numbers, here both from the table. The tail is put with one store of
+// eight bytes too: a tabled line takes at most 41 of kMaxPointLine bytes,
+// and the three past its end are left in the room.
+inline char* WriteTabled(char* out, const number_text::TabledText& x, const Kind& kind,
+                         const number_text::TabledText& y) {
+  std::memcpy(out, kHead.data(), kHead.size());
+  out = PutTabledNumbers(out + kHead.size(), x, kind, y);
+  std::memcpy(out, kTail, 8);
+  return out + 5;
+}
+// The same line of any two numbers. Inline, as a record writes one for
+// each of its guide points.
+inline char* Write(char* out, float x, const Kind& kind, float y) {
+  const number_text::TabledText* tx = number_text::TabledTextOf(x);
+  const number_text::TabledText* ty = number_text::TabledTextOf(y);
+  if (tx && ty) return WriteTabled(out, *tx, kind, *ty);
   out = std::copy(kHead.begin(), kHead.end(), out);
   out = WriteNumberText(out, x);
-  out = std::copy(kind.begin(), kind.end(), out);
+  out = std::copy(kind.bytes, kind.bytes + 5, out);
   out = WriteNumberText(out, y);
-  return std::copy(kTail.begin(), kTail.end(), out);
+  return std::copy(kTail, kTail + 5, out);
 }
 }  // namespace point_line
 inline char* WriteGuidePointLine(char* out, float x, float y) {
@@ -123,6 +155,11 @@ inline char* WriteGuidePointLine(char* out, float x, float y) {
 inline char* WriteRoadPointLine(char* out, float x, float y) {
   return point_line::Write(out, x, point_line::kRoadKind, y);
 }
+// The road point lines of the m points, one after the other, written at
+// out, which has room for m * kMaxPointLine bytes; returns their end. The
+// points of a record are nearly always whole numbers of the table: they are
+// tested all at once, and the lines then written without a test.
+char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m);
 // «  VTPIndexHeader  3, VTPIndexData, VTPStart»
 std::string IndexHeaderLine(std::size_t cells);
 // «    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1» for

@@ -207,6 +207,16 @@ TEST(AssembleOutputFile, OnePassGivesWhatReadingOncePerCellGives) {
       {"cells without records and records without a table entry",
        {{3, 3}, {1, 1}},
        Section(1, 1, {"; a"}, 1) + Section(9, 9, {"; not in the table"}, 2)},
+      {"a comment repeated in the records of one cell and another",
+       {{1, 1}, {2, 1}},
+       Section(1, 1, {"; a road", "; a road", "; a road"}, 1) +
+           Section(2, 1, {"; a road", "; a road"}, 2) + Section(1, 1, {"; a road"}, 2)},
+      {"a comment with both words repeated at once and after a line",
+       {{1, 1}, {2, 1}},
+       Section(1, 1, {"; road", "; datamark VTPStartCellID 0, 2, 1",
+                      "; datamark VTPStartCellID 0, 2, 1", "; b1",
+                      "; datamark VTPStartCellID 0, 2, 1", "; b2"}, 1) +
+           Section(2, 1, {"; b3"}, 2)},
       {"start lines naming cells far outside the grid",
        {{1, 1}},
        Section(1, 1, {"; road VTPStartCellID 0, -5, -32768", "; road VTPStartCellID 0, 32767, 32767",

@@ -178,10 +178,11 @@ TEST(NumberText, WrittenWholeNumbersAndTheLongestText) {
   EXPECT_LE(longest, traxgen::kMaxNumberText);
 }
 
-// The table answers for the whole numbers it holds and for no other value:
-// around its ends, for the values between whole numbers, of either sign, and
-// for zeros, infinities, NaNs and subnormals the tabled writers give the text
-// of the untabled ones.
+// The table answers for the whole numbers it holds and for no other value,
+// and the test without a branch agrees: around its ends, for each of them,
+// for the values between whole numbers, of either sign, and for zeros,
+// infinities, NaNs and subnormals the tabled writers give the text of the
+// untabled ones.
 TEST(NumberText, TheTableTakesOnlyTheWholeNumbersItHolds) {
   const float below1 = std::nextafter(1.0f, 0.0f), above1 = std::nextafter(1.0f, 2.0f);
   const float below = std::nextafter(16384.0f, 0.0f);
@@ -192,10 +193,13 @@ TEST(NumberText, TheTableTakesOnlyTheWholeNumbersItHolds) {
   for (std::uint64_t bits = 0; bits <= 0x7fffffffu; bits += 999983) {
     values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
   }
+  for (int v = 0; v <= 16400; ++v) values.push_back(static_cast<float>(v));
   char tabled[traxgen::kMaxNumberText], untabled[traxgen::kMaxNumberText];
   for (const float magnitude : values) {
     for (const float x : {magnitude, -magnitude}) {
       SCOPED_TRACE(std::bit_cast<std::uint32_t>(x));
+      ASSERT_EQ(traxgen::number_text::OutsideTable(x) == 0,
+                traxgen::number_text::TabledTextOf(x) != nullptr);
       ASSERT_EQ(std::string(tabled, traxgen::WriteNumberText(tabled, x)),
                 std::string(untabled, traxgen::WriteUntabledNumberText(untabled, x)));
       ASSERT_EQ(std::string(tabled, traxgen::WriteTrimmedNumberText(tabled, x)),

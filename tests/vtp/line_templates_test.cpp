@@ -1,8 +1,13 @@
 #include "vtp/line_templates.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +189,104 @@ TEST(LineTemplates, WrittenRecordHeadLines) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(c.written, std::string(c.expected) + "\r\n");
     EXPECT_EQ(c.line, c.expected);
+  }
+}
+
+// A point line as its parts give it: the head, the two number texts, the
+// kind and the tail.
+std::string PointLineOf(float x, std::string_view kind, float y) {
+  return "      VTPWidePoint " + NumberText(x) + std::string(kind) + NumberText(y) + ", 0\r\n";
+}
+
+// Numbers of either way of writing: the table's whole numbers and those
+// around its ends, zeros of both signs, negative and fractional values,
+// beyond the range, infinities and NaN.
+std::vector<float> PointNumbers() {
+  std::vector<float> numbers;
+  for (int v = 0; v < 16400; ++v) numbers.push_back(static_cast<float>(v));
+  for (const float v : {-0.0f, -1.0f, -2.0f, -8160.0f, 0.5f, 8159.75f, 16383.5f, 1e-45f,
+                        std::nextafter(16384.0f, 0.0f), 1e7f, -1.2345678e-30f,
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+    numbers.push_back(v);
+  }
+  return numbers;
+}
+
+// Each point line, of a guide and of a road point, in a room of exactly
+// kMaxPointLine bytes (the sanitizer build sees any byte beyond): every x
+// of PointNumbers against a few y and every y against a few x.
+TEST(LineTemplates, WrittenPointLinesAsTheirNumberTexts) {
+  const std::vector<float> numbers = PointNumbers();
+  const float others[] = {0.0f, 7.0f, 16383.0f, -0.0f, 2.5f, -16384.0f};
+  const auto room = std::make_unique<char[]>(kMaxPointLine);
+  std::string appended;
+  for (const float a : numbers) {
+    for (const float b : others) {
+      for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+        SCOPED_TRACE(NumberText(x) + "," + NumberText(y));
+        ASSERT_EQ(std::string(room.get(), WriteGuidePointLine(room.get(), x, y)),
+                  PointLineOf(x, ", 1, ", y));
+        ASSERT_EQ(std::string(room.get(), WriteRoadPointLine(room.get(), x, y)),
+                  PointLineOf(x, ", 0, ", y));
+        appended.clear();
+        AppendGuidePointLine(appended, x, y);
+        ASSERT_EQ(appended + "\r\n", PointLineOf(x, ", 1, ", y));
+        appended.clear();
+        AppendRoadPointLine(appended, x, y);
+        ASSERT_EQ(appended + "\r\n", PointLineOf(x, ", 0, ", y));
+      }
+    }
+  }
+}
+
+// A record's road point lines, one line after the other, in a room of
+// exactly m lines: of records of every length up to a record's longest,
+// wholly in the table and with one point out of it at the start, in the
+// middle or at the end.
+TEST(LineTemplates, WrittenRoadPointLinesOfARecord) {
+  const std::vector<float> numbers = PointNumbers();
+  const float outside[] = {-1.0f, -16383.0f, 0.5f, -0.0f, 1e-45f, 16384.0f,
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+  for (std::size_t m = 0; m <= 155; ++m) {
+    std::vector<CellPosition> points;
+    for (std::size_t i = 0; i < m; ++i) {
+      points.push_back({static_cast<float>((m * 131 + i * 61) % 16384),
+                        static_cast<float>((m * 17 + i * 1009) % 16384)});
+    }
+    std::vector<std::vector<CellPosition>> records = {points};
+    for (const float v : outside) {
+      for (const std::size_t at : {std::size_t{0}, m / 2, m - 1}) {
+        if (at >= m) continue;
+        records.push_back(points);
+        records.back()[at].x = v;
+        records.push_back(points);
+        records.back()[at].y = v;
+      }
+    }
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      SCOPED_TRACE(std::to_string(m) + " points, record " + std::to_string(r));
+      std::string expected;
+      for (const CellPosition& p : records[r]) expected += PointLineOf(p.x, ", 0, ", p.y);
+      // The room begins at an odd address and ends where m lines end.
+      const auto room = std::make_unique<char[]>(m * kMaxPointLine + 1);
+      char* const begin = room.get() + 1;
+      ASSERT_EQ(std::string(begin, WriteRoadPointLines(begin, records[r].data(), m)), expected);
+    }
+  }
+  // The table's numbers all once, a record's longest at a time.
+  for (std::size_t first = 0; first < numbers.size(); first += 155) {
+    std::vector<CellPosition> points;
+    std::string expected;
+    for (std::size_t i = first; i < std::min(first + 155, numbers.size()); ++i) {
+      points.push_back({numbers[i], numbers[numbers.size() - 1 - i]});
+      expected += PointLineOf(points.back().x, ", 0, ", points.back().y);
+    }
+    const auto room = std::make_unique<char[]>(points.size() * kMaxPointLine);
+    ASSERT_EQ(std::string(room.get(), WriteRoadPointLines(room.get(), points.data(), points.size())),
+              expected);
   }
 }
 
