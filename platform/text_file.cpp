@@ -290,7 +290,7 @@ void FileLineWriter::Reserve(std::uint64_t bytes) {
 void FileLineWriter::ReserveAsItGrows() { reserveAhead_ = !mayWait_; }
 
 void FileLineWriter::ReserveAhead(std::size_t bytes) {
-  if (!reserveAhead_) return;
+  if (!reserveAhead_ || reserveRefused_) return;
   written_ += bytes;
 #ifdef FALLOC_FL_KEEP_SIZE
   // Blocks reserved before the writes spare each write finding its own, a
@@ -300,7 +300,7 @@ void FileLineWriter::ReserveAhead(std::size_t bytes) {
     const std::uint64_t end = written_ + kStep;
     if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_),
                     static_cast<off_t>(end - reserved_)) != 0) {
-      reserveAhead_ = false;  // refused (or no room left): the writes go on without
+      reserveRefused_ = true;  // refused (or no room left): the writes go on without
       return;
     }
     reserved_ = end;
@@ -309,10 +309,11 @@ void FileLineWriter::ReserveAhead(std::size_t bytes) {
 }
 
 void FileLineWriter::GiveBackReserve() {
-  // Cutting the file to its own size frees the blocks beyond it.
+  // Cutting the file to its own size frees the blocks beyond it, also those
+  // of a reservation that failed halfway.
   struct stat info {};
-  if (reserved_ > 0 && ::fstat(fd_, &info) == 0) ::ftruncate(fd_, info.st_size);
-  reserved_ = 0;
+  if (reserveAhead_ && ::fstat(fd_, &info) == 0) ::ftruncate(fd_, info.st_size);
+  reserveAhead_ = false;
 }
 
 void FileLineWriter::CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,

@@ -269,8 +269,9 @@ class FileLineWriter : public LineWriter {
   unsigned layoutThreads_ = 0;  // 0: layouts are written in order
   std::size_t layoutStretch_ = kWriteChunk;
   std::uint64_t written_ = 0;   // bytes written at the file's end
-  std::uint64_t reserved_ = 0;  // reserved up to here; 0: nothing reserved
-  bool reserveAhead_ = false;
+  std::uint64_t reserved_ = 0;  // reserved up to here
+  bool reserveAhead_ = false;   // asked for, and not yet given back
+  bool reserveRefused_ = false;
 };
 
 // Writes through to another writer and hands each line of what is written
