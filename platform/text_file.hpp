@@ -217,9 +217,10 @@ class FileLineWriter : public LineWriter {
   // Reserves room for about this many bytes where the file system allows it
   // (the file keeps its size).
   void Reserve(std::uint64_t bytes);
-  // From now on reserves room ahead of the writes, a step at a time, where
-  // the file system allows it, for a file whose size is not known before;
-  // what is left beyond its end is given back when the file is closed.
+  // Reserves room ahead of the writes, a step at a time, where the file
+  // system allows it, for a file whose size is not known before; asked
+  // before the first write. What is left beyond its end is given back when
+  // the file is closed.
   void ReserveAsItGrows();
   // Writes length bytes of the open file fd from offset, read straight into
   // the write buffer; sourcePath names fd in messages.
