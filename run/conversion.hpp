@@ -58,6 +58,12 @@ void OpenOutputFile(const RunNames& names, RunFiles& files);
 // that appeared meanwhile; a replacement takes the place of the old file.
 void CommitOutputFile(const RunNames& names, RunFiles& files);
 
+// Opens the output file, scans the whole source, writes the terrain file and
+// shows the summary.
+void ScanSource(ConversionState& s, RunFiles& files);
+// The run summary lines.
+void ShowSummary(ConversionState& s);
+
 // Runs one conversion whose files are prepared in files: the start-up, the
 // scan and the assembly. Errors are reported on the console's diagnostic
 // stream; returns the exit status. A failed run removes the partial terrain

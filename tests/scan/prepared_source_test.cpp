@@ -1,4 +1,4 @@
-#include "run/prepared_source.hpp"
+#include "scan/prepared_source.hpp"
 
 #include <string>
 #include <vector>
