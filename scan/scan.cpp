@@ -14,6 +14,7 @@
 #include "scan/keyword_spelling.hpp"
 #include "scan/prepared_source.hpp"
 #include "state/source_diagnostics.hpp"
+#include "statement/continuation_text.hpp"
 #include "statement/statement_reader.hpp"
 #include "text/text_pieces.hpp"
 #include "vtp/texture_table.hpp"
