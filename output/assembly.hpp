@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "output/cell_section_index.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 #include "state/cell_table.hpp"
 
 namespace traxgen {

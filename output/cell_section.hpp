@@ -11,7 +11,7 @@
 #include "geo/grid_geometry.hpp"
 #include "output/assembly.hpp"
 #include "output/polyline_record.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 #include "state/cell_table.hpp"
 
 namespace traxgen {

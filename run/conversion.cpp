@@ -6,6 +6,7 @@
 
 #include "output/assembly.hpp"
 #include "output/cell_section.hpp"
+#include "platform/file_system.hpp"
 #include "platform/signals.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.hpp"
 #include "platform/block_pipe.hpp"
-#include "platform/text_file.hpp"
+#include "platform/console.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen {
 
