@@ -117,7 +117,12 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   IndexedTempWriter temp(*files.temp, CellSectionIndex(files.tempPath));
   if (files.threads >= 2) temp.WriteOnThreads(files.threads - 1);
   std::optional<PreparedSource> prepared;
-  if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
+  if (files.threads >= 2) {
+    prepared.emplace(*files.source, files.threads - 1);
+    // Where the system started none of its threads, the scan reads the
+    // source itself.
+    if (prepared->threads() == 0) prepared.reset();
+  }
   s.io.temp = &temp;
   if (prepared) {
     s.io.source = &*prepared;

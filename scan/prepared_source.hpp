@@ -38,9 +38,13 @@ bool Follows(const ConversionState& s, const PreparedContinuation& c);
 
 class PreparedSource : public platform::LineReader, public ContinuationsAhead {
  public:
-  // Reads file on the calling thread and prepares its blocks on threads.
+  // Reads file on the calling thread and prepares its blocks on up to
+  // threads threads; reads nothing of it before the first line is asked for.
   PreparedSource(platform::FileLineReader& file, unsigned threads);
   ~PreparedSource() override;
+  // The threads that started: 0 where the system refused them, and the
+  // file is best read without this source.
+  std::size_t threads() const { return work_.threads(); }
 
   bool AtEnd() override;
   bool ReadLineView(std::string_view& line) override;

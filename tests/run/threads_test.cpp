@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/thread_start.hpp"
+#include "run/conversion.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CurrentDir;
 using testing::ExeRun;
 using testing::ScratchDir;
+using testing::ScriptedConsole;
 
 std::string Fixture(const std::string& name) {
   return testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/" + name);
@@ -95,6 +99,63 @@ TEST(Threads, EveryThreadCountWritesThePlainPathsBytes) {
       EXPECT_EQ(r.run.err, plain.run.err);
       EXPECT_TRUE(r.temp == plain.temp) << "TEMP.TMP differs";
       EXPECT_TRUE(r.output == plain.output) << "the terrain file differs";
+    }
+  }
+}
+
+// A conversion in this process, where a fault of thread starts can be set.
+Result ConvertHere(const ScratchDir& dir, const std::vector<std::string>& threads) {
+  std::vector<std::string> args = {"in.sca", "-o", "out.asm"};
+  args.insert(args.end(), threads.begin(), threads.end());
+  ScriptedConsole console;
+  Result r;
+  {
+    CurrentDir in(dir.path());
+    r.run.status = RunProgram(console, args);
+  }
+  r.run.out = console.screen;
+  r.run.err = console.diagnostics;
+  if (fs::exists(dir.path() / "TEMP.TMP")) r.temp = dir.Read("TEMP.TMP");
+  if (fs::exists(dir.path() / "out.asm")) {
+    r.output = dir.Read("out.asm");
+    fs::remove(dir.path() / "out.asm");
+  }
+  return r;
+}
+
+// A thread that the system refuses to start, at any start of a run and
+// with every start after it or alone, changes nothing of what the run
+// writes: its stage goes on with the threads that started, or on its plain
+// path.
+TEST(Threads, ARefusedThreadStartChangesNoByte) {
+  std::string source;
+  while (source.size() < 200 * 1024) source += Fixture("threads/tricky_lines.sca");
+  source += Fixture("golden/generated.sca");
+  ScratchDir dir;
+  dir.Write("in.sca", source);
+  const Result plain = ConvertHere(dir, {"--threads", "1"});
+  ASSERT_EQ(plain.run.status, 0) << plain.run.err;
+  for (const char* count : {"2", "4"}) {
+    SCOPED_TRACE(std::string("--threads ") + count);
+    int starts = 0;
+    {
+      // A fault beyond every start counts them.
+      const platform::ScopedThreadStartFault counter(1 << 30);
+      ConvertHere(dir, {"--threads", count});
+      starts = counter.starts();
+    }
+    ASSERT_GE(starts, 2);
+    for (int failing = 1; failing <= starts; ++failing) {
+      for (const bool andLater : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "start " << failing << (andLater ? " and later" : ""));
+        const platform::ScopedThreadStartFault fault(failing, andLater);
+        const Result r = ConvertHere(dir, {"--threads", count});
+        EXPECT_EQ(r.run.status, plain.run.status);
+        EXPECT_EQ(r.run.out, plain.run.out);
+        EXPECT_EQ(r.run.err, plain.run.err);
+        EXPECT_TRUE(r.temp == plain.temp) << "TEMP.TMP differs";
+        EXPECT_TRUE(r.output == plain.output) << "the terrain file differs";
+      }
     }
   }
 }
