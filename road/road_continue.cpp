@@ -545,40 +545,30 @@ void ContinueRoad(ConversionState& s) {
 
 void ContinueRoadTo(ConversionState& s, float east, float north) {
   const SegmentInputs inputs{s.block, s.road.lastPoint, east, north};
-  if (WorkedSegment ahead; s.io.ahead && s.io.ahead->Find(inputs, ahead)) {
-    return TraceSegment(s, ahead.points, ahead.end, ahead.endMapped);
-  }
-  const GeoPoint end = LocalToGeographicContinuation(s.block, east, north);
-  // The end must lie in the grid before the segment is cut into points.
-  const GridPoint endMapped = MapToCell(end.longitude, end.latitude);
-  if (!InGrid(endMapped)) FailOutsideGrid(s.io, end);
+  if (s.io.segments) return s.io.segments->Continue(s, inputs);
+  ContinueRoadHere(s, inputs);
+}
 
-  const GeoPoint start = s.road.lastPoint;
-  // Most segments' points fit on the stack.
-  const auto onStack = [](auto work) {
+SegmentEnd ContinuationEnd(const RunIo& io, const SegmentInputs& inputs) {
+  const GeoPoint end = LocalToGeographicContinuation(inputs.frame, inputs.east, inputs.north);
+  // The end must lie in the grid before the segment is cut into points.
+  const GridPoint mapped = MapToCell(end.longitude, end.latitude);
+  if (!InGrid(mapped)) FailOutsideGrid(io, end);
+  return {end, mapped};
+}
+
+void ContinueRoadHere(ConversionState& s, const SegmentInputs& inputs) {
+  const SegmentEnd e = ContinuationEnd(s.io, inputs);
+  const GeoPoint start = inputs.start, end = e.point;
+  const GridPoint endMapped = e.mapped;
+  const LineCut cut = CutOf(start, end);
+  if (!ComeInOrder(cut, start, end)) {
+    // Most segments' points fit on the stack.
     std::array<std::byte, 8192> stack;
     std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
     std::pmr::vector<SegmentPoint> points(&memory);
-    work(points);
-  };
-  if (s.io.log) {
-    // A thread's own run over the source works the segments out for the
-    // scan, as long as its log wants them.
-    if (s.io.log->Wants()) {
-      onStack([&](std::pmr::vector<SegmentPoint>& points) {
-        DensifyAndMap(start, end, points);
-        s.io.log->Keep(inputs, end, endMapped, points);
-      });
-    }
-    s.road.lastPoint = end;
-    return;
-  }
-  const LineCut cut = CutOf(start, end);
-  if (!ComeInOrder(cut, start, end)) {
-    return onStack([&](std::pmr::vector<SegmentPoint>& points) {
-      DensifyAndMapCut(cut, start, end, points);
-      TraceSegment(s, points, end, endMapped);
-    });
+    DensifyAndMapCut(cut, start, end, points);
+    return TraceSegment(s, points, end, endMapped);
   }
   // Each point is traced as soon as it is made.
   WithGridTest(start, end, [&](auto testGrid) {

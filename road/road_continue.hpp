@@ -17,7 +17,21 @@ namespace traxgen {
 void ContinueRoad(ConversionState& s);
 // The road, once started, continued to the point east and north of the
 // block's reference point: what ContinueRoad does once it has read them.
+// The segment comes from the run's source of segments (io.segments), or
+// without one, is worked out here (ContinueRoadHere).
 void ContinueRoadTo(ConversionState& s, float east, float north);
+
+// The end of a continuation's segment and where it maps in the grid.
+struct SegmentEnd {
+  GeoPoint point;
+  GridPoint mapped;
+};
+// The end of the segment of inputs, in their frame; fails for an end
+// outside the grid.
+SegmentEnd ContinuationEnd(const RunIo& io, const SegmentInputs& inputs);
+// The road, which has started, continued along the segment of inputs,
+// worked out here: densified, mapped and traced.
+void ContinueRoadHere(ConversionState& s, const SegmentInputs& inputs);
 
 // Appends the points of the segment from start to end that lie strictly
 // inside it, densified and mapped, in the order of travel.

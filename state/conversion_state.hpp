@@ -16,8 +16,8 @@
 #include "platform/console.hpp"
 #include "platform/line_writer.hpp"
 #include "state/cell_table.hpp"
-#include "state/continuations_ahead.hpp"
 #include "state/point_buffer.hpp"
+#include "state/segment_source.hpp"
 
 namespace traxgen {
 
@@ -78,12 +78,9 @@ struct RunIo {
   std::int64_t statementLine = 0;
   WrittenCounts written;
   ScanObserver* observer = nullptr;  // none in the dialogue
-  // Continuations worked out ahead by threads, which the scan takes where
-  // they match; none on one thread.
-  ContinuationsAhead* ahead = nullptr;
-  // On such a thread's own run: where its continuations are kept instead of
-  // traced.
-  ContinuationLog* log = nullptr;
+  // Where road continuations take their segments from; none: each works
+  // its own out.
+  SegmentSource* segments = nullptr;
 };
 
 // The names of the run: the text set of the dialogue, the source and the
