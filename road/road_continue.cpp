@@ -114,7 +114,17 @@ struct LineCut {
   Line line;
 };
 
+// Degrees beyond which a segment's end lies so far outside the grid that
+// the segment is not cut: its lines would not fit the counts. The ends of
+// the segments that are traced lie in the grid; only the run of a thread
+// ahead of the scan meets others, from a road that the scan stops at.
+constexpr double kFarthestLongitude = 2 * 180.0, kFarthestLatitude = 2 * 90.0;
+
 LineCut CutOf(const GeoPoint& start, const GeoPoint& end) {
+  const auto near = [](const GeoPoint& p) {
+    return std::fabs(p.longitude) <= kFarthestLongitude && std::fabs(p.latitude) <= kFarthestLatitude;
+  };
+  if (!near(start) || !near(end)) return {};
   const LineSpan xs = LineIndices(start.longitude, end.longitude, ColumnLine);
   const LineSpan ys = LineIndices(start.latitude, end.latitude, RowLine);
   const Line line = LineThrough(start, end);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -620,6 +621,28 @@ std::vector<SegmentPoint> OrderedSegmentPoints(const GeoPoint& a, const GeoPoint
 
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+// A thread that reads ahead of the scan may continue a road whose start
+// the scan stops at, far outside the grid: such a segment is not cut, and
+// nothing in it is converted to a number that cannot hold it.
+TEST(DensifyAndMap, EndsFarOutsideTheGridAreNotCut) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const GeoPoint inGrid{8.5, 47.5};
+  for (const GeoPoint far : {GeoPoint{1.3e25, 47.5}, GeoPoint{8.5, -1e300}, GeoPoint{-inf, 0},
+                             GeoPoint{nan, 47.5}, GeoPoint{361, 47.5}, GeoPoint{8.5, 181}}) {
+    SCOPED_TRACE(::testing::Message() << far.longitude << " " << far.latitude);
+    std::pmr::vector<SegmentPoint> points;
+    DensifyAndMap(far, inGrid, points);
+    DensifyAndMap(inGrid, far, points);
+    EXPECT_TRUE(points.empty());
+    EXPECT_TRUE(Densify(far, inGrid).longitudes.empty());
+  }
+  // Beyond the grid's edges but within a turn of them, a segment is cut.
+  std::pmr::vector<SegmentPoint> points;
+  DensifyAndMap({190, 47.5}, {190.1, 47.5}, points);
+  EXPECT_FALSE(points.empty());
+}
 
 TEST(DensifyAndMap, MakesThePointsOfTheOrderedSegmentAndKnowsWhenTheyComeInOrder) {
   std::mt19937_64 random(20261225);

@@ -1,0 +1,114 @@
+// The ways a line reaches its handler give the same run: in memory, the
+// scan as it reads a source on one thread against every line through the
+// keyword tests and against every line as the line test says; on files,
+// the conversion with one thread against several.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/console.hpp"
+#include "platform/file_error.hpp"
+#include "run/conversion.hpp"
+#include "scan/scan.hpp"
+#include "state/conversion_state.hpp"
+#include "state/source_diagnostics.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
+#include "tests/string_lines.hpp"
+
+namespace {
+
+using namespace traxgen;
+using fuzz::Check;
+
+// Keeps what the run shows and reports.
+class RecordingConsole : public platform::Console {
+ public:
+  void ClearScreen() override { text += '\f'; }
+  void Print(std::string_view line, bool lineEnd) override {
+    text += line;
+    if (lineEnd) text += '\n';
+  }
+  bool ReadLine(std::string&) override { return false; }
+  void Diagnostic(std::string_view message) override {
+    text += message;
+    text += '\n';
+  }
+  void DiagnosticText(std::string_view message) override { text += message; }
+  std::string text;
+};
+
+enum class Path { kScan, kKeywordTests, kLineTest };
+
+// What a scan of the source in memory wrote and said, and the error that
+// stopped it.
+std::string ScanInMemory(std::string_view source, Path path) {
+  testing::StringLineReader lines(source);
+  testing::StringLineWriter temp;
+  RecordingConsole console;
+  ConversionState s;
+  s.io.console = &console;
+  s.io.source = &lines;
+  s.io.temp = &temp;
+  s.io.interactive = false;
+  s.io.progressDots = false;
+  s.io.echoInvertedOutline = false;
+  s.io.sourceLabel = "fuzz.sca";
+  std::string error;
+  try {
+    if (path == Path::kScan) {
+      ScanLines(s);
+    } else {
+      ContinuationLineTest test;
+      KeywordText words;
+      std::string_view line;
+      while (lines.ReadLineView(line)) {
+        s.io.statementLine = ++s.io.sourceLine;
+        ScanLine(s, line, path == Path::kLineTest ? test(line) : LineTestResult{}, words);
+      }
+    }
+    FinishTempFile(s);
+  } catch (const SourceError& e) {
+    error = e.what();
+  }
+  return temp.text() + '\x01' + console.text + '\x01' + error;
+}
+
+// What a conversion of the source in the scratch folder with the threads
+// given left: its status, messages and files.
+std::string Convert(const char* threads) {
+  RecordingConsole console;
+  const int status = RunProgram(console, {"source.sca", "--threads", threads});
+  std::string out = std::to_string(status) + '\x01' + console.text;
+  for (const char* name : {"TEMP.TMP", "OUTPUT.ASM"}) {
+    out += '\x01';
+    if (std::FILE* f = std::fopen(name, "rb")) {
+      char buffer[65536];
+      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+        out.append(buffer, got);
+      }
+      std::fclose(f);
+      std::remove(name);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string scan = ScanInMemory(input, Path::kScan);
+  Check(ScanInMemory(input, Path::kKeywordTests) == scan);
+  Check(ScanInMemory(input, Path::kLineTest) == scan);
+  // The input again and again, so that the threads read several blocks of
+  // it and each block after lines of the one before.
+  std::string source(input);
+  while (!input.empty() && source.size() < 20 * 1024) source += input;
+  fuzz::EnterScratchFolder();
+  fuzz::WriteSource(source);
+  Check(Convert("3") == Convert("1"));
+  fuzz::RemoveRunFiles();
+  return 0;
+}
