@@ -555,7 +555,7 @@ void ContinueRoad(ConversionState& s) {
 
 void ContinueRoadTo(ConversionState& s, float east, float north) {
   const SegmentInputs inputs{s.block, s.road.lastPoint, east, north};
-  if (s.io.segments) return s.io.segments->Continue(s, inputs);
+  if (s.hooks.segments) return s.hooks.segments->Continue(s, inputs);
   ContinueRoadHere(s, inputs);
 }
 

@@ -17,7 +17,7 @@ namespace traxgen {
 void ContinueRoad(ConversionState& s);
 // The road, once started, continued to the point east and north of the
 // block's reference point: what ContinueRoad does once it has read them.
-// The segment comes from the run's source of segments (io.segments), or
+// The segment comes from the run's source of segments (hooks.segments), or
 // without one, is worked out here (ContinueRoadHere).
 void ContinueRoadTo(ConversionState& s, float east, float north);
 

@@ -126,7 +126,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   s.io.temp = &temp;
   if (prepared) {
     s.io.source = &*prepared;
-    s.io.segments = &*prepared;
+    s.hooks.segments = &*prepared;
   }
   // The state points at TEMP.TMP and the source themselves again however
   // the scan ends.
@@ -137,13 +137,13 @@ void ScanSource(ConversionState& s, RunFiles& files) {
     ~Untap() {
       s.io.temp = file;
       s.io.source = source;
-      s.io.segments = nullptr;
+      s.hooks.segments = nullptr;
     }
   } untap{s, files.temp.get(), files.source.get()};
   ScanLines(s, prepared ? &*prepared : nullptr);
   // Its threads and blocks are done with before the assembly.
   s.io.source = files.source.get();
-  s.io.segments = nullptr;
+  s.hooks.segments = nullptr;
   prepared.reset();
   if (s.road.count == 0) {
     WarnSource(s.io, "no road was found: nothing starts one (RoadStart, RiverStart, "
@@ -154,7 +154,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   FinishTempFile(s);
   CellSectionIndex index = temp.Finish();
   files.temp->Close();
-  if (s.io.observer) s.io.observer->ScanFinished(s);
+  if (s.hooks.observer) s.hooks.observer->ScanFinished(s);
 
   files.output->Reserve(index.recordBytes());
   platform::LineWriter& out = *files.output;

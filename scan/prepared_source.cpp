@@ -136,10 +136,8 @@ void PreparedSource::Prepare(Block& b) {
   run.io.console = &console;
   run.io.source = &source;
   run.io.temp = &temp;
-  run.io.segments = &segments;
-  run.io.interactive = false;
-  run.io.progressDots = false;
-  run.io.echoInvertedOutline = false;
+  run.hooks.segments = &segments;
+  run.io.options = {.interactive = false, .progressDots = false, .echoInvertedOutline = false};
   KeywordText words;
   std::string_view line;
   while (source.ReadLineView(line)) {

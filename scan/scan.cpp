@@ -193,7 +193,7 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
     const LineTestResult test =
         prepared ? prepared->StatementBegins() : ContinuationLineTest::Bare(line);
     ScanLine(s, line, test, words);
-    if (s.io.observer) s.io.observer->LineScanned(s);
+    if (s.hooks.observer) s.hooks.observer->LineScanned(s);
   }
 }
 

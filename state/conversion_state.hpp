@@ -55,11 +55,8 @@ class ScanObserver {
   virtual void ScanFinished(const ConversionState&) {}
 };
 
-// The run's console and files, and where in the source it is.
-struct RunIo {
-  platform::Console* console = nullptr;
-  platform::LineReader* source = nullptr;  // the SCASM source
-  platform::LineWriter* temp = nullptr;    // TEMP.TMP
+// How the run meets its user.
+struct RunOptions {
   // Asks questions and pauses; off when converting from the command line.
   bool interactive = true;
   // A dot on the screen for each RefPoint; off while a progress display
@@ -70,6 +67,15 @@ struct RunIo {
   bool echoInvertedOutline = true;
   // Every warning about the source stops the run as an error (--strict).
   bool strict = false;
+};
+
+// The run's console and files, how it meets its user, and where in the
+// source it is.
+struct RunIo {
+  platform::Console* console = nullptr;
+  platform::LineReader* source = nullptr;  // the SCASM source
+  platform::LineWriter* temp = nullptr;    // TEMP.TMP
+  RunOptions options;
   // How the source is named in messages.
   std::string sourceLabel;
   // Number of source lines read so far, and the line where the statement
@@ -77,9 +83,13 @@ struct RunIo {
   std::int64_t sourceLine = 0;
   std::int64_t statementLine = 0;
   WrittenCounts written;
+};
+
+// What the layers above the handlers lend them: one that follows the scan,
+// and where road continuations take their segments from.
+struct RunHooks {
   ScanObserver* observer = nullptr;  // none in the dialogue
-  // Where road continuations take their segments from; none: each works
-  // its own out.
+  // None: each continuation works its own segment out.
   SegmentSource* segments = nullptr;
 };
 
@@ -136,6 +146,7 @@ struct RoadTrace {
 
 struct ConversionState {
   RunIo io;
+  RunHooks hooks;
   RunNames names;
   // The statement being handled; the handlers complete it, read it and
   // may rewrite it for the keyword tests that follow. A bare continuation

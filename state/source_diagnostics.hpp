@@ -22,7 +22,7 @@ std::string SourcePlace(const RunIo& io);
 // Throws SourceError for the current statement.
 [[noreturn]] void FailStatement(const RunIo& io, const std::string& message);
 // Shows a warning for the current statement on the diagnostic stream; with
-// io.strict it stops the run as FailStatement does.
+// io.options.strict it stops the run as FailStatement does.
 void WarnStatement(const RunIo& io, const std::string& message);
 // The same for the source as a whole ("traxgen: FILE: warning: ...").
 void WarnSource(const RunIo& io, const std::string& message);

@@ -51,9 +51,7 @@ std::string ScanInMemory(std::string_view source, Path path) {
   s.io.console = &console;
   s.io.source = &lines;
   s.io.temp = &temp;
-  s.io.interactive = false;
-  s.io.progressDots = false;
-  s.io.echoInvertedOutline = false;
+  s.io.options = {.interactive = false, .progressDots = false, .echoInvertedOutline = false};
   s.io.sourceLabel = "fuzz.sca";
   std::string error;
   try {
