@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/console.hpp"
+#include "road/densify.hpp"
 #include "road/road_continue.hpp"
 #include "road/tracing.hpp"
 #include "state/source_diagnostics.hpp"

@@ -56,8 +56,6 @@ constexpr KeywordTest kKeywordTests[] = {
     {"roadlineto", ConvertLineTo},
 };
 
-}  // namespace
-
 void HandlePolygonHint(ConversionState& s) {
   s.hints.comment = s.statement;
   s.hints.polygon = true;
@@ -70,8 +68,6 @@ void HandleCoastlineHint(ConversionState& s) {
   }
   s.hints.comment = s.statement;
 }
-
-namespace {
 
 // Runs the keyword tests on the statement, in their fixed order. words holds
 // the statement made small; a handler may change the statement.
@@ -91,6 +87,30 @@ void WarnOfMisspeltKeyword(const ConversionState& s) {
   if (slip.word.empty()) return;
   WarnStatement(s.io, slip.word + "( is not a statement that traxgen reads, so the line is "
                       "skipped; did you mean " + std::string(slip.keyword) + "?");
+}
+
+// The statement that the line just read begins (in s.statement): its
+// hints, its trailing comment and the keyword tests.
+void ScanStatement(ConversionState& s, KeywordText& words) {
+  const long comment = Position(s.statement, ";");
+  words.Set(s.statement);
+  if (words.Contains(kCoastline)) HandleCoastlineHint(s);
+  if (comment == 1) {
+    // A whole-line comment only sets hints; it is never dispatched.
+    if (words.Contains(kPoly) || words.Contains(kLake) || words.Contains(kIsland)) {
+      HandlePolygonHint(s);
+    }
+    if (words.Contains(kRoad) || words.Contains(kPoly)) {
+      HandleCoastlineHint(s);
+    }
+    return;
+  }
+  if (comment > 1) {
+    s.statement.resize(static_cast<std::size_t>(comment) - 1);
+    words.Cut(s.statement.size());
+  }
+  WarnOfMisspeltKeyword(s);
+  DispatchStatement(s, words);
 }
 
 }  // namespace
@@ -144,28 +164,6 @@ LineTestResult ContinuationLineTest::operator()(std::string_view line) {
   }
   r.plain = true;
   return r;
-}
-
-void ScanStatement(ConversionState& s, KeywordText& words) {
-  const long comment = Position(s.statement, ";");
-  words.Set(s.statement);
-  if (words.Contains(kCoastline)) HandleCoastlineHint(s);
-  if (comment == 1) {
-    // A whole-line comment only sets hints; it is never dispatched.
-    if (words.Contains(kPoly) || words.Contains(kLake) || words.Contains(kIsland)) {
-      HandlePolygonHint(s);
-    }
-    if (words.Contains(kRoad) || words.Contains(kPoly)) {
-      HandleCoastlineHint(s);
-    }
-    return;
-  }
-  if (comment > 1) {
-    s.statement.resize(static_cast<std::size_t>(comment) - 1);
-    words.Cut(s.statement.size());
-  }
-  WarnOfMisspeltKeyword(s);
-  DispatchStatement(s, words);
 }
 
 void ScanLine(ConversionState& s, std::string_view line, const LineTestResult& test,

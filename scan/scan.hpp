@@ -44,21 +44,16 @@ class ContinuationLineTest {
 };
 
 // Handles a line as the scan does: a continuation where the line test
-// found it plain (and a road has started), else the statement that the line
-// begins, through ScanStatement. words is room for the keyword tests.
+// found it plain (and a road has started); else the statement that the
+// line begins, copied into s.statement, with its hints, its trailing
+// comment and the keyword tests. words is room for the keyword tests.
 void ScanLine(ConversionState& s, std::string_view line, const LineTestResult& test,
               KeywordText& words);
-// Handles the statement that the line just read begins (in s.statement):
-// its hints, its trailing comment and the keyword tests.
-void ScanStatement(ConversionState& s, KeywordText& words);
 
 // Reads and dispatches every line of the source. With a prepared source
 // (the one io.source reads), its threads' line tests are taken, and its
 // continuations where they follow on from the run's road and block.
 void ScanLines(ConversionState& s, PreparedSource* prepared = nullptr);
-
-void HandlePolygonHint(ConversionState& s);
-void HandleCoastlineHint(ConversionState& s);
 
 // Writes what is still pending and closes the open cell section.
 void FinishTempFile(ConversionState& s);

@@ -195,31 +195,24 @@ struct LineOutcome {
 };
 
 // The line handled after a block and a road start (or a block alone),
-// through the keyword tests (ScanStatement) or as the line test says
-// (ScanLine); lines after it are there for a statement to read on.
+// through the keyword tests (a line test that finds nothing plain) or as
+// the line test says; lines after it are there for a statement to read on.
 LineOutcome Handle(const std::string& line, const std::string& after, bool roadStarted,
-                   const LineTestResult* test) {
+                   const LineTestResult& test) {
   const std::string start =
       std::string(kRefPoint) + "\r\n" + (roadStarted ? "RRStart( 4 5 0 0 0 )\r\n" : "");
   StateFixture f(start + line + "\r\n" + after);
   f.s.io.sourceLine = 0;
   KeywordText words;
-  std::string first;
-  for (int i = roadStarted ? 2 : 1; i > 0; --i) {
-    f.source.ReadLine(f.s.statement);
+  std::string read;
+  for (int i = roadStarted ? 3 : 2; i > 0; --i) {
+    f.source.ReadLine(read);
     f.s.io.statementLine = ++f.s.io.sourceLine;
-    ScanStatement(f.s, words);
+    if (i > 1) ScanLine(f.s, read, {}, words);
   }
-  f.source.ReadLine(first);
-  f.s.io.statementLine = ++f.s.io.sourceLine;
   LineOutcome out;
   try {
-    if (test) {
-      ScanLine(f.s, first, *test, words);
-    } else {
-      f.s.statement = first;
-      ScanStatement(f.s, words);
-    }
+    ScanLine(f.s, read, test, words);
   } catch (const SourceError& e) {
     out.error = e.what();
   }
@@ -302,9 +295,9 @@ TEST(ContinuationLineTest, APlainLineDoesWhatTheKeywordTestsDo) {
       EXPECT_EQ(bare.east, r.east);
       EXPECT_EQ(bare.north, r.north);
     }
-    const LineOutcome general = Handle(c.line, c.after, c.roadStarted, nullptr);
-    EXPECT_TRUE(Handle(c.line, c.after, c.roadStarted, &r) == general);
-    EXPECT_TRUE(Handle(c.line, c.after, c.roadStarted, &bare) == general);
+    const LineOutcome general = Handle(c.line, c.after, c.roadStarted, {});
+    EXPECT_TRUE(Handle(c.line, c.after, c.roadStarted, r) == general);
+    EXPECT_TRUE(Handle(c.line, c.after, c.roadStarted, bare) == general);
   }
 }
 
