@@ -20,7 +20,8 @@
 #include "import/local_metres.hpp"
 #include "import/mapping.hpp"
 #include "import/source_writer.hpp"
-#include "platform/text_file.hpp"
+#include "platform/file_system.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen::import {
 

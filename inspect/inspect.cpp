@@ -11,7 +11,8 @@
 #include "inspect/summary.hpp"
 #include "inspect/svg_writer.hpp"
 #include "inspect/terrain_reader.hpp"
-#include "platform/text_file.hpp"
+#include "platform/file_system.hpp"
+#include "platform/line_writer.hpp"
 #include "text/text_pieces.hpp"
 #include "vtp/line_templates.hpp"
 

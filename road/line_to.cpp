@@ -7,6 +7,7 @@
 
 #include "road/road_continue.hpp"
 #include "state/source_diagnostics.hpp"
+#include "statement/continuation_text.hpp"
 #include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
 #include "statement/wrapped_line.hpp"

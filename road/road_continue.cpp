@@ -15,6 +15,7 @@
 #include "road/cell_border.hpp"
 #include "road/tracing.hpp"
 #include "state/source_diagnostics.hpp"
+#include "statement/continuation_text.hpp"
 #include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
 #include "text/number_text.hpp"
@@ -492,23 +493,6 @@ void SelectionPass(std::span<double> keys, bool ascending,
     update(i);
     if (m != i) update(m);
   }
-}
-
-bool ReadPlainContinuation(std::string_view statement, float& east, float& north) {
-  PlainFields f;
-  if (!FindPlainFields(statement, 2, f) || f.operands < 3) return false;
-  const std::string_view eastText = Mid(statement, f.blanks[0], f.blanks[1] - f.blanks[0]);
-  const std::string_view northText = Mid(statement, f.blanks[2], f.close - f.blanks[2]);
-  double e, n;
-  if (!ReadHeldNumber(eastText, e) || !ReadHeldNumber(northText, n)) return false;
-  east = NarrowToFloat(e);
-  north = NarrowToFloat(n);
-  return true;
-}
-
-bool ReadBareContinuation(std::string_view line, float& east, float& north) {
-  std::string_view rest;
-  return ReadBareContinuationStart(line, east, north, rest) && rest.empty();
 }
 
 void DensifyAndMap(const GeoPoint& start, const GeoPoint& end,

@@ -6,13 +6,11 @@
 #include <functional>
 #include <memory_resource>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "geo/cell_grid.hpp"
 #include "geo/earth.hpp"
 #include "state/conversion_state.hpp"
-#include "text/number_text.hpp"
 
 namespace traxgen {
 
@@ -20,48 +18,6 @@ void ContinueRoad(ConversionState& s);
 // The road, once started, continued to the point east and north of the
 // block's reference point: what ContinueRoad does once it has read them.
 void ContinueRoadTo(ConversionState& s, float east, float north);
-
-// The east and north of a continuation in the plain form (normalised, its
-// fields parted by single blanks and holding numbers); false for any other
-// form, which ContinueRoad reads with the general searches.
-bool ReadPlainContinuation(std::string_view statement, float& east, float& north);
-// The east and north of a source line that holds a continuation in the form
-// the program's users' tools write, and nothing else: «RoadCont( » or
-// «RiverCont( », three whole numbers of at most seven digits parted by
-// single blanks, and « )». Such a line is read as every other line reads
-// it; false for any other line.
-bool ReadBareContinuation(std::string_view line, float& east, float& north);
-// Reads, at i of text, a point in the bare form: east, altitude and north,
-// each a bare whole number (ReadBareWholeNumber) followed by a blank; moves
-// i past it. False, with i anywhere, for any other text. Inline, as the
-// scan reads most lines with it.
-inline bool ReadBarePoint(std::string_view text, std::size_t& i, float& east, float& north) {
-  if (!ReadBareWholeNumber(text, i, ' ', east)) return false;
-  // The altitude is not kept: the usual «0 » is only passed over.
-  if (i + 1 < text.size() && text[i] == '0' && text[i + 1] == ' ') {
-    i += 2;
-  } else if (float altitude; !ReadBareWholeNumber(text, i, ' ', altitude)) {
-    return false;
-  }
-  return ReadBareWholeNumber(text, i, ' ', north);
-}
-// The same as ReadBareContinuation for a line that begins with such a
-// continuation; rest is what follows its « )».
-inline bool ReadBareContinuationStart(std::string_view line, float& east, float& north,
-                                      std::string_view& rest) {
-  constexpr std::string_view kRoad = "RoadCont( ", kRiver = "RiverCont( ";
-  std::size_t i;
-  if (line.starts_with(kRoad)) {
-    i = kRoad.size();
-  } else if (line.starts_with(kRiver)) {
-    i = kRiver.size();
-  } else {
-    return false;
-  }
-  if (!ReadBarePoint(line, i, east, north) || i >= line.size() || line[i] != ')') return false;
-  rest = line.substr(i + 1);
-  return true;
-}
 
 // Appends the points of the segment from start to end that lie strictly
 // inside it, densified and mapped, in the order of travel.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "inspect/inspect.hpp"
+#include "platform/file_system.hpp"
 #include "platform/path_text.hpp"
 #include "run/conversion.hpp"
 #include "run/dialogue.hpp"

@@ -4,13 +4,17 @@
 #include <exception>
 #include <new>
 
+#include "output/assembly.hpp"
+#include "output/cell_section.hpp"
+#include "platform/file_system.hpp"
 #include "platform/signals.hpp"
-
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
+#include "scan/prepared_source.hpp"
+#include "scan/scan.hpp"
 #include "state/conversion_state.hpp"
 #include "state/source_diagnostics.hpp"
-#include "run/scan.hpp"
+#include "text/number_text.hpp"
 
 namespace traxgen {
 
@@ -76,6 +80,86 @@ void CommitOutputFile(const RunNames& names, RunFiles& files) {
     platform::RenameFile(files.output->path(), files.replacedPath);
   }
   files.outputComplete = true;
+}
+
+void ShowSummary(ConversionState& s) {
+  platform::Console& console = *s.io.console;
+  const bool english = s.names.language == Language::kEnglish;
+  const bool singular = s.block.count < 2;
+  std::string_view words;
+  if (english) {
+    words = singular ? " block found " : " blocks found ";
+  } else {
+    words = singular ? " Anweisung geändert" : " Anweisungen geändert";
+  }
+  console.Print("");
+  console.Print("");
+  console.Print("                       " + PrintedNumber(static_cast<float>(s.block.count)) + std::string(words));
+  console.Print("");
+  if (s.names.sourceInSummary) {
+    console.Print((english ? "                        Source:       "
+                           : "                        Quelldatei:   ") +
+                  s.names.sourceFile);
+  }
+  console.Print((english ? "                        Output is to: "
+                         : "                        Ausgabedatei: ") +
+                s.names.outputFile);
+  console.Print("");
+  console.Print("");
+}
+
+void ScanSource(ConversionState& s, RunFiles& files) {
+  OpenOutputFile(s.names, files);
+  // The index of the cell sections is built from what is written to
+  // TEMP.TMP. With threads, its records are formatted on all but one of
+  // them and written behind the scan, and the source's road segments are
+  // worked out ahead on as many; what is written is the same.
+  IndexedTempWriter temp(*files.temp, CellSectionIndex(files.tempPath));
+  if (files.threads >= 2) temp.WriteOnThreads(files.threads - 1);
+  std::optional<PreparedSource> prepared;
+  if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
+  s.io.temp = &temp;
+  if (prepared) {
+    s.io.source = &*prepared;
+    s.io.ahead = &*prepared;
+  }
+  // The state points at TEMP.TMP and the source themselves again however
+  // the scan ends.
+  struct Untap {
+    ConversionState& s;
+    platform::LineWriter* file;
+    platform::LineReader* source;
+    ~Untap() {
+      s.io.temp = file;
+      s.io.source = source;
+      s.io.ahead = nullptr;
+    }
+  } untap{s, files.temp.get(), files.source.get()};
+  ScanLines(s, prepared ? &*prepared : nullptr);
+  // Its threads and blocks are done with before the assembly.
+  s.io.source = files.source.get();
+  s.io.ahead = nullptr;
+  prepared.reset();
+  if (s.road.count == 0) {
+    WarnSource(s.io, "no road was found: nothing starts one (RoadStart, RiverStart, "
+                     "RoadMoveTo, RRStart, or a Points list after a \"; lake\" hint), so " +
+                         s.names.outputFile + " holds no cells");
+  }
+
+  FinishTempFile(s);
+  CellSectionIndex index = temp.Finish();
+  files.temp->Close();
+  if (s.io.observer) s.io.observer->ScanFinished(s);
+
+  files.output->Reserve(index.recordBytes());
+  platform::LineWriter& out = *files.output;
+  AssembleOutputFile(s.cells, std::move(index), files.tempPath, out);
+  WriteCellIndex(s.cells, out);
+  WriteTextureList(out);
+  CommitOutputFile(s.names, files);
+
+  ShowSummary(s);
+  Pause(s.io);
 }
 
 int RunConversion(ConversionState& s, RunFiles& files, const std::string& sourceName) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.hpp"
 #include "platform/block_pipe.hpp"
-#include "platform/text_file.hpp"
+#include "platform/console.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen {
 
@@ -57,6 +57,12 @@ void OpenOutputFile(const RunNames& names, RunFiles& files);
 // written under a partial name beside it. A new file never replaces one
 // that appeared meanwhile; a replacement takes the place of the old file.
 void CommitOutputFile(const RunNames& names, RunFiles& files);
+
+// Opens the output file, scans the whole source, writes the terrain file and
+// shows the summary.
+void ScanSource(ConversionState& s, RunFiles& files);
+// The run summary lines.
+void ShowSummary(ConversionState& s);
 
 // Runs one conversion whose files are prepared in files: the start-up, the
 // scan and the assembly. Errors are reported on the console's diagnostic

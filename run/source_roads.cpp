@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/file_system.hpp"
 #include "run/conversion.hpp"
 #include "run/round_trip_check.hpp"
 #include "run/run_report.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "inspect/inspect.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "run/conversion.hpp"
 #include "test_support.hpp"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 #include "reference/per_cell_assembly.hpp"
 #include "run/conversion.hpp"
 #include "string_lines.hpp"

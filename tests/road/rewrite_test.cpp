@@ -8,7 +8,7 @@
 
 #include "road/road_continue.hpp"
 #include "road/road_start.hpp"
-#include "run/scan.hpp"
+#include "scan/scan.hpp"
 #include "state_fixture.hpp"
 
 namespace traxgen {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "run/conversion.hpp"
 #include "test_support.hpp"
 

@@ -1,23 +1,21 @@
-#include "run/scan.hpp"
+#include "scan/scan.hpp"
 
 #include <iterator>
-#include <optional>
 #include <string_view>
 
-#include "output/assembly.hpp"
 #include "output/cell_section.hpp"
 #include "platform/signals.hpp"
-#include "statement/statement_reader.hpp"
 #include "road/line_to.hpp"
 #include "road/reference_block.hpp"
 #include "road/rewrite.hpp"
 #include "road/road_continue.hpp"
 #include "road/road_start.hpp"
 #include "road/tracing.hpp"
-#include "run/prepared_source.hpp"
-#include "run/keyword_spelling.hpp"
+#include "scan/keyword_spelling.hpp"
+#include "scan/prepared_source.hpp"
 #include "state/source_diagnostics.hpp"
-#include "text/number_text.hpp"
+#include "statement/continuation_text.hpp"
+#include "statement/statement_reader.hpp"
 #include "text/text_pieces.hpp"
 #include "vtp/texture_table.hpp"
 
@@ -215,86 +213,6 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
 void FinishTempFile(ConversionState& s) {
   while (s.road.points.size() >= 2) WriteRecord(s);
   EndCellSection(*s.io.temp, s.cells, s.road.currentCell);
-}
-
-void ShowSummary(ConversionState& s) {
-  platform::Console& console = *s.io.console;
-  const bool english = s.names.language == Language::kEnglish;
-  const bool singular = s.block.count < 2;
-  std::string_view words;
-  if (english) {
-    words = singular ? " block found " : " blocks found ";
-  } else {
-    words = singular ? " Anweisung geändert" : " Anweisungen geändert";
-  }
-  console.Print("");
-  console.Print("");
-  console.Print("                       " + PrintedNumber(static_cast<float>(s.block.count)) + std::string(words));
-  console.Print("");
-  if (s.names.sourceInSummary) {
-    console.Print((english ? "                        Source:       "
-                           : "                        Quelldatei:   ") +
-                  s.names.sourceFile);
-  }
-  console.Print((english ? "                        Output is to: "
-                         : "                        Ausgabedatei: ") +
-                s.names.outputFile);
-  console.Print("");
-  console.Print("");
-}
-
-void ScanSource(ConversionState& s, RunFiles& files) {
-  OpenOutputFile(s.names, files);
-  // The index of the cell sections is built from what is written to
-  // TEMP.TMP. With threads, its records are formatted on all but one of
-  // them and written behind the scan, and the source's road segments are
-  // worked out ahead on as many; what is written is the same.
-  IndexedTempWriter temp(*files.temp, CellSectionIndex(files.tempPath));
-  if (files.threads >= 2) temp.WriteOnThreads(files.threads - 1);
-  std::optional<PreparedSource> prepared;
-  if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
-  s.io.temp = &temp;
-  if (prepared) {
-    s.io.source = &*prepared;
-    s.io.ahead = &*prepared;
-  }
-  // The state points at TEMP.TMP and the source themselves again however
-  // the scan ends.
-  struct Untap {
-    ConversionState& s;
-    platform::LineWriter* file;
-    platform::LineReader* source;
-    ~Untap() {
-      s.io.temp = file;
-      s.io.source = source;
-      s.io.ahead = nullptr;
-    }
-  } untap{s, files.temp.get(), files.source.get()};
-  ScanLines(s, prepared ? &*prepared : nullptr);
-  // Its threads and blocks are done with before the assembly.
-  s.io.source = files.source.get();
-  s.io.ahead = nullptr;
-  prepared.reset();
-  if (s.road.count == 0) {
-    WarnSource(s.io, "no road was found: nothing starts one (RoadStart, RiverStart, "
-                     "RoadMoveTo, RRStart, or a Points list after a \"; lake\" hint), so " +
-                         s.names.outputFile + " holds no cells");
-  }
-
-  FinishTempFile(s);
-  CellSectionIndex index = temp.Finish();
-  files.temp->Close();
-  if (s.io.observer) s.io.observer->ScanFinished(s);
-
-  files.output->Reserve(index.recordBytes());
-  platform::LineWriter& out = *files.output;
-  AssembleOutputFile(s.cells, std::move(index), files.tempPath, out);
-  WriteCellIndex(s.cells, out);
-  WriteTextureList(out);
-  CommitOutputFile(s.names, files);
-
-  ShowSummary(s);
-  Pause(s.io);
 }
 
 }  // namespace traxgen

@@ -1,4 +1,4 @@
-#include "run/keyword_spelling.hpp"
+#include "scan/keyword_spelling.hpp"
 
 #include <algorithm>
 #include <array>

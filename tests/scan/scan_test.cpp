@@ -1,4 +1,4 @@
-#include "run/scan.hpp"
+#include "scan/scan.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "state_fixture.hpp"
 #include "test_support.hpp"
 
@@ -176,46 +176,6 @@ TEST(ScanLines, ContinuesAfterTheLinesAStatementConsumed) {
     EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:5: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(f.s.road.points.size(), 2);
-}
-
-// The count is printed in the number form of the single-precision texts:
-// whole up to seven digits, then with an exponent, as it always was; the
-// count itself stays exact past 2^24.
-TEST(ShowSummary, CountAndWordForm) {
-  struct Case {
-    std::int64_t blocks;
-    const char* line;
-  };
-  const Case cases[] = {
-      {0, "                        0  block found "},
-      {1, "                        1  block found "},
-      {2, "                        2  blocks found "},
-      {3, "                        3  blocks found "},
-      {9999999, "                        9999999  blocks found "},
-      {10000000, "                        1E+07  blocks found "},
-      {16777216, "                        1.677722E+07  blocks found "},
-      {16777217, "                        1.677722E+07  blocks found "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.blocks);
-    StateFixture f;
-    f.s.block.count = c.blocks;
-    f.s.names.outputFile = "OUTPUT.ASM";
-    ShowSummary(f.s);
-    EXPECT_EQ(f.console.screen, std::string("\n\n") + c.line +
-                                    "\n\n                        Output is to: OUTPUT.ASM\n\n\n");
-  }
-}
-
-TEST(ScanSource, NeverWritesOverAFileThatAppearedAfterTheNameWasChosen) {
-  testing::ScratchDir dir;
-  dir.Write("OUTPUT.ASM", "made by someone else");
-  StateFixture f;
-  f.s.names.outputFile = dir.File("OUTPUT.ASM");
-  RunFiles files;
-  EXPECT_THROW(ScanSource(f.s, files), platform::FileError);
-  EXPECT_EQ(dir.Read("OUTPUT.ASM"), "made by someone else");
-  EXPECT_EQ(files.output, nullptr);
 }
 
 TEST(FinishTempFile, WritesEveryPendingPointThenClosesTheSection) {

@@ -1,10 +1,10 @@
-#include "run/prepared_source.hpp"
+#include "scan/prepared_source.hpp"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/console.hpp"
-#include "run/scan.hpp"
+#include "scan/scan.hpp"
 
 namespace traxgen {
 

@@ -1,19 +1,14 @@
 // The scan of the source: hint comments, trailing comments, and the keyword
-// tests that hand each statement to its handler; then the end of the run.
+// tests that hand each statement to its handler.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "run/conversion.hpp"
 #include "state/conversion_state.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen {
-
-// Opens the output file, scans the whole source, writes the terrain file and
-// shows the summary.
-void ScanSource(ConversionState& s, RunFiles& files);
 
 class PreparedSource;
 
@@ -39,7 +34,5 @@ void HandleCoastlineHint(ConversionState& s);
 
 // Writes what is still pending and closes the open cell section.
 void FinishTempFile(ConversionState& s);
-// The run summary lines.
-void ShowSummary(ConversionState& s);
 
 }  // namespace traxgen

@@ -1,11 +1,11 @@
-#include "run/prepared_source.hpp"
+#include "scan/prepared_source.hpp"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
