@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 #include "geo/grid_geometry.hpp"
-#include "output/assembly.hpp"
+#include "output/cell_section_index.hpp"
 #include "output/polyline_record.hpp"
 #include "platform/line_writer.hpp"
 #include "state/cell_table.hpp"
