@@ -71,9 +71,12 @@ TEST(RunExample, AFailingStepShowsItsOutputFromTheLog) {
     WriteProgram(fakes / "rsvg-convert", kRsvgConvert);
     if (row.traxgen) WriteProgram(root / "fake-traxgen", row.traxgen);
 
+    // As a script started on its own, also where the tests run as a step of
+    // another script.
     const std::string path = fakes.string() + ":" + std::getenv("PATH");
-    const testing::ExeRun run =
-        testing::RunProcess(root, {"env", "PATH=" + path, "bash", "scripts/run-example"});
+    const testing::ExeRun run = testing::RunProcess(
+        root, {"env", "-u", "TRAXGEN_IN_STEP", "-u", "TRAXGEN_STEP_LOG", "-u", "TRAXGEN_STEP_RESULT",
+               "PATH=" + path, "bash", "scripts/run-example"});
     EXPECT_EQ(run.status, row.status);
     EXPECT_EQ(run.out, row.lines);
     EXPECT_NE(run.err.find(row.shown), std::string::npos) << run.err;
