@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 
 #include "platform/console.hpp"
 #include "road/densify.hpp"
@@ -166,7 +167,17 @@ void PreparedSource::Queue() {
     for (;;) {
       const std::size_t kept = b.bytes.size();
       b.bytes.resize(kept + kBlockBytes);
-      const std::size_t got = file_.ReadRaw(b.bytes.data() + kept, kBlockBytes);
+      std::size_t got = 0;
+      try {
+        got = file_.ReadRaw(b.bytes.data() + kept, kBlockBytes);
+      } catch (const platform::FileError&) {
+        // The scan meets the fault after the lines read before it, as it
+        // would in the file; the bytes after them are dropped.
+        readError_ = std::current_exception();
+        fileDone_ = true;
+        work_.End();
+        return;
+      }
       b.bytes.resize(kept + got);
       if (got == 0) {
         fileDone_ = true;  // the rest is the last block
@@ -193,6 +204,7 @@ void PreparedSource::Queue() {
 
 bool PreparedSource::NextBlock() {
   Queue();
+  if (queued_ == 0 && readError_) std::rethrow_exception(readError_);
   if (queued_ == 0) return false;
   Block next;
   work_.Pop(next);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -81,6 +82,7 @@ class PreparedSource : public platform::LineReader, public SegmentSource {
   std::string carried_;     // the bytes after the last whole line read so far
   std::string context_;     // the last lines of the block pushed last
   bool fileDone_ = false;
+  std::exception_ptr readError_;  // what ended the reading of the file, if not its end
   Block block_;
   std::vector<Block> spares_;  // emptied blocks, whose storage is kept
   std::size_t next_ = 0;  // the next line of block_
