@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.hpp"
-#include "platform/file_error.hpp"
 #include "run/conversion.hpp"
 #include "scan/scan.hpp"
 #include "state/conversion_state.hpp"
@@ -39,13 +39,37 @@ class RecordingConsole : public platform::Console {
   std::string text;
 };
 
+// TEMP.TMP in memory, up to a bound that keeps each input quick: a few
+// lines can make hundreds of megabytes. The paths write the same up to it.
+class BoundedTemp : public platform::LineWriter {
+ public:
+  struct Full {};
+  void WriteLine(std::string_view line) override {
+    WriteRaw(line);
+    WriteRaw("\r\n");
+  }
+  void WriteRaw(std::string_view bytes) override {
+    if (text.size() + bytes.size() > kBound) throw Full{};
+    text += bytes;
+  }
+  static constexpr std::size_t kBound = 4 * 1024 * 1024;
+  std::string text;
+};
+
 enum class Path { kScan, kKeywordTests, kLineTest };
 
 // What a scan of the source in memory wrote and said, and the error that
 // stopped it.
-std::string ScanInMemory(std::string_view source, Path path) {
+struct Scanned {
+  std::string temp;
+  std::string said;
+  bool full = false;  // TEMP.TMP reached the bound
+  bool operator==(const Scanned&) const = default;
+};
+
+Scanned ScanInMemory(std::string_view source, Path path) {
   testing::StringLineReader lines(source);
-  testing::StringLineWriter temp;
+  BoundedTemp temp;
   RecordingConsole console;
   ConversionState s;
   s.io.console = &console;
@@ -53,7 +77,7 @@ std::string ScanInMemory(std::string_view source, Path path) {
   s.io.temp = &temp;
   s.io.options = {.interactive = false, .progressDots = false, .echoInvertedOutline = false};
   s.io.sourceLabel = "fuzz.sca";
-  std::string error;
+  Scanned out;
   try {
     if (path == Path::kScan) {
       ScanLines(s);
@@ -68,9 +92,13 @@ std::string ScanInMemory(std::string_view source, Path path) {
     }
     FinishTempFile(s);
   } catch (const SourceError& e) {
-    error = e.what();
+    console.Diagnostic(e.what());
+  } catch (const BoundedTemp::Full&) {
+    out.full = true;
   }
-  return temp.text() + '\x01' + console.text + '\x01' + error;
+  out.temp = std::move(temp.text);
+  out.said = std::move(console.text);
+  return out;
 }
 
 // What a conversion of the source in the scratch folder with the threads
@@ -97,13 +125,18 @@ std::string Convert(const char* threads) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::string scan = ScanInMemory(input, Path::kScan);
+  const Scanned scan = ScanInMemory(input, Path::kScan);
   Check(ScanInMemory(input, Path::kKeywordTests) == scan);
   Check(ScanInMemory(input, Path::kLineTest) == scan);
   // The input again and again, so that the threads read several blocks of
-  // it and each block after lines of the one before.
+  // it and each block after lines of the one before; as often as keeps
+  // TEMP.TMP within a few times the bound.
+  if (scan.full) return 0;
   std::string source(input);
-  while (!input.empty() && source.size() < 20 * 1024) source += input;
+  const std::size_t most = 4 * BoundedTemp::kBound / (scan.temp.size() + 1);
+  for (std::size_t copies = 1; copies < most && source.size() < 20 * 1024; ++copies) {
+    source += input;
+  }
   fuzz::EnterScratchFolder();
   fuzz::WriteSource(source);
   Check(Convert("3") == Convert("1"));
