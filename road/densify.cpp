@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 #include "road/selection_pass.hpp"
@@ -22,7 +23,16 @@ constexpr long double kSubGrid = 4;
 long double SubGridX(double longitude) { return kSubGrid * longitude * 24576 / 360; }
 long double SubGridY(double latitude) { return kSubGrid * latitude * 16384 / 180; }
 
-// The first and last sub-grid line a segment crosses along one axis.
+// The sub-grid lines, from longitude 0 or the equator, beyond which a
+// segment's end lies so far outside the grid that the segment is not cut:
+// its lines would not fit the counts (those of the grid reach 49152 and
+// 32768). The ends of the segments that are traced lie in the grid; only
+// the run of a thread ahead of the scan meets others, from a road that the
+// scan stops at.
+constexpr double kFarthestLine = 1 << 17;
+
+// The first and last sub-grid line a segment crosses along one axis: NaN
+// for an end far beyond the grid.
 struct LineSpan {
   float first;
   float last;
@@ -45,8 +55,10 @@ LineSpan LineIndices(double from, double to, LineFloor lineFloor) {
 // each and the sum by 2^-37, the extended quotient and sum by 2^-64
 // relative and 2^-48. Where it lies 2^-30 or more from every whole number,
 // both have the same floor; elsewhere the extended value is floored.
-float LineFloor(double degrees, double linesPerDegree, long double (*subGrid)(double),
-                bool half) {
+// Beyond kFarthestLine of either side, and for NaN, the line is NaN: no
+// segment is cut there.
+inline float LineFloor(double degrees, double linesPerDegree, long double (*subGrid)(double),
+                       bool half) {
   if constexpr (FLT_EVAL_METHOD == 0) {
     const double g = degrees * linesPerDegree + (half ? 0.5 : 0.0);
     if (g > -65536 && g < 65536) {
@@ -55,6 +67,9 @@ float LineFloor(double degrees, double linesPerDegree, long double (*subGrid)(do
       constexpr double kMargin = 1.0 / (1 << 30);
       if (g - floor >= kMargin && floor + 1 - g >= kMargin) return static_cast<float>(floor);
     }
+  }
+  if (!(std::fabs(degrees * linesPerDegree) < kFarthestLine)) {
+    return std::numeric_limits<float>::quiet_NaN();
   }
   return static_cast<float>(FloorExact(subGrid(degrees) + (half ? 0.5L : 0.0L)));
 }
@@ -73,28 +88,21 @@ StraightLine LineThrough(const GeoPoint& a, const GeoPoint& b) {
   return {slope, static_cast<double>(a.latitude - static_cast<long double>(slope) * a.longitude)};
 }
 
-// Degrees beyond which a segment's end lies so far outside the grid that
-// the segment is not cut: its lines would not fit the counts. The ends of
-// the segments that are traced lie in the grid; only the run of a thread
-// ahead of the scan meets others, from a road that the scan stops at.
-constexpr double kFarthestLongitude = 2 * 180.0, kFarthestLatitude = 2 * 90.0;
-
 }  // namespace
 
 LineCut CutOf(const GeoPoint& start, const GeoPoint& end) {
-  const auto near = [](const GeoPoint& p) {
-    return std::fabs(p.longitude) <= kFarthestLongitude &&
-           std::fabs(p.latitude) <= kFarthestLatitude;
-  };
-  if (!near(start) || !near(end)) return {};
-  const LineSpan xs = LineIndices(start.longitude, end.longitude, ColumnLine);
-  const LineSpan ys = LineIndices(start.latitude, end.latitude, RowLine);
+  // Each axis's floor as a type of its own, so that each is inlined.
+  const LineSpan xs = LineIndices(start.longitude, end.longitude,
+                                  [](double x, bool half) { return ColumnLine(x, half); });
+  const LineSpan ys = LineIndices(start.latitude, end.latitude,
+                                  [](double y, bool half) { return RowLine(y, half); });
   const StraightLine line = LineThrough(start, end);
   const float xStep = xs.first <= xs.last ? 1.0f : -1.0f;
   const float yStep = ys.first <= ys.last ? 1.0f : -1.0f;
   const float xSpan = std::fabs(xs.last - xs.first);
   const float ySpan = std::fabs(ys.last - ys.first);
   // The lines strictly between the first and the last: span - 1 of them.
+  // A span that is NaN, for an end far beyond the grid, cuts nothing.
   if (xSpan > 2 && end.longitude != start.longitude && xSpan >= ySpan) {
     return {Segment::Lines::kColumns, xs.first, xStep, static_cast<std::size_t>(xSpan) - 1, line};
   }

@@ -164,12 +164,6 @@ void ContinueRoad(ConversionState& s) {
   ContinueRoadTo(s, east, north);
 }
 
-void ContinueRoadTo(ConversionState& s, float east, float north) {
-  const SegmentInputs inputs{s.block, s.road.lastPoint, east, north};
-  if (s.hooks.segments) return s.hooks.segments->Continue(s, inputs);
-  ContinueRoadHere(s, inputs);
-}
-
 SegmentEnd ContinuationEnd(const RunIo& io, const SegmentInputs& inputs) {
   const GeoPoint end = LocalToGeographicContinuation(inputs.frame, inputs.east, inputs.north);
   // The end must lie in the grid before the segment is cut into points.

@@ -18,7 +18,7 @@ void ContinueRoad(ConversionState& s);
 // block's reference point: what ContinueRoad does once it has read them.
 // The segment comes from the run's source of segments (hooks.segments), or
 // without one, is worked out here (ContinueRoadHere).
-void ContinueRoadTo(ConversionState& s, float east, float north);
+inline void ContinueRoadTo(ConversionState& s, float east, float north);
 
 // The end of a continuation's segment and where it maps in the grid.
 struct SegmentEnd {
@@ -37,5 +37,11 @@ void ContinueRoadHere(ConversionState& s, const SegmentInputs& inputs);
 // road's last point.
 void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
                   const GridPoint& endMapped);
+
+inline void ContinueRoadTo(ConversionState& s, float east, float north) {
+  const SegmentInputs inputs{s.block, s.road.lastPoint, east, north};
+  if (s.hooks.segments) return s.hooks.segments->Continue(s, inputs);
+  ContinueRoadHere(s, inputs);
+}
 
 }  // namespace traxgen

@@ -113,6 +113,16 @@ void ScanStatement(ConversionState& s, KeywordText& words) {
   DispatchStatement(s, words);
 }
 
+// ScanLine, inlined in the scan's loop.
+inline void HandleLine(ConversionState& s, std::string_view line, const LineTestResult& test,
+                       KeywordText& words) {
+  // A continuation before the first road start goes to its handler, which
+  // warns of it.
+  if (test.plain && s.road.count > 0) return ContinueRoadTo(s, test.east, test.north);
+  s.statement.assign(line);
+  ScanStatement(s, words);
+}
+
 }  // namespace
 
 LineTestResult ContinuationLineTest::Bare(std::string_view line) {
@@ -168,11 +178,7 @@ LineTestResult ContinuationLineTest::operator()(std::string_view line) {
 
 void ScanLine(ConversionState& s, std::string_view line, const LineTestResult& test,
               KeywordText& words) {
-  // A continuation before the first road start goes to its handler, which
-  // warns of it.
-  if (test.plain && s.road.count > 0) return ContinueRoadTo(s, test.east, test.north);
-  s.statement.assign(line);
-  ScanStatement(s, words);
+  HandleLine(s, line, test, words);
 }
 
 void ScanLines(ConversionState& s, PreparedSource* prepared) {
@@ -190,7 +196,7 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
     // tests here, which the threads of a prepared source have run.
     const LineTestResult test =
         prepared ? prepared->StatementBegins() : ContinuationLineTest::Bare(line);
-    ScanLine(s, line, test, words);
+    HandleLine(s, line, test, words);
     if (s.hooks.observer) s.hooks.observer->LineScanned(s);
   }
 }

@@ -113,7 +113,7 @@ TEST(DensifyAndMap, EndsFarOutsideTheGridAreNotCut) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const GeoPoint inGrid{8.5, 47.5};
   for (const GeoPoint far : {GeoPoint{1.3e25, 47.5}, GeoPoint{8.5, -1e300}, GeoPoint{-inf, 0},
-                             GeoPoint{nan, 47.5}, GeoPoint{361, 47.5}, GeoPoint{8.5, 181}}) {
+                             GeoPoint{nan, 47.5}, GeoPoint{481, 47.5}, GeoPoint{8.5, 361}}) {
     SCOPED_TRACE(::testing::Message() << far.longitude << " " << far.latitude);
     std::pmr::vector<SegmentPoint> points;
     DensifyAndMap(far, inGrid, points);
@@ -121,7 +121,8 @@ TEST(DensifyAndMap, EndsFarOutsideTheGridAreNotCut) {
     EXPECT_TRUE(points.empty());
     EXPECT_TRUE(Densify(far, inGrid).longitudes.empty());
   }
-  // Beyond the grid's edges but within a turn of them, a segment is cut.
+  // Beyond the grid's edges but within a turn of the globe, a segment is
+  // cut.
   std::pmr::vector<SegmentPoint> points;
   DensifyAndMap({190, 47.5}, {190.1, 47.5}, points);
   EXPECT_FALSE(points.empty());
