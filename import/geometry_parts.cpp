@@ -156,10 +156,10 @@ std::vector<Polygon> ClipPolygon(const Polygon& polygon, const Box& box) {
 }
 
 bool RingsCross(const Polygon& polygon) {
-  boost::geometry::validity_failure_type failure = boost::geometry::no_failure;
-  if (boost::geometry::is_valid(PlaneOf(polygon), failure)) return false;
   // Either way round is taken.
-  return failure != boost::geometry::failure_wrong_orientation;
+  PlanePolygon plane = PlaneOf(polygon);
+  boost::geometry::correct(plane);
+  return !boost::geometry::is_valid(plane);
 }
 
 Line WithoutRepeats(const Line& line, bool closed) {

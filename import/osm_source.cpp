@@ -231,28 +231,29 @@ void OsmSource::HandWay(const osmium::Way& way, bool member,
   // A way without tags of its own that is part of a multipolygon is no line.
   if (!Significant(way.tags()) && member) return;
   if (!Wanted(kLines)) return;
-  // The pieces whose nodes the extract holds.
+  // A way whose nodes the extract holds is one line, which the import
+  // judges; else the pieces of two or more nodes that it holds.
   parts_.lines.clear();
   parts_.polygons.clear();
+  const bool whole = std::all_of(nodes.begin(), nodes.end(),
+                                 [](const osmium::NodeRef& n) { return n.location().valid(); });
   Line piece;
-  bool located = false;
   for (const osmium::NodeRef& node : nodes) {
     if (node.location().valid()) {
       piece.push_back(PointOf(node.location()));
-      located = true;
-      continue;
+    } else {
+      if (piece.size() > 1) parts_.lines.push_back(piece);
+      piece.clear();
     }
-    if (piece.size() > 1) parts_.lines.push_back(piece);
-    piece.clear();
   }
-  if (piece.size() > 1 || parts_.lines.empty()) parts_.lines.push_back(std::move(piece));
+  if (whole || piece.size() > 1) parts_.lines.push_back(std::move(piece));
   const TagLookup tags(way);
   const AttributeLookup attributes = std::cref(tags);
   FeatureView view;
   view.layer = kLayers[kLines];
   view.id = way.id();
   view.attributes = &attributes;
-  view.parts = located ? &parts_ : nullptr;  // none of its nodes in the extract: empty
+  view.parts = parts_.lines.empty() ? nullptr : &parts_;  // no piece in the extract: empty
   Hand(view, visit);
 }
 
