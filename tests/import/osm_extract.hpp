@@ -101,4 +101,29 @@ inline void WriteOsm(const std::string& path, const OsmExtract& extract) {
   writer.close();
 }
 
+// A lake with an island (a multipolygon of two untagged ways), roads, a
+// river, a footway, a tagged node, and a pond drawn as one closed way.
+inline OsmExtract LakeExtract() {
+  OsmExtract e;
+  e.nodes = {{1, 8.5400, 47.3700}, {2, 8.5500, 47.3700}, {3, 8.5500, 47.3750},
+             {4, 8.5400, 47.3750}, {5, 8.5440, 47.3720}, {6, 8.5460, 47.3720},
+             {7, 8.5460, 47.3730}, {10, 8.5300, 47.3650}, {11, 8.5400, 47.3660},
+             {12, 8.5600, 47.3680}, {13, 8.5300, 47.3640}, {14, 8.5500, 47.3630},
+             {15, 8.5600, 47.3630, {{"highway", "traffic_signals"}}},
+             {16, 8.5700, 47.3700, {{"created_by", "JOSM"}}},
+             {20, 8.5800, 47.3800}, {21, 8.5810, 47.3800}, {22, 8.5810, 47.3810}};
+  e.ways = {{100, {1, 2, 3, 4, 1}},
+            {101, {5, 6, 7, 5}},
+            {200, {10, 11, 12}, {{"highway", "primary"}, {"lanes", "4"}, {"name", "Lakeside Road"}}},
+            {201, {13, 14}, {{"highway", "footway"}}},
+            {202, {13, 10}, {{"waterway", "river"}, {"width", "92'"}}},
+            {203, {14, 15}, {{"highway", "service"}, {"surface", "gravel"}}},
+            {204, {20, 21, 22, 20}, {{"natural", "water"}}},
+            {205, {20, 22, 21, 20}, {{"highway", "residential"}}}};
+  e.relations = {{300,
+                  {{'w', 100, "outer"}, {'w', 101, "inner"}},
+                  {{"type", "multipolygon"}, {"natural", "water"}}}};
+  return e;
+}
+
 }  // namespace traxgen::testing
