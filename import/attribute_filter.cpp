@@ -131,7 +131,7 @@ std::vector<Token> Tokens(std::string_view s) {
 
 struct AttributeFilter::Node {
   enum Kind { kOr, kAnd, kNot, kCompare, kIn, kLike, kIsNull } kind;
-  std::string op;                // of a comparison: = <> < <= > >=
+  std::string_view op;           // of a comparison: = <> < <= > >=
   bool negated = false;          // NOT IN, NOT LIKE, IS NOT NULL
   bool caseless = false;         // ILIKE
   std::size_t left = 0, right = 0;  // the nodes below an OR, AND or NOT
@@ -258,11 +258,12 @@ class Parser {
       return Add(std::move(node));
     }
     if (node.negated) Fail("NOT here takes IN or LIKE");
-    for (const char* op : {"=", "==", "<>", "!=", "<", "<=", ">", ">="}) {
-      if (TakeSymbol(op)) {
+    static constexpr std::pair<std::string_view, std::string_view> kComparisons[] = {
+        {"=", "="}, {"==", "="}, {"<>", "<>"}, {"!=", "<>"},
+        {"<", "<"}, {"<=", "<="}, {">", ">"},  {">=", ">="}};
+    for (const auto& [symbol, op] : kComparisons) {
+      if (TakeSymbol(symbol)) {
         node.op = op;
-        if (node.op == "==") node.op = "=";
-        if (node.op == "!=") node.op = "<>";
         node.operands.push_back(Operand());
         return Add(std::move(node));
       }
@@ -336,7 +337,7 @@ Truth Evaluate(const std::vector<Node>& nodes, std::size_t at, const AttributeLo
       const Value a = ValueOf(node.operands[0], lookup), b = ValueOf(node.operands[1], lookup);
       if (a.null || b.null) return Truth::kUnknown;
       const int order = Order(a, b);
-      const std::string& op = node.op;
+      const std::string_view op = node.op;
       return Of(op == "=" ? order == 0 : op == "<>" ? order != 0 : op == "<" ? order < 0
               : op == "<=" ? order <= 0 : op == ">" ? order > 0 : order >= 0);
     }

@@ -14,7 +14,9 @@ ProgressLine::ProgressLine(platform::Console* console, const std::string& file,
 
 ProgressLine::~ProgressLine() {
   if (console_ != nullptr && shown_ >= 0) {
-    console_->DiagnosticText("\r" + std::string(width_, ' ') + "\r");
+    std::string blank(width_ + 2, ' ');
+    blank.front() = blank.back() = '\r';
+    console_->DiagnosticText(blank);
   }
 }
 
@@ -23,9 +25,10 @@ void ProgressLine::At(std::uint64_t done) {
   const int percent = static_cast<int>(std::min<std::uint64_t>(done, total_) * 100 / total_);
   if (percent == shown_) return;
   shown_ = percent;
-  const std::string line = label_ + std::to_string(percent) + "%";
-  width_ = std::max(width_, line.size());
-  console_->DiagnosticText("\r" + line);
+  std::string line = "\r";
+  line.append(label_).append(std::to_string(percent)).append("%");
+  width_ = std::max(width_, line.size() - 1);
+  console_->DiagnosticText(line);
 }
 
 }  // namespace traxgen::import
