@@ -18,11 +18,11 @@
 #include <iostream>
 #include <string>
 
-#include "platform/text_file.hpp"
+#include "output/assembly.hpp"
+#include "platform/line_writer.hpp"
 #include "reference/per_cell_assembly.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
-#include "output/assembly.hpp"
 
 namespace traxgen {
 namespace {

@@ -12,7 +12,7 @@
 #include "geo/earth.hpp"
 #include "geo/local_frame.hpp"
 #include "import/mapping.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen::import {
 

@@ -5,7 +5,7 @@
 
 #include "inspect/drawn_road.hpp"
 #include "inspect/svg_writer.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen::inspect {
 

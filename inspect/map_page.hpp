@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "inspect/svg_writer.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen::inspect {
 

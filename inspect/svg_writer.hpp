@@ -11,7 +11,7 @@
 #include "inspect/drawn_road.hpp"
 #include "inspect/record_geometry.hpp"
 #include "inspect/terrain_reader.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen::inspect {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "inspect/record_geometry.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 
 namespace traxgen::inspect::detail {
 

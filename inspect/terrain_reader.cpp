@@ -8,8 +8,8 @@
 #include "inspect/record_grammar.hpp"
 #include "inspect/temp_file_grammar.hpp"
 #include "inspect/terrain_file_grammar.hpp"
+#include "platform/line_reader.hpp"
 #include "platform/signals.hpp"
-#include "platform/text_file.hpp"
 
 namespace traxgen::inspect {
 

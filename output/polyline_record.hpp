@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 #include "state/conversion_state.hpp"
 
 namespace traxgen {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen::platform {
 

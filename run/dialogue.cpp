@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/file_system.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
 

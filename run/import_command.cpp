@@ -120,7 +120,7 @@ int RunImportCommand(platform::Console& console, const import::ImportOptions& op
   void* entry = platform::LoadModuleSymbol(paths, import::kImportEntryName, error);
   if (entry == nullptr) {
     console.Diagnostic("traxgen: import is not available: " + error);
-    return kExitFileError;
+    return platform::kExitFileError;
   }
   return reinterpret_cast<import::ImportEntry>(entry)(console, options,
                                                       &platform::InterruptSignal);

@@ -212,7 +212,7 @@ class RoundTrip {
                    " against " + file_ + ", largest distance " + MetresText(most.metres) +
                    (faults_ == 0 ? ", sound" : "; ") +
                    (faults_ == 0 ? std::string() : Counted(faults_, "fault", "faults")));
-    return faults_ == 0 ? kExitConverted : kExitBadSource;
+    return faults_ == 0 ? platform::kExitSuccess : platform::kExitBadInput;
   }
 
   platform::Console& console_;
@@ -233,7 +233,7 @@ int CheckRoundTrip(platform::Console& console, const SourceTrace& trace, const s
     return check.Run(temp ? trace.tempPath() : trace.terrainPath());
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
-    return kExitFileError;
+    return platform::kExitFileError;
   }
 }
 

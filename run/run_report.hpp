@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/console.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "state/conversion_state.hpp"
 
 namespace traxgen {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/file_system.hpp"
 #include "run/conversion.hpp"
 #include "run/round_trip_check.hpp"
 #include "run/run_report.hpp"
@@ -68,7 +69,7 @@ int SourceTrace::Run(platform::Console& console, const std::string& source) {
   RunFiles files;
   files.tempPath = tempPath();
   const int status = RunConversion(s, files, source);
-  if (status != kExitConverted) return status;
+  if (status != platform::kExitSuccess) return status;
   roads_ = table.roads();
   roads_.byCell = true;
   TracedByCell numbering(roads_);
@@ -81,15 +82,15 @@ int RunInspectWithSource(platform::Console& console, const inspect::InspectOptio
   try {
     SourceTrace trace;
     const int traced = trace.Run(console, source);
-    if (traced != kExitConverted) return traced;
+    if (traced != platform::kExitSuccess) return traced;
     int status = inspect::RunInspect(console, options, &trace.roads());
-    if (check && status != kExitFileError) {
+    if (check && status != platform::kExitFileError) {
       status = std::max(status, CheckRoundTrip(console, trace, options.file, options.temp));
     }
     return status;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
-    return kExitFileError;
+    return platform::kExitFileError;
   }
 }
 

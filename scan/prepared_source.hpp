@@ -13,8 +13,8 @@
 
 #include "geo/cell_grid.hpp"
 #include "geo/earth.hpp"
+#include "platform/line_reader.hpp"
 #include "platform/ordered_work.hpp"
-#include "platform/text_file.hpp"
 #include "road/road_continue.hpp"
 #include "state/conversion_state.hpp"
 

@@ -14,7 +14,7 @@
 #include "geo/grid_geometry.hpp"
 #include "geo/local_frame.hpp"
 #include "platform/console.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 #include "state/cell_table.hpp"
 #include "state/continuations_ahead.hpp"
 #include "state/point_buffer.hpp"

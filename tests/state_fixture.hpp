@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "state/conversion_state.hpp"
 #include "state/source_diagnostics.hpp"
 #include "string_lines.hpp"

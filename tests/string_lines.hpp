@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_file.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen::testing {
 

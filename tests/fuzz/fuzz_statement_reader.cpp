@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "state/conversion_state.hpp"
 #include "state/source_diagnostics.hpp"
 #include "statement/statement_reader.hpp"

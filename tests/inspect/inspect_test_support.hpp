@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "inspect/inspect.hpp"
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "run/conversion.hpp"
 #include "test_support.hpp"
 
@@ -24,7 +24,7 @@ inline void ConvertIn(const ScratchDir& dir, const std::string& name, const std:
   dir.Write(name, source);
   ScriptedConsole console;
   CurrentDir in(dir.path());
-  ASSERT_EQ(RunProgram(console, {name}), kExitConverted) << console.diagnostics;
+  ASSERT_EQ(RunProgram(console, {name}), platform::kExitSuccess) << console.diagnostics;
 }
 
 struct Inspected {

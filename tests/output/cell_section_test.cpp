@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "output/polyline_record.hpp"
-#include "platform/text_file.hpp"
+#include "platform/file_system.hpp"
+#include "platform/line_writer.hpp"
 #include "state_fixture.hpp"
 #include "string_lines.hpp"
 #include "test_support.hpp"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/line_writer.hpp"
 #include "road/tracing.hpp"
-#include "platform/text_file.hpp"
 #include "state_fixture.hpp"
 #include "string_lines.hpp"
 #include "test_support.hpp"

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/file_system.hpp"
+#include "platform/line_writer.hpp"
 #include "test_support.hpp"
 
 namespace traxgen::platform {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/file_error.hpp"
 #include "test_support.hpp"
 
 namespace traxgen::platform {

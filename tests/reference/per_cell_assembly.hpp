@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_file.hpp"
 #include "geo/grid_geometry.hpp"
+#include "platform/line_writer.hpp"
 
 namespace traxgen::reference {
 

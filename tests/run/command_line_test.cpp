@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "run/command_line_support.hpp"
 #include "test_support.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/file_error.hpp"
 #include "state_fixture.hpp"
 #include "test_support.hpp"
 

@@ -60,7 +60,7 @@ TEST(SourceLines, EachRoadNamesTheLineOfItsStatement) {
   dir.Write("s.sca", kSource);
   Ran convert;
   RunIn(dir, {"s.sca", "-q", "--geojson", "c.geojson", "--svg", "c.svg"}, convert);
-  ASSERT_EQ(convert.status, kExitConverted) << convert.console.diagnostics;
+  ASSERT_EQ(convert.status, platform::kExitSuccess) << convert.console.diagnostics;
   const std::vector<long> lines = {3, 6, 10};
   const nlohmann::json converted = Features(dir, "c.geojson");
   EXPECT_EQ(Property<long>(converted, "source_line"), lines);
@@ -107,7 +107,7 @@ TEST(SourceLines, ACoastlineHintMakesACoastline) {
   dir.Write("s.sca", source);
   Ran convert;
   RunIn(dir, {"s.sca", "-q", "--geojson", "c.geojson", "--svg", "c.svg"}, convert);
-  ASSERT_EQ(convert.status, kExitConverted) << convert.console.diagnostics;
+  ASSERT_EQ(convert.status, platform::kExitSuccess) << convert.console.diagnostics;
   const std::vector<std::string> kinds = {"coastline", "outline"};
   EXPECT_EQ(Property<std::string>(Features(dir, "c.geojson"), "kind"), kinds);
   // The legend lists the kinds drawn and no others.
@@ -162,7 +162,7 @@ TEST(RoundTrip, TheExampleTownComesBackAsItsSourceSays) {
             testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
   Ran convert;
   RunIn(dir, {"town.sca", "-q"}, convert);
-  ASSERT_EQ(convert.status, kExitConverted);
+  ASSERT_EQ(convert.status, platform::kExitSuccess);
   const Lines original = testing::SplitLines(dir.Read("OUTPUT.ASM"));
 
   struct Case {
@@ -229,7 +229,7 @@ TEST(RoundTrip, NeedsTheSource) {
   ScratchDir dir;
   Ran check;
   RunIn(dir, {"inspect", "OUTPUT.ASM", "--check"}, check);
-  EXPECT_EQ(check.status, kExitUsage);
+  EXPECT_EQ(check.status, platform::kExitUsage);
   EXPECT_NE(check.console.diagnostics.find("give --source SOURCE"), std::string::npos);
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_file.hpp"
+#include "platform/line_reader.hpp"
 #include "state_fixture.hpp"
 #include "test_support.hpp"
 

@@ -2,7 +2,8 @@
 // wide-character calls, so that drive letters, backslashes and names beyond
 // ASCII all work; every file is opened in binary mode, so that CR LF is
 // written and read exactly as it stands.
-#include "platform/text_file.hpp"
+#include "platform/file_system.hpp"
+#include "platform/line_writer.hpp"
 
 #include "platform/block_pipe.hpp"
 #include "platform/scratch_file.hpp"

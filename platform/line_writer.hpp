@@ -1,90 +1,22 @@
-// Sequential text files: the SCASM source read line by line, TEMP.TMP and
-// the terrain file written line by line with CR LF line ends.
+// Text written line by line with CR LF line ends: TEMP.TMP and the terrain
+// file, written under a partial name until they are complete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "platform/file_error.hpp"
+#include "platform/file_layout.hpp"
+#include "platform/line_reader.hpp"
 
 namespace traxgen::platform {
 
-// Files are read in pieces of kReadChunk bytes and written in pieces of
-// kWriteChunk.
-inline constexpr std::size_t kReadChunk = 64 * 1024;
+// Files are written in pieces of kWriteChunk bytes.
 inline constexpr std::size_t kWriteChunk = 1024 * 1024;
-
-// A file that could not be opened, read, written or closed.
-class FileError : public std::runtime_error {
- public:
-  FileError(std::string file, std::string reason);
-  const std::string& file() const { return file_; }
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string file_;
-  std::string reason_;
-};
-
-// Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
-// A CR that is the last byte of text counts as a CR alone.
-std::size_t LineEndLength(std::string_view text, std::size_t pos);
-// Position of the first CR or LF in text at or after pos, text.size() when
-// there is none.
-std::size_t LineEndPosition(std::string_view text, std::size_t pos);
-
-// Lines in order. A line ends at CR LF, LF alone or CR alone; the last line
-// may lack a line end. The line end is not part of the line.
-class LineReader {
- public:
-  virtual ~LineReader() = default;
-  virtual bool AtEnd() = 0;
-  // Reads the next line as a view of the reader's own storage, which holds
-  // only until the next call on the reader; false (and line left as it
-  // was) at the end.
-  virtual bool ReadLineView(std::string_view& line) = 0;
-  // Reads the next line into line, reusing its storage; false (and line
-  // left as it was) at the end.
-  bool ReadLine(std::string& line);
-  // Reads the next line; must not be called at the end.
-  std::string ReadLine();
-};
-
-// Bytes to be written that are all known before the first is: in order,
-// ranges of a source file and lines of text. Its pieces are never empty. A
-// long stretch of bytes is laid out and written a layout at a time, each
-// written after the one before.
-class FileLayout {
- public:
-  struct Piece {
-    std::uint64_t at;      // where its first byte lies in the layout
-    std::uint64_t offset;  // where it begins in the source file, or in text() for a line
-    std::uint64_t length;
-    bool isLine;
-  };
-  // length bytes of the source file from offset; nothing for 0 bytes.
-  void AddRange(std::uint64_t offset, std::uint64_t length);
-  // text and a CR LF line end.
-  void AddLine(std::string_view text);
-  // Whole lines that carry their CR LF ends, as one piece; nothing for none.
-  void AddLines(std::string_view lines);
-  // Room for this many ranges and lines.
-  void Reserve(std::size_t pieces) { pieces_.reserve(pieces); }
-  // Empty again, keeping its room.
-  void Clear();
-  const std::vector<Piece>& pieces() const { return pieces_; }
-  std::string_view text() const { return text_; }
-  std::uint64_t size() const { return size_; }
-
- private:
-  std::vector<Piece> pieces_;
-  std::string text_;
-  std::uint64_t size_ = 0;
-};
 
 // Bytes written one after the other into storage that grows without being
 // cleared first, so that room at the end can be handed out and written in
@@ -147,51 +79,7 @@ class LineWriter {
   virtual void WriteLayout(const FileLayout& layout, const std::string& sourcePath);
 };
 
-// Takes lines one at a time with the byte offsets of their start and of the
-// next line.
-class LineConsumer {
- public:
-  virtual ~LineConsumer() = default;
-  virtual void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) = 0;
-};
-
 class WriteBehind;
-
-class FileLineReader : public LineReader {
- public:
-  // Opens path for reading; throws FileError when it cannot be opened or is
-  // a folder.
-  explicit FileLineReader(const std::string& path);
-  // Reads an open stream (standard input), which stays open; label names it
-  // in messages.
-  FileLineReader(std::FILE* file, std::string label);
-  ~FileLineReader() override;
-  FileLineReader(const FileLineReader&) = delete;
-  FileLineReader& operator=(const FileLineReader&) = delete;
-
-  bool AtEnd() override;
-  bool ReadLineView(std::string_view& line) override;
-  // Reads up to size bytes as they are, the buffered ones first; 0 at the end.
-  std::size_t ReadRaw(char* to, std::size_t size);
-  // Byte offset of the next line to be read.
-  std::uint64_t Offset() const { return offset_; }
-  const std::string& path() const { return path_; }
-
- private:
-  bool Fill();
-  std::size_t Read(char* to, std::size_t size);
-  // ReadLineView where the buffer may have to be filled first.
-  bool ReadLineViewFilling(std::string_view& line);
-
-  std::string path_;
-  std::FILE* file_ = nullptr;
-  bool ownsFile_ = true;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool eof_ = false;
-  std::uint64_t offset_ = 0;
-};
 
 class FileLineWriter : public LineWriter {
  public:
@@ -324,71 +212,12 @@ class FileRangeCopier {
   std::vector<char> buffer_;
 };
 
-// Hands every line of reader to consumer; returns the offset of the end.
-std::uint64_t FeedLines(FileLineReader& reader, LineConsumer& consumer);
-
-// True when something exists at path (file, folder or anything else).
-bool PathExists(const std::string& path);
-// True when path names a folder, and when it names a regular file.
-bool IsDirectory(const std::string& path);
-bool IsRegularFile(const std::string& path);
-// True when path names a character device, a pipe, a socket or anything
-// else that exists under /dev/ but a block device: something that is
-// written to as it is, never replaced (/dev/null, /dev/stdout).
-bool IsStreamDevice(const std::string& path);
-// The size of a regular file; 0 for anything else or when it cannot be told.
-std::uint64_t FileSize(const std::string& path);
-// True when both paths exist and name the same file.
-bool SameFile(const std::string& a, const std::string& b);
-// True when both paths name the same file, also one that does not exist yet
-// (the same name once links and ".." are resolved).
-bool SamePath(const std::string& a, const std::string& b);
-// Removes a file; false, with the reason in *reason when given, when it
-// could not be removed (callers cleaning up after a failure may ignore that).
-bool RemoveFile(const std::string& path, std::string* reason = nullptr);
-// Renames from to to, replacing to; throws FileError.
-void RenameFile(const std::string& from, const std::string& to);
-// Renames from to to only when nothing of the name to exists, also when
-// something appears there meanwhile; throws FileError, and leaves from as
-// it was, when to exists or the rename fails.
-void RenameWithoutReplacing(const std::string& from, const std::string& to);
-// Creates the folder and the folders above it that are missing, as
-// `mkdir -p` does; throws FileError.
-void CreateFolders(const std::string& path);
-// The name of the file that is written in place of path until it is
-// complete: path with the ending ".partial".
-std::string PartialName(const std::string& path);
-// PartialName(path), made free: a regular file of that name, left by an
-// earlier run that was ended, is removed; anything else there is a
-// FileError.
-std::string FreePartialName(const std::string& path);
 // Creates PartialName(path) for writing; a file of that name left by an
 // earlier run that was killed is replaced. When path exists, the new file
 // gets its permissions (FileError, and no file left, when that fails). The
 // caller renames it to path when it is complete.
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path);
-// Creates a new folder in the temporary folder whose name begins with
-// prefix; returns its name. Throws FileError.
-std::string CreateTemporaryFolder(const std::string& prefix);
 // A writer of standard output (which stays open), named label in messages.
 std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label);
-
-// A file that can be read more than once.
-class ReadableCopy {
- public:
-  // For a regular file, path itself; for anything else (a FIFO, a process
-  // substitution, a device) a copy in the temporary folder, made by reading
-  // path once, so that the copy can be read as often as needed. Throws
-  // FileError. The copy is removed with this object.
-  explicit ReadableCopy(const std::string& path);
-  ~ReadableCopy();
-  ReadableCopy(const ReadableCopy&) = delete;
-  ReadableCopy& operator=(const ReadableCopy&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  bool copied_ = false;
-};
 
 }  // namespace traxgen::platform

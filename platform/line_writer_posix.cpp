@@ -1,7 +1,6 @@
-#include "platform/text_file.hpp"
-
-#include "platform/block_pipe.hpp"
-#include "platform/scratch_file.hpp"
+// Writing lines, copying ranges of a file and the scratch file on POSIX
+// systems.
+#include "platform/line_writer.hpp"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -19,34 +18,16 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/block_pipe.hpp"
+#include "platform/file_system.hpp"
+#include "platform/scratch_file.hpp"
 #include "platform/signals.hpp"
 
 namespace traxgen::platform {
 
 namespace {
 
-
 std::string SystemReason(int error) { return std::strerror(error); }
-
-// Opens a file for reading as bytes; folders are refused. Pipes and devices
-// are read like files.
-std::FILE* OpenForReading(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw FileError(path, SystemReason(errno));
-  struct stat info {};
-  const char* refusal = nullptr;
-  if (::fstat(::fileno(file), &info) != 0) {
-    refusal = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    refusal = "is a directory";
-  }
-  if (refusal != nullptr) {
-    std::string reason = refusal;
-    std::fclose(file);
-    throw FileError(path, reason);
-  }
-  return file;
-}
 
 // True when a write to fd can wait without end: a pipe, socket or device,
 // whose reader may be slow or gone.
@@ -243,27 +224,6 @@ void WriteLayoutAt(const FileLayout& layout, int source, const std::string& sour
 
 }  // namespace
 
-FileLineReader::FileLineReader(const std::string& path)
-    : path_(path), file_(OpenForReading(path)) {}
-
-FileLineReader::FileLineReader(std::FILE* file, std::string label)
-    : path_(std::move(label)), file_(file), ownsFile_(false) {}
-
-
-// A read that a signal breaks off is tried again, unless the signal asks the
-// run to end.
-std::size_t FileLineReader::Read(char* to, std::size_t size) {
-  for (;;) {
-    const std::size_t got = std::fread(to, 1, size, file_);
-    if (got > 0 || !std::ferror(file_)) return got;
-    if (errno != EINTR) throw FileError(path_, SystemReason(errno));
-    std::clearerr(file_);
-    ThrowIfInterrupted();
-  }
-}
-
-// ---------------------------------------------------------------------------
-
 FileLineWriter::FileLineWriter(const std::string& path, Mode mode, std::string label)
     : path_(path), label_(label.empty() ? path : std::move(label)) {
   const int flags = O_WRONLY | O_CREAT | (mode == Mode::kCreateNew ? O_EXCL : O_TRUNC);
@@ -407,8 +367,6 @@ void FileLineWriter::Close() {
   if (ownsFd_ && ::close(fd) != 0) throw FileError(label_, SystemReason(errno));
 }
 
-// ---------------------------------------------------------------------------
-
 FileRangeCopier::FileRangeCopier(const std::string& path) : path_(path) {
   fd_ = OpenForRangeReads(path);
   if (fd_ < 0) throw FileError(path, SystemReason(errno));
@@ -437,88 +395,6 @@ void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWrite
   }
 }
 
-// ---------------------------------------------------------------------------
-
-bool PathExists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::uint64_t FileSize(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  return static_cast<std::uint64_t>(info.st_size);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-bool SamePath(const std::string& a, const std::string& b) {
-  if (SameFile(a, b)) return true;
-  std::error_code errorA, errorB;
-  namespace fs = std::filesystem;
-  const fs::path pathA = fs::weakly_canonical(fs::absolute(a, errorA), errorA);
-  const fs::path pathB = fs::weakly_canonical(fs::absolute(b, errorB), errorB);
-  return !errorA && !errorB && pathA == pathB;
-}
-
-bool IsStreamDevice(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISBLK(info.st_mode)) return false;
-  // /dev/stdout and /dev/fd/N lead to whatever the descriptor is, also a
-  // regular file: they are written to as the shell's "> /dev/stdout" would.
-  return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
-         path.rfind("/dev/", 0) == 0;
-}
-
-bool RemoveFile(const std::string& path, std::string* reason) {
-  if (::unlink(path.c_str()) == 0) return true;
-  if (reason != nullptr) *reason = SystemReason(errno);
-  return false;
-}
-
-void RenameFile(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) throw FileError(to, SystemReason(errno));
-}
-
-void RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-  int error = errno;
-  if (error == EINVAL || error == ENOSYS) {
-    // A file system without the flag: a new link fails when the name is
-    // taken, just as the flag would.
-    error = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    if (error == 0) {
-      if (::unlink(from.c_str()) == 0) return;
-      error = errno;
-      ::unlink(to.c_str());
-    }
-  }
-  if (error == EEXIST) {
-    throw FileError(to, "appeared while this run was writing it; it was left as it is");
-  }
-  throw FileError(to, SystemReason(error));
-}
-
-void CreateFolders(const std::string& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (error) throw FileError(path, error.message());
-}
-
 std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
   const std::string name = FreePartialName(path);
   // Messages name the file the user asked for.
@@ -533,46 +409,9 @@ std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
   return file;
 }
 
-ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
-  if (IsRegularFile(path)) return;
-  FileLineReader in(path);  // a missing file or a folder is told by its own name
-  std::string name = (std::filesystem::temp_directory_path() / "traxgen-read-XXXXXX").string();
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw FileError(name, SystemReason(errno));
-  path_ = name;
-  copied_ = true;
-  try {
-    FileLineWriter out(fd, name);
-    std::vector<char> buffer(kReadChunk);
-    for (;;) {
-      const std::size_t got = in.ReadRaw(buffer.data(), buffer.size());
-      if (got == 0) break;
-      out.WriteRaw(std::string_view(buffer.data(), got));
-    }
-    out.Close();
-    if (::close(fd) != 0) throw FileError(name, SystemReason(errno));
-  } catch (...) {
-    ::close(fd);
-    RemoveFile(name);
-    throw;
-  }
-}
-
-std::string CreateTemporaryFolder(const std::string& prefix) {
-  std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-  if (::mkdtemp(name.data()) == nullptr) throw FileError(name, SystemReason(errno));
-  return name;
-}
-
 std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label) {
   return std::make_unique<FileLineWriter>(STDOUT_FILENO, label);
 }
-
-ReadableCopy::~ReadableCopy() {
-  if (copied_) RemoveFile(path_);
-}
-
-// ---------------------------------------------------------------------------
 
 ScratchFile::ScratchFile(const std::string& besidePath) {
   namespace fs = std::filesystem;

@@ -1,0 +1,69 @@
+// Files and folders by name: what a name refers to, removing, renaming and
+// making them, the partial names of files being written, and copies of
+// streams that must be read more than once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_error.hpp"
+
+namespace traxgen::platform {
+
+// True when something exists at path (file, folder or anything else).
+bool PathExists(const std::string& path);
+// True when path names a folder, and when it names a regular file.
+bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);
+// True when path names a character device, a pipe, a socket or anything
+// else that exists under /dev/ but a block device: something that is
+// written to as it is, never replaced (/dev/null, /dev/stdout).
+bool IsStreamDevice(const std::string& path);
+// The size of a regular file; 0 for anything else or when it cannot be told.
+std::uint64_t FileSize(const std::string& path);
+// True when both paths exist and name the same file.
+bool SameFile(const std::string& a, const std::string& b);
+// True when both paths name the same file, also one that does not exist yet
+// (the same name once links and ".." are resolved).
+bool SamePath(const std::string& a, const std::string& b);
+// Removes a file; false, with the reason in *reason when given, when it
+// could not be removed (callers cleaning up after a failure may ignore that).
+bool RemoveFile(const std::string& path, std::string* reason = nullptr);
+// Renames from to to, replacing to; throws FileError.
+void RenameFile(const std::string& from, const std::string& to);
+// Renames from to to only when nothing of the name to exists, also when
+// something appears there meanwhile; throws FileError, and leaves from as
+// it was, when to exists or the rename fails.
+void RenameWithoutReplacing(const std::string& from, const std::string& to);
+// Creates the folder and the folders above it that are missing, as
+// `mkdir -p` does; throws FileError.
+void CreateFolders(const std::string& path);
+// The name of the file that is written in place of path until it is
+// complete: path with the ending ".partial".
+std::string PartialName(const std::string& path);
+// PartialName(path), made free: a regular file of that name, left by an
+// earlier run that was ended, is removed; anything else there is a
+// FileError.
+std::string FreePartialName(const std::string& path);
+// Creates a new folder in the temporary folder whose name begins with
+// prefix; returns its name. Throws FileError.
+std::string CreateTemporaryFolder(const std::string& prefix);
+// A file that can be read more than once.
+class ReadableCopy {
+ public:
+  // For a regular file, path itself; for anything else (a FIFO, a process
+  // substitution, a device) a copy in the temporary folder, made by reading
+  // path once, so that the copy can be read as often as needed. Throws
+  // FileError. The copy is removed with this object.
+  explicit ReadableCopy(const std::string& path);
+  ~ReadableCopy();
+  ReadableCopy(const ReadableCopy&) = delete;
+  ReadableCopy& operator=(const ReadableCopy&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool copied_ = false;
+};
+
+}  // namespace traxgen::platform

@@ -1,0 +1,60 @@
+// Reading lines on POSIX systems.
+#include "platform/line_reader.hpp"
+
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/signals.hpp"
+
+namespace traxgen::platform {
+
+namespace {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// Opens a file for reading as bytes; folders are refused. Pipes and devices
+// are read like files.
+std::FILE* OpenForReading(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw FileError(path, SystemReason(errno));
+  struct stat info {};
+  const char* refusal = nullptr;
+  if (::fstat(::fileno(file), &info) != 0) {
+    refusal = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    refusal = "is a directory";
+  }
+  if (refusal != nullptr) {
+    std::string reason = refusal;
+    std::fclose(file);
+    throw FileError(path, reason);
+  }
+  return file;
+}
+
+}  // namespace
+
+FileLineReader::FileLineReader(const std::string& path)
+    : path_(path), file_(OpenForReading(path)) {}
+
+FileLineReader::FileLineReader(std::FILE* file, std::string label)
+    : path_(std::move(label)), file_(file), ownsFile_(false) {}
+
+
+// A read that a signal breaks off is tried again, unless the signal asks the
+// run to end.
+std::size_t FileLineReader::Read(char* to, std::size_t size) {
+  for (;;) {
+    const std::size_t got = std::fread(to, 1, size, file_);
+    if (got > 0 || !std::ferror(file_)) return got;
+    if (errno != EINTR) throw FileError(path_, SystemReason(errno));
+    std::clearerr(file_);
+    ThrowIfInterrupted();
+  }
+}
+
+}  // namespace traxgen::platform
