@@ -11,7 +11,9 @@
 #include "import/attribute_filter.hpp"
 #include "import/feature_source.hpp"
 #include "import/progress_line.hpp"
-#include "platform/text_file.hpp"
+#include "platform/exit_status.hpp"
+#include "platform/file_system.hpp"
+#include "platform/line_reader.hpp"
 #include "text/text_pieces.hpp"
 
 namespace traxgen::import {
@@ -149,10 +151,10 @@ class GeoJsonSource : public FeatureSource {
     try {
       platform::FileLineReader probe(path);
     } catch (const platform::FileError& e) {
-      throw SourceError(3, path + ": cannot be opened: " + e.reason());
+      throw SourceError(platform::kExitFileError, path + ": cannot be opened: " + e.reason());
     }
     if (!options.sourceSrs.empty() && !IsWgs84(options.sourceSrs)) {
-      throw SourceError(2, "--s-srs " + options.sourceSrs + ": " + path + " is GeoJSON, read "
+      throw SourceError(platform::kExitUsage, "--s-srs " + options.sourceSrs + ": " + path + " is GeoJSON, read "
                            "as WGS84 longitude and latitude (RFC 7946); turn it into WGS84 "
                            "first (ogr2ogr -t_srs EPSG:4326)");
     }
@@ -160,7 +162,7 @@ class GeoJsonSource : public FeatureSource {
       try {
         filter_ = std::make_unique<AttributeFilter>(options.where);
       } catch (const FilterError& e) {
-        throw SourceError(2, WhereFault(e.what()));
+        throw SourceError(platform::kExitUsage, WhereFault(e.what()));
       }
       filterSeen_.assign(filter_->attributes().size(), false);
     }
@@ -207,7 +209,7 @@ void GeoJsonSource::CheckCrs(const json& crs) const {
     if (n != properties->end() && n->is_string()) name = n->get<std::string>();
   }
   if (!IsWgs84(name)) {
-    throw SourceError(1, path_ + ": layer " + layer_ + ": its coordinates are in " + name +
+    throw SourceError(platform::kExitBadInput, path_ + ": layer " + layer_ + ": its coordinates are in " + name +
                              ", not WGS84 longitude and latitude as GeoJSON's are (RFC 7946); "
                              "turn it into WGS84 first (ogr2ogr -t_srs EPSG:4326)");
   }
@@ -286,7 +288,7 @@ void GeoJsonSource::ForEachFeature(const std::function<void(FeatureView&)>& visi
     if (const std::size_t colon = what.find(": "); colon != std::string::npos) {
       what = what.substr(colon + 2);
     }
-    throw SourceError(3, path_ + ":" + std::to_string(LineAt(e.byte > 0 ? e.byte - 1 : 0)) +
+    throw SourceError(platform::kExitFileError, path_ + ":" + std::to_string(LineAt(e.byte > 0 ? e.byte - 1 : 0)) +
                              ": reading stopped: not JSON: " + what);
   }
   const auto type = document.is_object() ? document.find("type") : document.end();
@@ -297,12 +299,12 @@ void GeoJsonSource::ForEachFeature(const std::function<void(FeatureView&)>& visi
   } else if (!kind.empty() && kind != "FeatureCollection") {
     Feature(json{{"type", "Feature"}, {"geometry", document}}, visit);
   } else if (kind.empty()) {
-    throw SourceError(3, path_ + ": reading stopped: not GeoJSON: the file holds no "
+    throw SourceError(platform::kExitFileError, path_ + ": reading stopped: not GeoJSON: the file holds no "
                              "FeatureCollection, Feature or geometry");
   }
   for (std::size_t k = 0; k < filterSeen_.size(); ++k) {
     if (!filterSeen_[k]) {
-      throw SourceError(2, WhereFault("no feature has the attribute " +
+      throw SourceError(platform::kExitUsage, WhereFault("no feature has the attribute " +
                                       filter_->attributes()[k] +
                                       " (--layer chooses the layers that have its fields)"));
     }

@@ -331,7 +331,7 @@ int Importer::Run() {
 
   if (!o.nodeLocations.empty() && o.nodeLocations != "memory" && o.nodeLocations != "file") {
     console_.Diagnostic("traxgen: import: --node-locations takes memory or file");
-    return kUsage;
+    return platform::kExitUsage;
   }
   SourceOptions sourceOptions{o.layers, o.where, o.sourceSrs, box_, o.nodeLocations};
   context_.warn = [&](const std::string& warning) { Warn(dataset_, warning); };

@@ -28,8 +28,10 @@
 #include "import/attribute_filter.hpp"
 #include "import/feature_source.hpp"
 #include "import/progress_line.hpp"
+#include "platform/exit_status.hpp"
+#include "platform/file_system.hpp"
+#include "platform/line_reader.hpp"
 #include "platform/scratch_file.hpp"
-#include "platform/text_file.hpp"
 
 namespace traxgen::import {
 
@@ -120,7 +122,7 @@ class OsmSource : public FeatureSource {
       try {
         filter_ = std::make_unique<AttributeFilter>(options.where);
       } catch (const FilterError& e) {
-        throw SourceError(2, path + ": --where \"" + options.where + "\" cannot be applied: " +
+        throw SourceError(platform::kExitUsage, path + ": --where \"" + options.where + "\" cannot be applied: " +
                                  e.what());
       }
     }
@@ -146,7 +148,7 @@ class OsmSource : public FeatureSource {
       platform::FileLineReader probe(path);
       return std::make_unique<platform::ReadableCopy>(path);
     } catch (const platform::FileError& e) {
-      throw SourceError(3, path + ": cannot be opened: " + e.reason());
+      throw SourceError(platform::kExitFileError, path + ": cannot be opened: " + e.reason());
     }
   }
   // The file to read, its format told by the name given. "http:..." or
@@ -336,13 +338,13 @@ void OsmSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) {
     areas.flush();
 #ifdef TRAXGEN_OSM_XML
   } catch (const osmium::xml_error& e) {
-    throw SourceError(3, path_ + ":" + std::to_string(e.line) + ": reading stopped: " +
+    throw SourceError(platform::kExitFileError, path_ + ":" + std::to_string(e.line) + ": reading stopped: " +
                              e.error_string);
 #endif
   } catch (const osmium::io_error& e) {
-    throw SourceError(3, path_ + ": reading stopped: " + e.what());
+    throw SourceError(platform::kExitFileError, path_ + ": reading stopped: " + e.what());
   } catch (const std::system_error& e) {
-    throw SourceError(3, path_ + ": reading stopped: " + e.what());
+    throw SourceError(platform::kExitFileError, path_ + ": reading stopped: " + e.what());
   }
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/scratch_file.hpp"
-#include "platform/text_file.hpp"
+#include "platform/file_error.hpp"
 
 namespace traxgen::platform {
 

@@ -10,7 +10,7 @@
 
 #include "platform/path_text.hpp"
 #include "platform/scratch_file.hpp"
-#include "platform/text_file.hpp"
+#include "platform/file_error.hpp"
 #include "platform/utf16_windows.hpp"
 
 namespace traxgen::platform {
