@@ -200,14 +200,16 @@ void Importer::Feature(FeatureView& view) {
 void Importer::WriteParts(FeatureKind kind, const RoadStyle& style, const std::string& note,
                           GeometryParts& parts) {
   const auto count = [&](FeatureKind k) { stats_.kinds[static_cast<int>(k)].blocks += 1; };
+  const auto piece = [&](const Line& line) {
+    Line kept = WithoutRepeats(line, false);
+    if (options_.simplify > 0) kept = Simplify(kept, options_.simplify, false);
+    if (kept.size() < 2) return;
+    writer_->WriteRoad(style, note, kept);
+    count(style.kind);
+  };
   const auto road = [&](const Line& line) {
-    std::vector<Line> pieces = box_ ? ClipLine(line, *box_) : std::vector<Line>{line};
-    for (const Line& piece : pieces) {
-      const Line kept = Simplify(WithoutRepeats(piece, false), options_.simplify, false);
-      if (kept.size() < 2) continue;
-      writer_->WriteRoad(style, note, kept);
-      count(style.kind);
-    }
+    if (!box_) return piece(line);
+    for (const Line& clipped : ClipLine(line, *box_)) piece(clipped);
   };
   const auto outline = [&](FeatureKind k, const Line& ring) {
     const Line kept = Simplify(WithoutRepeats(ring, true), options_.simplify, true);

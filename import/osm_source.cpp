@@ -188,17 +188,17 @@ class OsmSource : public FeatureSource {
 // The attributes of an object: its tags, and osm_id.
 class TagLookup {
  public:
-  TagLookup(const osmium::OSMObject& object) : object_(object) {}
+  explicit TagLookup(const osmium::OSMObject& object) : object_(object) {}
   std::optional<std::string> operator()(std::string_view attribute) const {
-    key_.assign(attribute);
-    if (const char* value = object_.tags().get_value_by_key(key_.c_str())) return value;
+    for (const osmium::Tag& tag : object_.tags()) {
+      if (attribute == tag.key()) return tag.value();
+    }
     if (attribute == "osm_id") return std::to_string(object_.id());
     return std::nullopt;
   }
 
  private:
   const osmium::OSMObject& object_;
-  mutable std::string key_;
 };
 
 GeoPoint PointOf(const osmium::Location& location) { return {location.lon(), location.lat()}; }
