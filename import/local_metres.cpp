@@ -26,7 +26,7 @@ std::string FixedText(double value, int decimals) {
     digits.insert(digits.size() - places, 1, '.');
     return std::signbit(value) ? "-" + digits : digits;
   }
-  std::array<char, 64> buffer;
+  std::array<char, 400> buffer;  // the longest double in fixed notation
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::fixed, decimals);
   return std::string(buffer.data(), result.ptr);
