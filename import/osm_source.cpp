@@ -162,11 +162,10 @@ class OsmSource : public FeatureSource {
     file.set_format(named.format()).set_compression(named.compression());
     return file;
   }
-  // Hands the feature on unless --where leaves it out.
-  void Hand(FeatureView& view, const std::function<void(FeatureView&)>& visit) const {
-    if (filter_ && !filter_->Matches(*view.attributes)) return;
-    visit(view);
-  }
+  // Hands the object on as a feature of the layer, with its tags, unless
+  // --where leaves it out.
+  void Hand(int layer, const osmium::OSMObject& object, long long id, GeometryParts* parts,
+            std::string invalid, const std::function<void(FeatureView&)>& visit) const;
   bool Wanted(int layer) const {
     const std::vector<std::string>& chosen = options_.layers;
     return chosen.empty() || std::find(chosen.begin(), chosen.end(), kLayers[layer]) != chosen.end();
@@ -202,6 +201,21 @@ class TagLookup {
 };
 
 GeoPoint PointOf(const osmium::Location& location) { return {location.lon(), location.lat()}; }
+
+void OsmSource::Hand(int layer, const osmium::OSMObject& object, long long id,
+                     GeometryParts* parts, std::string invalid,
+                     const std::function<void(FeatureView&)>& visit) const {
+  const TagLookup tags(object);
+  const AttributeLookup attributes = std::cref(tags);
+  if (filter_ && !filter_->Matches(attributes)) return;
+  FeatureView view;
+  view.layer = kLayers[layer];
+  view.id = id;
+  view.attributes = &attributes;
+  view.parts = parts;
+  view.invalid = std::move(invalid);
+  visit(view);
+}
 
 void OsmSource::ReadRelations(AreaManager& manager, std::vector<osmium::object_id_type>& members) {
   osmium::io::Reader reader(file_, osmium::osm_entity_bits::relation);
@@ -249,24 +263,12 @@ void OsmSource::HandWay(const osmium::Way& way, bool member,
     }
   }
   if (whole || piece.size() > 1) parts_.lines.push_back(std::move(piece));
-  const TagLookup tags(way);
-  const AttributeLookup attributes = std::cref(tags);
-  FeatureView view;
-  view.layer = kLayers[kLines];
-  view.id = way.id();
-  view.attributes = &attributes;
-  view.parts = parts_.lines.empty() ? nullptr : &parts_;  // no piece in the extract: empty
-  Hand(view, visit);
+  // No piece in the extract: empty.
+  Hand(kLines, way, way.id(), parts_.lines.empty() ? nullptr : &parts_, "", visit);
 }
 
 void OsmSource::HandArea(const osmium::Area& area,
                          const std::function<void(FeatureView&)>& visit) {
-  const TagLookup tags(area);
-  const AttributeLookup attributes = std::cref(tags);
-  FeatureView view;
-  view.layer = kLayers[kAreas];
-  view.id = area.orig_id();
-  view.attributes = &attributes;
   parts_.lines.clear();
   parts_.polygons.clear();
   const auto ring = [](const osmium::NodeRefList& nodes) {
@@ -283,12 +285,12 @@ void OsmSource::HandArea(const osmium::Area& area,
     }
     parts_.polygons.push_back(std::move(polygon));
   }
-  view.parts = &parts_;
+  std::string invalid;
   if (parts_.polygons.empty()) {
-    view.invalid = area.from_way() ? "its way does not close into a ring that does not cross itself"
-                                   : "its member ways do not close into rings that do not cross";
+    invalid = area.from_way() ? "its way does not close into a ring that does not cross itself"
+                              : "its member ways do not close into rings that do not cross";
   }
-  Hand(view, visit);
+  Hand(kAreas, area, area.orig_id(), &parts_, invalid, visit);
 }
 
 void OsmSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) {
@@ -317,14 +319,7 @@ void OsmSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) {
           if (!Wanted(kPoints) || !Significant(node.tags())) continue;
           parts_ = GeometryParts();
           parts_.points = 1;
-          const TagLookup tags(node);
-          const AttributeLookup attributes = std::cref(tags);
-          FeatureView view;
-          view.layer = kLayers[kPoints];
-          view.id = node.id();
-          view.attributes = &attributes;
-          view.parts = &parts_;
-          Hand(view, visit);
+          Hand(kPoints, node, node.id(), &parts_, "", visit);
         } else if (object.type() == osmium::item_type::way) {
           auto& way = static_cast<osmium::Way&>(object);
           locationHandler.way(way);
