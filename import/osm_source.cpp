@@ -8,7 +8,7 @@
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/index/map/sparse_mem_array.hpp>
 #include <osmium/index/map/sparse_file_array.hpp>
 #include <osmium/io/gzip_compression.hpp>
 #include <osmium/io/o5m_input.hpp>
@@ -77,8 +77,9 @@ osmium::TagsFilter AreaTags() {
   return filter;
 }
 
-// Node locations: in memory, or for a large extract in a file without a
-// name, which the system keeps in memory only as far as it has room.
+// Node locations, each an id and a location, sorted by id once the ways
+// begin: in memory, or for a large extract in a file without a name, which
+// the system keeps in memory only as far as it has room.
 struct NodeLocations {
   std::unique_ptr<Index> index;
   std::unique_ptr<platform::ScratchDescriptor> file;
@@ -102,8 +103,13 @@ NodeLocations MakeNodeLocations(const std::string& path, const osmium::io::File&
                       (choice.empty() &&
                        EstimatedNodes(file, platform::FileSize(path)) > kMostNodesInMemory);
   if (!onFile) {
-    locations.index = std::make_unique<osmium::index::map::FlexMem<
+    locations.index = std::make_unique<osmium::index::map::SparseMemArray<
         osmium::unsigned_object_id_type, osmium::Location>>();
+    // Room for twice the nodes the extract is thought to hold, which costs
+    // no memory until it is written, so that the array is rarely copied
+    // as it grows.
+    locations.index->reserve(static_cast<std::size_t>(
+        std::min(2 * EstimatedNodes(file, platform::FileSize(path)), 2 * kMostNodesInMemory)));
     return locations;
   }
   locations.file = std::make_unique<platform::ScratchDescriptor>(output);
