@@ -65,7 +65,7 @@ Exit status:
     R"(, or the import module (traxgen-import.so) not
      loaded)"
 #endif
-    ;
+    "\n";
 
 #ifndef _WIN32
 // Where the module is looked for besides the program's own folder: the
@@ -102,7 +102,7 @@ CLI::App* AddImportCommand(CLI::App& app, import::ImportOptions& o, bool& help) 
 
 std::string ImportHelp() {
   return std::string(kImportUsage) + "\n\n" + HelpTable("Options of import:", kImportRows) +
-         "\n" + kImportFooter + "\n";
+         "\n" + kImportFooter + InterruptStatusRows();
 }
 
 int RunImportCommand(platform::Console& console, const import::ImportOptions& options) {
