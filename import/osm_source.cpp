@@ -81,8 +81,8 @@ osmium::TagsFilter AreaTags() {
 // begin: in memory, or for a large extract in a file without a name, which
 // the system keeps in memory only as far as it has room.
 struct NodeLocations {
+  std::unique_ptr<platform::ScratchDescriptor> file;  // closed after the index is gone
   std::unique_ptr<Index> index;
-  std::unique_ptr<platform::ScratchDescriptor> file;
 };
 
 // Nodes an extract of this many bytes holds about, by its format.
@@ -307,7 +307,7 @@ void OsmSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) {
     ReadRelations(manager, members);
 
     NodeLocations locations =
-        MakeNodeLocations(path_, file_, options_.nodeLocations, context_.scratchBeside);
+        MakeNodeLocations(copy_->path(), file_, options_.nodeLocations, context_.scratchBeside);
     LocationHandler locationHandler(*locations.index);
     locationHandler.ignore_errors();
     auto& areas = manager.handler([&](osmium::memory::Buffer&& buffer) {
