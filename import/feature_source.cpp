@@ -21,6 +21,14 @@ bool EndsWithAny(const std::string& name, std::initializer_list<std::string_view
 
 }  // namespace
 
+bool NamesWgs84(std::string_view name) {
+  const std::string lower = LowerCase(name);
+  for (const char* known : {"crs84", "epsg:4326", "epsg::4326", "epsg/0/4326", "wgs84", "wgs 84"}) {
+    if (lower.find(known) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::string ReadFormatsAdvice(const std::string& path) {
   const std::string name = LowerCase(path);
   std::string stem = path.substr(path.find_last_of("/\\") + 1);

@@ -95,6 +95,10 @@ std::unique_ptr<FeatureSource> OpenGdalSource(const std::string& path, const Sou
 // True when the build reads OpenStreetMap XML (.osm) and bzip2.
 bool ReadsOsmXml();
 
+// True when a coordinate system's name (EPSG:4326, OGC CRS84, WGS 84 and the
+// URNs of those) says WGS84 longitude and latitude.
+bool NamesWgs84(std::string_view name);
+
 // "PATH: cannot be read: " the formats a build without GDAL reads, and how
 // to get the data in one of them.
 std::string ReadFormatsAdvice(const std::string& path);

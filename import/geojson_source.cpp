@@ -22,16 +22,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// The names GeoJSON files give their coordinate system when it is WGS84
-// longitude and latitude.
-bool IsWgs84(std::string_view name) {
-  const std::string lower = LowerCase(name);
-  for (const char* known : {"crs84", "epsg:4326", "epsg::4326", "epsg/0/4326", "wgs84", "wgs 84"}) {
-    if (lower.find(known) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // A file's bytes as a stream for the parser, read through platform/.
 class FileStreamBuffer : public std::streambuf {
  public:
@@ -153,7 +143,7 @@ class GeoJsonSource : public FeatureSource {
     } catch (const platform::FileError& e) {
       throw SourceError(platform::kExitFileError, path + ": cannot be opened: " + e.reason());
     }
-    if (!options.sourceSrs.empty() && !IsWgs84(options.sourceSrs)) {
+    if (!options.sourceSrs.empty() && !NamesWgs84(options.sourceSrs)) {
       throw SourceError(platform::kExitUsage, "--s-srs " + options.sourceSrs + ": " + path + " is GeoJSON, read "
                            "as WGS84 longitude and latitude (RFC 7946); turn it into WGS84 "
                            "first (ogr2ogr -t_srs EPSG:4326)");
@@ -208,7 +198,7 @@ void GeoJsonSource::CheckCrs(const json& crs) const {
     const auto n = properties->find("name");
     if (n != properties->end() && n->is_string()) name = n->get<std::string>();
   }
-  if (!IsWgs84(name)) {
+  if (!NamesWgs84(name)) {
     throw SourceError(platform::kExitBadInput, path_ + ": layer " + layer_ + ": its coordinates are in " + name +
                              ", not WGS84 longitude and latitude as GeoJSON's are (RFC 7946); "
                              "turn it into WGS84 first (ogr2ogr -t_srs EPSG:4326)");

@@ -124,6 +124,11 @@ class OsmSource : public FeatureSource {
   OsmSource(const std::string& path, const SourceOptions& options, const SourceContext& context)
       : path_(path), copy_(Readable(path)), file_(OsmFileName(copy_->path(), path)),
         options_(options), context_(context) {
+    if (!options.sourceSrs.empty() && !NamesWgs84(options.sourceSrs)) {
+      throw SourceError(platform::kExitUsage,
+                        "--s-srs " + options.sourceSrs + ": " + path +
+                            " is OpenStreetMap data, which is WGS84 longitude and latitude");
+    }
     if (!options.where.empty()) {
       try {
         filter_ = std::make_unique<AttributeFilter>(options.where);

@@ -74,7 +74,7 @@ TEST(OsmImport, WaysTaggedNodesAndAMultipolygonLakeWithAnIsland) {
   EXPECT_FALSE(Has(where.diagnostics, "layer multipolygons"));
 }
 
-TEST(OsmImport, TheNodeLocationsInAFileGiveTheSameSource) {
+TEST(OsmImport, TheNodeLocationsInAFileGiveTheSameSourceAndWrongOptionsStop) {
   ScratchDir dir;
   WriteOsm(dir.File("lake.osm.pbf"), LakeExtract());
   const Imported memory = Import(dir, {"lake.osm.pbf", "-o", "a.sca", "--node-locations", "memory"},
@@ -88,6 +88,12 @@ TEST(OsmImport, TheNodeLocationsInAFileGiveTheSameSource) {
                                 "c.sca");
   EXPECT_EQ(wrong.status, 2);
   EXPECT_TRUE(Has(wrong.diagnostics, "--node-locations takes memory or file")) << wrong.diagnostics;
+  // OpenStreetMap data is WGS84 whatever --s-srs says.
+  const Imported srs = Import(dir, {"lake.osm.pbf", "-o", "d.sca", "--s-srs", "EPSG:25832"}, "d.sca");
+  EXPECT_EQ(srs.status, 2);
+  EXPECT_TRUE(Has(srs.diagnostics, "traxgen: --s-srs EPSG:25832: lake.osm.pbf is OpenStreetMap "
+                                   "data, which is WGS84")) << srs.diagnostics;
+  EXPECT_EQ(srs.source, "");
 }
 
 // An extract cut out of a larger one lacks the nodes beyond its edge: a way
