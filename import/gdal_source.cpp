@@ -32,14 +32,7 @@ Line PointsOf(const OGRSimpleCurve& curve) {
 }
 
 // A ring without its closing vertex.
-Line RingOf(const OGRLinearRing& ring) {
-  Line line = PointsOf(ring);
-  if (line.size() > 1 && line.front().longitude == line.back().longitude &&
-      line.front().latitude == line.back().latitude) {
-    line.pop_back();
-  }
-  return line;
-}
+Line RingOf(const OGRLinearRing& ring) { return OpenRing(PointsOf(ring)); }
 
 OGRSpatialReference Wgs84() {
   OGRSpatialReference wgs84;

@@ -75,14 +75,7 @@ Line LineOf(const json& positions) {
 }
 
 // A ring without its closing vertex.
-Line RingOf(const json& positions) {
-  Line ring = LineOf(positions);
-  if (ring.size() > 1 && ring.front().longitude == ring.back().longitude &&
-      ring.front().latitude == ring.back().latitude) {
-    ring.pop_back();
-  }
-  return ring;
-}
+Line RingOf(const json& positions) { return OpenRing(LineOf(positions)); }
 
 Polygon PolygonOf(const json& rings) {
   if (!rings.is_array() || rings.empty()) throw FormFault{"a polygon without rings"};

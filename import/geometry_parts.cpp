@@ -162,6 +162,11 @@ bool RingsCross(const Polygon& polygon) {
   return !boost::geometry::is_valid(plane);
 }
 
+Line OpenRing(Line ring) {
+  if (ring.size() > 1 && Same(ring.front(), ring.back())) ring.pop_back();
+  return ring;
+}
+
 Line WithoutRepeats(const Line& line, bool closed) {
   Line kept;
   kept.reserve(line.size());

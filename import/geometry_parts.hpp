@@ -50,6 +50,10 @@ std::vector<Polygon> ClipPolygon(const Polygon& polygon, const Box& box);
 // A closed ring keeps at least three vertices.
 Line Simplify(const Line& line, double tolerance, bool closed);
 
+// A ring as the data writes it, closed, without its closing vertex; a ring
+// that the data leaves open stays as it is.
+Line OpenRing(Line ring);
+
 // The line without vertices that repeat the one before (and, for a ring,
 // without a last vertex that repeats the first).
 Line WithoutRepeats(const Line& line, bool closed);

@@ -286,8 +286,7 @@ void OsmSource::HandArea(const osmium::Area& area,
     Line line;
     line.reserve(nodes.size());
     for (const osmium::NodeRef& node : nodes) line.push_back(PointOf(node.location()));
-    if (line.size() > 1) line.pop_back();  // the closing vertex
-    return line;
+    return OpenRing(std::move(line));
   };
   for (const osmium::OuterRing& outer : area.outer_rings()) {
     Polygon polygon{ring(outer), {}};
