@@ -124,19 +124,16 @@ std::string Convert(const char* threads) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const Scanned scan = ScanInMemory(input, Path::kScan);
-  Check(ScanInMemory(input, Path::kKeywordTests) == scan);
-  Check(ScanInMemory(input, Path::kLineTest) == scan);
   // The input again and again, so that the threads read several blocks of
-  // it and each block after lines of the one before; as often as keeps
-  // TEMP.TMP within a few times the bound.
-  if (scan.full) return 0;
+  // it and each block after lines of the one before.
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::string source(input);
-  const std::size_t most = 4 * BoundedTemp::kBound / (scan.temp.size() + 1);
-  for (std::size_t copies = 1; copies < most && source.size() < 20 * 1024; ++copies) {
-    source += input;
-  }
+  while (!input.empty() && source.size() < 20 * 1024) source += input;
+  const Scanned scan = ScanInMemory(source, Path::kScan);
+  Check(ScanInMemory(source, Path::kKeywordTests) == scan);
+  Check(ScanInMemory(source, Path::kLineTest) == scan);
+  // A source that writes more than the bound is compared in memory only.
+  if (scan.full) return 0;
   fuzz::EnterScratchFolder();
   fuzz::WriteSource(source);
   Check(Convert("3") == Convert("1"));
