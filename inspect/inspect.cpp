@@ -136,8 +136,8 @@ void Draw(const std::string& path, FileForm form, const std::string& title,
   }
   if (geojsonFile.writer()) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile.writer(), context);
   if (htmlFile.writer()) {
-    page = std::make_unique<MapPage>(*htmlFile.writer(), view, context);
-    page->Begin(title, lines, inspection.result.facts.cells, report);
+    page = std::make_unique<MapPage>(*htmlFile.writer(), context, pictures.basemap);
+    page->Begin(title, lines, inspection.result.facts.cells, report, extent);
   }
   std::vector<PiecePlace> links;
   if (pictures.join && sources == nullptr) links = LinkPieces(path, form);

@@ -81,6 +81,11 @@ TEST(SourceLines, EachRoadNamesTheLineOfItsStatement) {
     RunIn(dir, args, inspect);
     ASSERT_EQ(inspect.status, 0) << inspect.console.diagnostics;
     EXPECT_EQ(Property<long>(Features(dir, "i.geojson"), "source_line"), lines);
+    // The pictures of the conversion are read from its terrain file, as
+    // inspect reads it.
+    if (args.back() == "-f" && args[args.size() - 4] == "OUTPUT.ASM") {
+      EXPECT_EQ(Features(dir, "i.geojson"), converted);
+    }
   }
   // Without the source they are not known, and the file's line says which
   // file it counts in.
@@ -90,7 +95,7 @@ TEST(SourceLines, EachRoadNamesTheLineOfItsStatement) {
   EXPECT_FALSE(features[0].at("properties").contains("source_line"));
   EXPECT_EQ(features[0].at("properties").at("terrain_line"),
             features[0].at("properties").at("line"));
-  EXPECT_TRUE(converted[0].at("properties").contains("temp_line"));
+  EXPECT_TRUE(converted[0].at("properties").contains("terrain_line"));
 }
 
 TEST(SourceLines, ACoastlineHintMakesACoastline) {
