@@ -180,7 +180,7 @@ FileForm DetectedForm(const std::string& path) {
 int RunInspect(platform::Console& console, const InspectOptions& options,
                const SourceRoads* sources) {
   try {
-    const platform::ReadableCopy copy(options.file);
+    const platform::ReadableCopy copy(options.copy.empty() ? options.file : options.copy);
     const std::string& path = copy.path();
     const FileForm form =
         options.temp || !options.detectForm ? FormOf(options.temp) : DetectedForm(path);

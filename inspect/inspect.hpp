@@ -44,6 +44,9 @@ struct InspectOptions {
   bool detectForm = false;
   // Say which form the file was read in.
   bool verbose = false;
+  // Where file is read, when it was copied before (platform::ReadableCopy);
+  // empty: file itself. Messages name file.
+  std::string copy = {};
 };
 
 // Reads and checks the file; prints the summary with console.Print and each

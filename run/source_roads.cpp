@@ -120,10 +120,21 @@ int RunInspectWithSource(platform::Console& console, const inspect::InspectOptio
     SourceTrace trace;
     const int traced = trace.Run(console, source);
     if (traced != kExitConverted) return traced;
-    int status = inspect::RunInspect(console, options, &trace.roads());
-    if (check && status != kExitFileError) {
-      status = std::max(status, CheckRoundTrip(console, trace, options.file, options.temp));
+    // The file is read once; the check measures before the pictures are
+    // drawn, so that they show each road's largest distance, and tells
+    // what it found after the summary.
+    const platform::ReadableCopy copy(options.file);
+    inspect::InspectOptions read = options;
+    read.copy = copy.path();
+    inspect::SourceRoads roads = trace.roads();
+    RoundTripResult round;
+    if (check) {
+      round = MeasureRoundTrip(trace, copy.path(), options.file, options.temp);
+      for (std::size_t r = 0; r < round.largestMetres.size() && r < roads.roads.size(); ++r)
+        roads.roads[r].largestMetres = round.largestMetres[r];
     }
+    int status = inspect::RunInspect(console, read, &roads);
+    if (check && status != kExitFileError) status = std::max(status, ReportRoundTrip(console, round));
     return status;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
