@@ -8,7 +8,6 @@
   const comments = data("page-comments");
   const styles = config.styles;
   const body = document.body;
-  const earthRadius = L.CRS.Earth.R;  // the sphere of the scale bar
   const styleNamed = {};
   styles.forEach(function (s, i) { styleNamed[s.name] = i; });
 
@@ -27,29 +26,15 @@
     return m ? m[0].toLowerCase() : "poly";
   }
 
-  // The roads as the page's data holds them: points in millionths of a
-  // degree, each after the first as the step from the one before.
+  const R = window.TraxgenRoads;
   const roads = data("page-roads").map(function (d, index) {
-    const latlngs = new Array(d.p.length / 2);
-    let lat = 0, lon = 0, south = 90e6, north = -90e6;
-    for (let i = 0, k = 0; i < d.p.length; i += 2, ++k) {
-      lat += d.p[i];
-      lon += d.p[i + 1];
-      latlngs[k] = new L.LatLng(lat / 1e6, lon / 1e6);
-      if (lat < south) south = lat;
-      if (lat > north) north = lat;
-    }
     const own = d.h >= 0 ? comments[d.h] : "";
     const comment = comments[d.c];
-    return {
+    return Object.assign(R.decode(d), {
       index: index, style: d.s, texture: d.t, width: d.w, layer: d.y, comment: comment,
-      own: own, lines: d.l || null, largest: d.d, records: d.r, latlngs: latlngs,
-      tag: tagOf(own || comment), outline: outlineKind(own || comment),
-      // Pixels per metre at zoom 0, at the road's middle latitude.
-      perMetre: 256 / (2 * Math.PI * earthRadius *
-                       Math.cos((south + north) / 2e6 * Math.PI / 180)),
-      shape: null, shown: true
-    };
+      own: own, lines: d.l || null, largest: d.d, records: d.r, coast: d.s === styleNamed.coast,
+      tag: tagOf(own || comment), outline: outlineKind(own || comment), shown: true
+    });
   });
 
   // ---- The map, its basemap and the message when no tiles come.
@@ -144,103 +129,74 @@
   grid.addTo(map);
 
   // ---- Lakes and polygons filled, the islands in the lakes cut out.
-  function closed(latlngs) {
-    if (latlngs.length < 4) return false;
-    const a = latlngs[0], b = latlngs[latlngs.length - 1];
-    return Math.abs(a.lat - b.lat) < 1e-4 && Math.abs(a.lng - b.lng) < 1e-4;
+  function closed(road) {
+    const xy = road.xy, n = xy.length;
+    return road.points >= 4 && Math.abs(xy[0] - xy[n - 2]) < 1e-6 && Math.abs(xy[1] - xy[n - 1]) < 1e-6;
   }
-  function inside(point, ring) {
+  function inside(x, y, xy) {
     let within = false;
-    for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
-      const a = ring[i], b = ring[j];
-      if ((a.lat > point.lat) !== (b.lat > point.lat) &&
-          point.lng < (b.lng - a.lng) * (point.lat - a.lat) / (b.lat - a.lat) + a.lng) {
+    for (let i = 0, j = xy.length - 2; i < xy.length; j = i, i += 2) {
+      if ((xy[i + 1] > y) !== (xy[j + 1] > y) &&
+          x < (xy[j] - xy[i]) * (y - xy[i + 1]) / (xy[j + 1] - xy[i + 1]) + xy[i]) {
         within = !within;
       }
     }
     return within;
   }
-  const rings = roads.filter(function (r) {
-    return r.style === styleNamed.outline && closed(r.latlngs);
-  });
+  const rings = roads.filter(function (r) { return r.style === styleNamed.outline && closed(r); });
   const lakes = rings.filter(function (r) { return r.outline === "lake"; });
-  const lakeBounds = lakes.map(function (r) { return L.latLngBounds(r.latlngs); });
-  const water = lakes.map(function (r) { return r.latlngs; });
+  const water = lakes.slice();
   rings.forEach(function (r) {
     if (r.outline !== "island") return;
-    const first = r.latlngs[0];
-    const holds = lakes.some(function (lake, i) {
-      return lakeBounds[i].contains(first) && inside(first, lake.latlngs);
-    });
-    if (holds) water.push(r.latlngs);
-  });
-  const areas = rings.filter(function (r) { return r.outline === "poly"; })
-      .map(function (r) { return r.latlngs; });
-  const fills = L.layerGroup();
-  if (water.length) {
-    fills.addLayer(L.polygon(water, { stroke: false, fillColor: "#74c0fc", fillOpacity: 0.5,
-                                      interactive: false }));
-  }
-  if (areas.length) {
-    fills.addLayer(L.polygon(areas, { stroke: false, fillColor: "#8ce99a", fillOpacity: 0.4,
-                                      interactive: false }));
-  }
-  fills.addTo(map);
-
-  // ---- The roads, at their widths; a coastline with ticks on its land side,
-  // to the left of the way it was traced.
-  const Coastline = L.Polyline.extend({
-    _updatePath: function () {
-      L.Polyline.prototype._updatePath.call(this);
-      const ctx = this._renderer._ctx;
-      if (!ctx || !this._parts.length) return;
-      const tick = 4 + this.options.weight / 2 + 5, step = 16;
-      ctx.beginPath();
-      this._parts.forEach(function (part) {
-        let carry = step / 2;
-        for (let i = 1; i < part.length; ++i) {
-          const a = part[i - 1], b = part[i];
-          const dx = b.x - a.x, dy = b.y - a.y, length = Math.sqrt(dx * dx + dy * dy);
-          if (!length) continue;
-          for (let at = carry; at < length; at += step) {
-            const x = a.x + dx * at / length, y = a.y + dy * at / length;
-            ctx.moveTo(x, y);
-            ctx.lineTo(x + dy / length * tick, y - dx / length * tick);
-          }
-          carry = (carry - length) % step;
-          if (carry < 0) carry += step;
-        }
-      });
-      ctx.lineWidth = 2;
-      ctx.strokeStyle = this.options.color;
-      ctx.globalAlpha = 1;
-      ctx.stroke();
+    const x = r.xy[0], y = r.xy[1];
+    if (lakes.some(function (lake) {
+      const b = lake.box;
+      return x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3] && inside(x, y, lake.xy);
+    })) {
+      water.push(r);
     }
   });
-  // From the zoom where a metre is a pixel, each road as wide as its record
-  // says; before it, no thinner than 1.5 pixels.
-  function weight(road) {
-    const perMetre = road.perMetre * Math.pow(2, map.getZoom());
-    return Math.max(road.width * perMetre, perMetre >= 1 ? 1 : 1.5);
+  const areas = rings.filter(function (r) { return r.outline === "poly"; });
+  function fills() {
+    if (hidden.has("outline")) return [];
+    return [{ rings: water, colour: "#74c0fc", opacity: 0.5 },
+            { rings: areas, colour: "#8ce99a", opacity: 0.4 }];
   }
-  const drawn = L.featureGroup().addTo(map);
-  let selected = null, highlight = null;
-  roads.forEach(function (road) {
-    const outline = road.style === styleNamed.outline || road.style === styleNamed.coast;
-    const options = { color: styles[road.style].colour, opacity: outline ? 0.65 : 0.9,
-                      lineCap: "round", lineJoin: "round", weight: 1.5 };
-    road.shape = (road.style === styleNamed.coast ? new Coastline(road.latlngs, options)
-                                                   : L.polyline(road.latlngs, options));
-    road.shape.on("mouseover", function () { describe(road); });
-    road.shape.on("mouseout", function () { describe(selected); });
-    road.shape.on("click", function (e) { L.DomEvent.stop(e); select(road); });
-    drawn.addLayer(road.shape);
+
+  // ---- The roads, at their widths, a coastline with ticks on its land side
+  // (to the left of the way it was traced), the selected road set off.
+  const byStyle = styles.map(function () { return []; });
+  roads.forEach(function (road) { byStyle[road.style].push(road); });
+  const order = ["outline", "coast", "river", "road2", "road0", "road1", "other"]
+      .map(function (name) { return styleNamed[name]; });
+  const opacity = styles.map(function (s) {
+    return s.name === "outline" || s.name === "coast" ? 0.65 : 0.9;
   });
-  function reweigh() {
-    roads.forEach(function (road) { road.shape.setStyle({ weight: weight(road) }); });
-    if (highlight) highlight.setStyle({ weight: weight(selected) + 8 });
+  let selected = null;
+  const roadLayer = R.layer({
+    fills: fills, byStyle: byStyle, order: order, styles: styles, opacity: opacity,
+    selected: function () { return selected; }
+  });
+  map.addLayer(roadLayer);
+  // The road under the pointer, in an index made once the page is drawn.
+  let under = null;
+  const rank = function (road) { return road ? order.indexOf(road.style) : -1; };
+  function roadAt(point) {
+    if (!under) under = R.index(roads);
+    const world = map.containerPointToLayerPoint(point).add(map.getPixelOrigin())
+        .divideBy(Math.pow(2, map.getZoom()));
+    return under(world.x, world.y, map.getZoom(), 4, rank);
   }
-  map.on("zoomend", reweigh);
+  let pointed = null;
+  map.on("mousemove", function (e) {
+    const road = roadAt(e.containerPoint);
+    if (road === pointed) return;
+    pointed = road;
+    map.getContainer().style.cursor = road ? "pointer" : "";
+    describe(road || selected);
+  });
+  map.on("mouseout", function () { pointed = null; describe(selected); });
+  map.on("click", function (e) { select(roadAt(e.containerPoint)); });
 
   // ---- The panel of a road.
   const info = document.getElementById("info");
@@ -288,18 +244,10 @@
     info.textContent = lines.join("\n");
   }
   function select(road) {
-    if (highlight) drawn.removeLayer(highlight);
-    highlight = null;
     selected = road;
-    if (road) {
-      highlight = L.polyline(road.latlngs, { color: "#fab005", opacity: 0.8, interactive: false,
-                                             weight: weight(road) + 8 });
-      drawn.addLayer(highlight);
-      highlight.bringToBack();
-    }
+    roadLayer.redraw();
     describe(road);
   }
-  map.on("click", function () { select(null); });
 
   // ---- The legend with a switch per layer: the basemap, the grid, each
   // kind of road, and each tag of an imported source.
@@ -308,17 +256,13 @@
   function refresh() {
     let shown = 0;
     roads.forEach(function (road) {
-      const on = !hidden.has(styles[road.style].name) && !(road.tag && hidden.has(road.tag));
-      if (on !== road.shown) {
-        if (on) drawn.addLayer(road.shape); else drawn.removeLayer(road.shape);
-        road.shown = on;
-      }
-      shown += on ? 1 : 0;
+      road.shown = !hidden.has(styles[road.style].name) && !(road.tag && hidden.has(road.tag));
+      shown += road.shown ? 1 : 0;
     });
     const show = function (layer, on) { if (on) layer.addTo(map); else map.removeLayer(layer); };
     show(grid, !hidden.has("cells"));
-    show(fills, !hidden.has("outline"));
     if (basemap) show(basemap, !hidden.has("basemap"));
+    roadLayer.redraw();
     status.dataset.shown = shown;
     status.textContent = shown + " of " + roads.length + " roads shown";
     writeView();
@@ -439,7 +383,7 @@
     const first = holding.reduce(function (a, b) { return b.lines[0] > a.lines[0] ? b : a; });
     const pieces = holding.filter(function (r) { return r.lines[0] === first.lines[0]; });
     const bounds = L.latLngBounds([]);
-    pieces.forEach(function (r) { bounds.extend(r.shape.getBounds()); });
+    pieces.forEach(function (r) { bounds.extend(r.bounds); });
     map.fitBounds(bounds, margin);
     select(first);
   }
@@ -460,11 +404,13 @@
     if (switches[key]) switches[key].checked = false;
     hidden.add(key);
   });
-  reweigh();
   refresh();
   if (wanted.find) find(wanted.find);
   // Drawn: the time since the page was asked for, in milliseconds.
   L.Util.requestAnimFrame(function () {
-    L.Util.requestAnimFrame(function () { body.dataset.drawn = Math.round(performance.now()); });
+    L.Util.requestAnimFrame(function () {
+      body.dataset.drawn = Math.round(performance.now());
+      setTimeout(function () { if (!under) under = R.index(roads); }, 0);
+    });
   });
 })();

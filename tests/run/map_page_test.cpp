@@ -301,6 +301,10 @@ TEST(MapPage, TheExampleTownOverTheTestTiles) {
   const double expected = main->at("width").get<double>() * barPixels / barMetres;
   EXPECT_GT(expected, 30);
   EXPECT_NEAR(across / 4.0, expected, 2.5);
+  // Pointed at, it tells where it comes from.
+  page.MoveMouse(middle.at("x").get<double>(), middle.at("y").get<double>());
+  EXPECT_TRUE(page.WaitFor(
+      "document.getElementById('info').textContent.includes('source line: town.sca:8 to 14')", 5));
   // Beside it lie the tiles.
   for (const double side : {-1.0, 1.0}) {
     const double off = side * (expected / 2 + 12);
