@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -101,10 +103,16 @@ window.testFind = function (query) {
 )";
 
 // With TRAXGEN_PAGE_SCREENSHOTS=FOLDER the screenshot of the page as it
-// stands is kept there as NAME.png (the pictures of docs/).
-void Keep(HeadlessBrowser& browser, const std::string& name) {
+// stands is kept there as NAME.png: the pictures of docs/ and the README
+// (TRAXGEN_PAGE_SCREENSHOTS=docs build/tests/traxgen_tests
+// --gtest_filter='MapPage.*', from the top folder).
+bool Keeping() {
   const char* folder = std::getenv("TRAXGEN_PAGE_SCREENSHOTS");
-  if (folder == nullptr || *folder == '\0') return;
+  return folder != nullptr && *folder != '\0';
+}
+void Keep(HeadlessBrowser& browser, const std::string& name) {
+  if (!Keeping()) return;
+  const char* folder = std::getenv("TRAXGEN_PAGE_SCREENSHOTS");
   const std::string png = browser.Screenshot();
   FILE* file = std::fopen((std::string(folder) + "/" + name + ".png").c_str(), "wb");
   ASSERT_NE(file, nullptr) << folder;
@@ -121,6 +129,23 @@ void Settle(HeadlessBrowser& browser, const std::string& hashBefore) {
   EXPECT_TRUE(browser.WaitFor("!document.querySelector('.leaflet-zoom-anim, .leaflet-pan-anim')", 10));
   browser.Evaluate("new Promise(r => setTimeout(() => requestAnimationFrame(() =>"
                    " requestAnimationFrame(() => r(1))), 300))");
+}
+
+// For the pictures: the view at zoom centred on the middle of the longest
+// step of the first road that which (a script function) takes, and the
+// pointer there.
+void PointAtRoad(HeadlessBrowser& browser, const std::string& which, double zoom) {
+  const json middle = browser.Evaluate(
+      "(() => { const p = testRoads().find(" + which + ").points; let best = 1;"
+      " const d = i => Math.hypot(p[i][0] - p[i - 1][0], p[i][1] - p[i - 1][1]);"
+      " for (let i = 2; i < p.length; ++i) if (d(i) > d(best)) best = i;"
+      " return [(p[best][0] + p[best - 1][0]) / 2, (p[best][1] + p[best - 1][1]) / 2]; })()");
+  const std::string before = browser.Evaluate("location.hash");
+  browser.Evaluate("location.hash = '#" + std::to_string(zoom) + "/" + middle[0].dump() + "/" +
+                   middle[1].dump() + "'");
+  Settle(browser, before);
+  const json at = browser.Evaluate("testScreen(" + middle[0].dump() + ", " + middle[1].dump() + ")");
+  browser.MoveMouse(at.at("x").get<double>(), at.at("y").get<double>());
 }
 
 struct Town {
@@ -217,7 +242,7 @@ TEST(MapPage, TheExampleTownOverTheTestTiles) {
                            ".every(t => t.complete)",
                            30));
   page.Evaluate(kPageHelpers);
-  Keep(page, "town-whole");
+  Keep(page, "map-page-town");
   const json map = page.Evaluate("testView()");
   const double left = map.at("left"), top = map.at("top");
   const double width = map.at("width"), height = map.at("height");
@@ -280,7 +305,6 @@ TEST(MapPage, TheExampleTownOverTheTestTiles) {
   const std::string hash = page.Evaluate("location.hash");
   page.Evaluate("location.hash = '#19/" + std::to_string(lat) + "/" + std::to_string(lon) + "'");
   Settle(page, hash);
-  Keep(page, "town-road-at-zoom-19");
   EXPECT_EQ(page.Evaluate("testView().zoom").get<double>(), 19);
   const auto [barMetres, barPixels] = ScaleBar(page);
   const json a = page.Evaluate("testScreen(" + points[longest - 1][0].dump() + ", " +
@@ -314,10 +338,15 @@ TEST(MapPage, TheExampleTownOverTheTestTiles) {
         << x << " " << y;
   }
 
+  if (Keeping()) {
+    // Where the main road meets the side street, the roads at their widths.
+    PointAtRoad(page, "r => r.lines[0] === 22", 16.5);
+    Keep(page, "map-page-town-zoomed");
+  }
+
   // Find a cell: it fills the map but for a small margin.
   std::string previous = page.Evaluate("testFind('402_122')");
   Settle(page, previous);
-  Keep(page, "town-cell-402_122");
   const json cell = page.Evaluate(
       "(() => { const c = JSON.parse(document.getElementById('page-config').textContent).cells"
       ".find(c => c[0] === '402_122'); return testInView([[c[2], c[1]], [c[4], c[3]]]); })()");
@@ -345,7 +374,6 @@ TEST(MapPage, TheExampleTownOverTheTestTiles) {
       continue;
     }
     Settle(page, previous);
-    Keep(page, "town-line-" + std::to_string(line.start));
     const std::string panel = page.Evaluate("document.getElementById('info').textContent");
     EXPECT_NE(panel.find(line.panel), std::string::npos) << panel;
     const json shown = page.Evaluate("testInView(testRoads().find(r => r.lines[0] === " +
@@ -394,7 +422,7 @@ TEST(MapPage, WithoutTilesTheRoadsStillDraw) {
               c.note ? "block" : "none");
     page.Evaluate("new Promise(r => setTimeout(r, 300))");
     page.Evaluate(kPageHelpers);
-    Keep(page, std::string("town-without-tiles-") + (c.note ? "offline" : "none"));
+    if (c.note) Keep(page, "map-page-offline");
     const json map = page.Evaluate("testView()");
     const Image shot = testing::DecodePng(page.Screenshot(), false);
     long road = 0, plain = 0, all = 0;
@@ -409,6 +437,52 @@ TEST(MapPage, WithoutTilesTheRoadsStillDraw) {
     EXPECT_GT(plain, all / 2);
   }
 }
+
+#ifdef TRAXGEN_IMPORT
+// The imported example, West Oakland from OpenStreetMap: its legend names
+// the tag each road's rule matched, with a switch for each.
+TEST(MapPage, TheImportedExampleHasALegendByTag) {
+  REQUIRE_BROWSER(browser);
+  testing::TileServer tiles;
+  ScratchDir dir;
+  const std::string osm = std::string(TRAXGEN_FIXTURES) + "/../../examples/west-oakland.osm";
+  ASSERT_EQ(testing::RunTraxgen(dir.path(), {"import", osm, "-o", "wo.sca", "-q"}).status, 0);
+  const testing::ExeRun run = testing::RunTraxgen(
+      dir.path(), {"wo.sca", "-q", "--join", "--html", "wo.html", "--basemap", tiles.Template()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The blocks of each tag, as the source says.
+  std::map<std::string, int> blocks;
+  const std::string source = dir.Read("wo.sca");
+  const std::regex block("\n; road (highway=[a-z_]+), feature ");
+  for (std::sregex_iterator it(source.begin(), source.end(), block), end; it != end; ++it)
+    blocks[(*it)[1]] += 1;
+  ASSERT_EQ(blocks.size(), 4u);
+
+  HeadlessBrowser page(browser, dir.File("profile"), kWidth, kHeight);
+  page.Open("file://" + dir.File("wo.html"));
+  ASSERT_TRUE(page.WaitFor("document.body.dataset.drawn && +document.body.dataset.tilesLoaded > 0", 30));
+  Settle(page, "");
+  Keep(page, "map-page-west-oakland");
+  const json legend = page.Evaluate(
+      "Array.from(document.querySelectorAll('#legend label.tag')).map(l => l.textContent.trim())");
+  std::vector<std::string> expected;
+  for (const auto& [tag, count] : blocks) expected.push_back(tag + " (" + std::to_string(count) + ")");
+  std::vector<std::string> shown = legend.get<std::vector<std::string>>();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, expected);
+  const int roads = page.Evaluate("+document.getElementById('status').dataset.shown");
+  page.Evaluate("document.querySelector('input[data-layer=\"highway=service\"]').click()");
+  EXPECT_EQ(page.Evaluate("+document.getElementById('status').dataset.shown").get<int>(),
+            roads - blocks["highway=service"]);
+  page.Evaluate("document.querySelector('input[data-layer=\"highway=service\"]').click()");
+  ExpectOnlyTiles(page, tiles);
+  if (Keeping()) {
+    page.Evaluate(kPageHelpers);
+    PointAtRoad(page, "r => r.points.length >= 8", 17);
+    Keep(page, "map-page-west-oakland-zoomed");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace traxgen
