@@ -42,6 +42,21 @@ std::vector<std::string> CellsOf(const nlohmann::json& feature) {
   return feature.at("properties").at("cells").get<std::vector<std::string>>();
 }
 
+// The roads of source with their records joined: as the conversion knows
+// them, and as inspect finds them again from the terrain file alone.
+struct Joined {
+  nlohmann::json converted, inspected;
+};
+void ConvertAndJoin(const ScratchDir& dir, const std::string& source, Joined& joined) {
+  dir.Write("s.sca", source);
+  ASSERT_EQ(RunIn(dir, {"s.sca", "-q", "--join", "--geojson", "c.geojson"}), kExitConverted);
+  Inspected run;
+  InspectFile(dir.File("OUTPUT.ASM"), false, run, {"", dir.File("i.geojson"), "", true});
+  ASSERT_EQ(run.status, 0) << run.console.diagnostics;
+  joined.converted = Features(dir, "c.geojson");
+  joined.inspected = Features(dir, "i.geojson");
+}
+
 // A road that zigzags east through one cell with a point every 100 m.
 std::string LongRoadInOneCell() {
   std::string text = kBlock + "RRStart( 3 5 0 0 0 )\r\n";
@@ -89,14 +104,10 @@ TEST(RoadJoin, TheRecordsOfARoadBecomeOneLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    dir.Write("s.sca", c.source);
-    ASSERT_EQ(RunIn(dir, {"s.sca", "-q", "--join", "--geojson", "c.geojson"}), kExitConverted);
-    Inspected run;
-    InspectFile(dir.File("OUTPUT.ASM"), false, run, {"", dir.File("i.geojson"), "", true});
-    ASSERT_EQ(run.status, 0) << run.console.diagnostics;
-
-    const nlohmann::json converted = Features(dir, "c.geojson");
-    const nlohmann::json inspected = Features(dir, "i.geojson");
+    Joined joined;
+    ASSERT_NO_FATAL_FAILURE(ConvertAndJoin(dir, c.source, joined));
+    const nlohmann::json& converted = joined.converted;
+    const nlohmann::json& inspected = joined.inspected;
     ASSERT_EQ(converted.size(), 1u);
     ASSERT_EQ(inspected.size(), 1u);
     const std::vector<std::string> cells = CellsOf(converted[0]);
@@ -224,16 +235,13 @@ TEST(RoadJoin, AtItsEdgesTheRoadsAreThoseTheConversionKnows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    dir.Write("s.sca", c.source);
-    ASSERT_EQ(RunIn(dir, {"s.sca", "-q", "--join", "--geojson", "c.geojson"}), kExitConverted);
+    Joined joined;
+    ASSERT_NO_FATAL_FAILURE(ConvertAndJoin(dir, c.source, joined));
     TracedRecords traced;
     inspect::ReadTerrainFile(dir.File("TEMP.TMP"), inspect::FileForm::kTemp, traced);
     ASSERT_TRUE(c.edge(traced)) << "the source is no longer at the edge";
-    Inspected run;
-    InspectFile(dir.File("OUTPUT.ASM"), false, run, {"", dir.File("i.geojson"), "", true});
-    ASSERT_EQ(run.status, 0) << run.console.diagnostics;
-    const nlohmann::json converted = Features(dir, "c.geojson");
-    const nlohmann::json inspected = Features(dir, "i.geojson");
+    const nlohmann::json& converted = joined.converted;
+    const nlohmann::json& inspected = joined.inspected;
     EXPECT_EQ(converted.size(), c.roads);
     ASSERT_EQ(inspected.size(), converted.size());
     for (std::size_t i = 0; i < converted.size(); ++i) {
