@@ -20,17 +20,13 @@
 #include "import/local_metres.hpp"
 #include "import/mapping.hpp"
 #include "import/source_writer.hpp"
+#include "platform/exit_status.hpp"
 #include "platform/file_system.hpp"
 #include "platform/line_writer.hpp"
 
 namespace traxgen::import {
 
 namespace {
-
-constexpr int kWritten = 0;
-constexpr int kMalformed = 1;
-constexpr int kUsage = 2;
-constexpr int kFileError = 3;
 
 // Distinct skipped values counted one by one; the rest together.
 constexpr std::size_t kMostSkippedValues = 500;
@@ -299,7 +295,7 @@ int Importer::Run() {
   const ImportOptions& o = options_;
   if (o.datasets.empty()) {
     console_.Diagnostic("traxgen: import: no dataset given (traxgen import --help)");
-    return kUsage;
+    return platform::kExitUsage;
   }
   if (!o.bbox.empty()) {
     box_ = ParseBox(o.bbox);
@@ -307,12 +303,12 @@ int Importer::Run() {
       console_.Diagnostic("traxgen: import: --bbox " + o.bbox +
                           ": give W,S,E,N in degrees, west below east and south below north, "
                           "within -180..180 and -90..90");
-      return kUsage;
+      return platform::kExitUsage;
     }
   }
   if (!(o.simplify >= 0) || !std::isfinite(o.simplify)) {
     console_.Diagnostic("traxgen: import: --simplify takes metres, 0 or more");
-    return kUsage;
+    return platform::kExitUsage;
   }
   try {
     if (o.mapping.empty()) {
@@ -325,11 +321,11 @@ int Importer::Run() {
     }
   } catch (const platform::FileError& e) {
     console_.Diagnostic(std::string("traxgen: ") + e.what());
-    return kFileError;
+    return platform::kExitFileError;
   } catch (const MappingError& e) {
     console_.Diagnostic("traxgen: " + o.mapping + ":" + std::to_string(e.line()) + ": " +
                         e.what());
-    return kUsage;
+    return platform::kExitUsage;
   }
 
   GDALAllRegister();
@@ -352,7 +348,7 @@ int Importer::Run() {
       if (std::find(layerNames.begin(), layerNames.end(), layer) == layerNames.end()) {
         std::string known;
         for (const std::string& name : layerNames) known += (known.empty() ? "" : ", ") + name;
-        throw SourceError(kUsage, "--layer " + layer + ": no dataset has this layer (its "
+        throw SourceError(platform::kExitUsage, "--layer " + layer + ": no dataset has this layer (its "
                                   "layers: " + known + ")");
       }
     }
@@ -361,7 +357,7 @@ int Importer::Run() {
     console_.Diagnostic(std::string("traxgen: ") + e.what());
     return e.status();
   } catch (const StrictStop&) {
-    return kMalformed;
+    return platform::kExitBadInput;
   }
 
   // The source is written to a partial file beside the output and renamed
@@ -389,7 +385,7 @@ int Importer::Run() {
     }
   } catch (const platform::FileError& e) {
     console_.Diagnostic(std::string("traxgen: ") + e.what());
-    return kFileError;
+    return platform::kExitFileError;
   }
   const std::string shownOutput = toStdout ? "<stdout>" : output;
   const auto fail = [&](int status) {
@@ -433,11 +429,11 @@ int Importer::Run() {
     return fail(e.status());
   } catch (const platform::FileError& e) {
     console_.Diagnostic(std::string("traxgen: ") + e.what());
-    return fail(kFileError);
+    return fail(platform::kExitFileError);
   } catch (const StrictStop&) {
     console_.Diagnostic("traxgen: import: stopped at the first warning (--strict); nothing was "
                         "written");
-    return fail(kMalformed);
+    return fail(platform::kExitBadInput);
   }
 
   ShowStats(shownOutput);
@@ -453,10 +449,10 @@ int Importer::Run() {
                    "mapping (traxgen import --print-mapping)");
     if (o.strict) {
       if (!partial.empty()) platform::RemoveFile(output);
-      return kMalformed;
+      return platform::kExitBadInput;
     }
   }
-  return kWritten;
+  return platform::kExitSuccess;
 }
 
 }  // namespace
@@ -464,7 +460,7 @@ int Importer::Run() {
 int RunImport(platform::Console& console, const ImportOptions& options) {
   if (options.printMapping) {
     console.Print(DefaultMappingText(), false);
-    return kWritten;
+    return platform::kExitSuccess;
   }
   Importer importer(console, options);
   return importer.Run();

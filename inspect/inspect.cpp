@@ -11,6 +11,7 @@
 #include "inspect/summary.hpp"
 #include "inspect/svg_writer.hpp"
 #include "inspect/terrain_reader.hpp"
+#include "platform/exit_status.hpp"
 #include "platform/file_system.hpp"
 #include "platform/line_writer.hpp"
 #include "text/text_pieces.hpp"
@@ -19,10 +20,6 @@
 namespace traxgen::inspect {
 
 namespace {
-
-constexpr int kSound = 0;
-constexpr int kFaults = 1;
-constexpr int kFileError = 3;
 
 // The first reading: the checks, the figures and the extent of the picture.
 struct Inspection {
@@ -207,10 +204,10 @@ int RunInspect(platform::Console& console, const InspectOptions& options,
     const std::string title =
         sources != nullptr ? options.file + " from " + sources->source : options.file;
     Draw(path, form, title, options.pictures, inspection, report, sources);
-    return result.faultCount == 0 ? kSound : kFaults;
+    return result.faultCount == 0 ? platform::kExitSuccess : platform::kExitBadInput;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
-    return kFileError;
+    return platform::kExitFileError;
   }
 }
 

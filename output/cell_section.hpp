@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 #include "geo/grid_geometry.hpp"
-#include "output/assembly.hpp"
+#include "output/cell_section_index.hpp"
 #include "output/polyline_record.hpp"
 #include "platform/line_writer.hpp"
 #include "state/cell_table.hpp"
@@ -21,8 +21,8 @@ namespace traxgen {
 // where a section's records begin and where its data mark stands. Every
 // other line written with WriteLine (a record's block comment, the one text
 // that may hold any words) is read as IndexCellSections reads the lines of
-// the file, so that a comment holding a section keyword counts as it always
-// has. The index equals the one read back from the file.
+// the file, so that a comment holding a section keyword counts as it does
+// there. The index equals the one read back from the file.
 //
 // With WriteOnThreads, the scan only queues what it writes, in blocks of
 // steps; formatting threads turn each block into its bytes, and one more

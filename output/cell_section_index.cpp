@@ -2,11 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
+
+#include "geo/grid_geometry.hpp"
+#include "text/number_text.hpp"
+#include "text/text_pieces.hpp"
 
 namespace traxgen {
 
 namespace {
+
+bool IsCellNumber(double v) { return v >= -32768 && v <= 32767 && v == std::floor(v); }
+
+// The cell named by a start line: the number after its first comma and the
+// number after the comma that follows.
+bool ReadStartCell(std::string_view line, std::int32_t& key) {
+  const long p1 = Position(line, ",");
+  const long p2 = Position(p1 + 1, line, ",");
+  const double column = ReadNumber(line.substr(std::min<std::size_t>(p1, line.size())));
+  const double row = ReadNumber(line.substr(std::min<std::size_t>(p2, line.size())));
+  if (!IsCellNumber(column) || !IsCellNumber(row)) return false;  // names no cell of the table
+  key = CellKey({static_cast<int>(column), static_cast<int>(row)});
+  return true;
+}
 
 // The room for what is read ahead of all the runs together.
 constexpr std::size_t kReadAheadBytes = 1024 * 1024;
@@ -141,6 +160,58 @@ void CellSectionIndex::ForEachEntry(
     }
   }
   for (const Entry& e : held_) take(e.key, {e.begin, e.end});
+}
+
+void CellSectionIndexer::Line(std::string_view line, std::uint64_t begin, std::uint64_t next) {
+  // Both words hold an "a": most lines (the wide points) have none and need
+  // no further look.
+  if (ContainsLetter(line, 'a') && line != plain_) Examine(line, begin, next);
+}
+
+void CellSectionIndexer::Examine(std::string_view line, std::uint64_t begin, std::uint64_t next) {
+  closedHere_.clear();
+  const bool mark = ContainsKeyword(line, "datamark");
+  const bool start = ContainsKeyword(line, "vtpstartcellid");
+  if (!mark && !start) {
+    plain_.assign(line);
+    return;
+  }
+  if (mark) DataMarkAt(begin);
+  std::int32_t key = 0;
+  if (start && ReadStartCell(line, key)) {
+    // A data-mark line that ends a cell's records is not read as a start of
+    // that cell.
+    if (std::find(closedHere_.begin(), closedHere_.end(), key) == closedHere_.end()) {
+      SectionStarted(key, next);
+    }
+  }
+}
+
+void CellSectionIndexer::DataMarkAt(std::uint64_t begin) {
+  closedHere_.clear();
+  for (const auto& [key, start] : open_) {
+    index_.Add(key, {start, begin});
+    closedHere_.push_back(key);
+  }
+  open_.clear();
+}
+
+void CellSectionIndexer::SectionStarted(std::int32_t key, std::uint64_t next) {
+  // A start inside a cell's own records is copied with them.
+  const auto same = [key](const auto& o) { return o.first == key; };
+  if (std::find_if(open_.begin(), open_.end(), same) == open_.end()) open_.emplace_back(key, next);
+}
+
+CellSectionIndex CellSectionIndexer::Finish(std::uint64_t end) {
+  for (const auto& [key, start] : open_) index_.Add(key, {start, end});
+  open_.clear();
+  return std::move(index_);
+}
+
+CellSectionIndex IndexCellSections(platform::FileLineReader& temp) {
+  CellSectionIndexer indexer(CellSectionIndex(temp.path()));
+  const std::uint64_t end = platform::FeedLines(temp, indexer);
+  return indexer.Finish(end);
 }
 
 }  // namespace traxgen

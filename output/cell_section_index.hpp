@@ -9,8 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/line_reader.hpp"
 #include "platform/scratch_file.hpp"
 
 namespace traxgen {
@@ -95,5 +98,42 @@ class CellSectionIndex {
   std::vector<Cursor> cursors_;
   std::optional<std::int32_t> lastKey_;  // the key ForEachRange read last
 };
+
+// Builds the index of where the records of each cell lie in TEMP.TMP from
+// its lines in order, as they are written (or read). A section's records
+// start after a line that contains "vtpstartcellid" (any case) naming the
+// cell by the numbers after its first and second comma, and run up to the
+// next line that contains "datamark" (any case). While a cell's records are
+// being gathered, a further start line of the same cell is part of them.
+class CellSectionIndexer : public platform::LineConsumer {
+ public:
+  // Fills index, which comes empty (with the place of its scratch file and
+  // its bound).
+  explicit CellSectionIndexer(CellSectionIndex index = {}) : index_(std::move(index)) {}
+  void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) override;
+  // What Line does for a start line of cell that ends at next, and for a
+  // data-mark line that begins at begin and holds no start keyword: for the
+  // writer that knows it writes them.
+  void SectionStarted(std::int32_t key, std::uint64_t next);
+  void DataMarkAt(std::uint64_t begin);
+  // The index, once the last line, which ends at end, has been taken.
+  CellSectionIndex Finish(std::uint64_t end);
+
+ private:
+  void Examine(std::string_view line, std::uint64_t begin, std::uint64_t next);
+
+  CellSectionIndex index_;
+  // Cells whose records are being gathered, with where they began. All of
+  // them end at the next data-mark line.
+  std::vector<std::pair<std::int32_t, std::uint64_t>> open_;
+  std::vector<std::int32_t> closedHere_;
+  // The last line examined that holds neither keyword: the records of a
+  // road repeat its block comment, which needs no second look.
+  std::string plain_;
+};
+
+// The index of a closed TEMP.TMP, read from the file; a scratch file it
+// needs lies beside it.
+CellSectionIndex IndexCellSections(platform::FileLineReader& temp);
 
 }  // namespace traxgen

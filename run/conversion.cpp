@@ -165,17 +165,17 @@ void ScanSource(ConversionState& s, RunFiles& files) {
 int RunConversion(ConversionState& s, RunFiles& files, const std::string& sourceName) {
   platform::Console& console = *s.io.console;
   try {
-    if (!StartUp(s, files, sourceName)) return kExitConverted;
+    if (!StartUp(s, files, sourceName)) return platform::kExitSuccess;
     ScanSource(s, files);
-    return kExitConverted;
+    return platform::kExitSuccess;
   } catch (const SourceError& e) {
     console.Diagnostic(e.what());
     RemoveIncompleteOutput(files);
-    return kExitBadSource;
+    return platform::kExitBadInput;
   } catch (const platform::FileError& e) {
     console.Diagnostic("traxgen: " + (e.file().empty() ? e.reason() : std::string(e.what())));
     RemoveIncompleteOutput(files);
-    return kExitFileError;
+    return platform::kExitFileError;
   } catch (const std::bad_alloc&) {
     RemoveIncompleteOutput(files);
     throw;
@@ -185,7 +185,7 @@ int RunConversion(ConversionState& s, RunFiles& files, const std::string& source
   } catch (const std::exception& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
     RemoveIncompleteOutput(files);
-    return kExitBadSource;
+    return platform::kExitFileError;
   } catch (...) {
     RemoveIncompleteOutput(files);
     throw;
@@ -208,13 +208,13 @@ int RunMain(platform::Console& console, const std::vector<std::string>& args) {
     return e.ExitStatus();
   } catch (const std::bad_alloc&) {
     console.Diagnostic("traxgen: out of memory");
-    return kExitFileError;
+    return platform::kExitFileError;
   } catch (const std::exception& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
-    return kExitFileError;
+    return platform::kExitFileError;
   } catch (...) {
     console.Diagnostic("traxgen: an unexpected failure ended the run");
-    return kExitFileError;
+    return platform::kExitFileError;
   }
 }
 

@@ -8,18 +8,13 @@
 
 #include "platform/block_pipe.hpp"
 #include "platform/console.hpp"
+#include "platform/exit_status.hpp"
 #include "platform/line_writer.hpp"
 
 namespace traxgen {
 
 struct ConversionState;
 struct RunNames;
-
-// Exit statuses.
-inline constexpr int kExitConverted = 0;
-inline constexpr int kExitBadSource = 1;  // the source is malformed
-inline constexpr int kExitUsage = 2;      // wrong arguments
-inline constexpr int kExitFileError = 3;  // a file could not be read or written
 
 inline constexpr const char* kTempFileName = "TEMP.TMP";
 

@@ -215,7 +215,7 @@ class RoundTrip {
                     " against " + file_ + ", largest distance " + MetresText(most.metres) +
                     (faults_ == 0 ? ", sound" : "; ") +
                     (faults_ == 0 ? std::string() : Counted(faults_, "fault", "faults"))});
-    return faults_ == 0 ? kExitConverted : kExitBadSource;
+    return faults_ == 0 ? platform::kExitSuccess : platform::kExitBadInput;
   }
 
   RoundTripResult& result_;
@@ -237,7 +237,7 @@ RoundTripResult MeasureRoundTrip(const SourceTrace& trace, const std::string& pa
     result.status = check.Run(path, temp ? trace.tempPath() : trace.terrainPath());
   } catch (const platform::FileError& e) {
     result.messages = {{true, std::string("traxgen: ") + e.what()}};
-    result.status = kExitFileError;
+    result.status = platform::kExitFileError;
   }
   return result;
 }

@@ -108,7 +108,7 @@ int SourceTrace::Run(platform::Console& console, const std::string& source) {
   RunFiles files;
   files.tempPath = tempPath();
   const int status = RunConversion(s, files, source);
-  if (status != kExitConverted) return status;
+  if (status != platform::kExitSuccess) return status;
   roads_ = table.roads();
   NumberRecordsByCell(roads_, tempPath());
   return status;
@@ -119,7 +119,7 @@ int RunInspectWithSource(platform::Console& console, const inspect::InspectOptio
   try {
     SourceTrace trace;
     const int traced = trace.Run(console, source);
-    if (traced != kExitConverted) return traced;
+    if (traced != platform::kExitSuccess) return traced;
     // The file is read once; the check measures before the pictures are
     // drawn, so that they show each road's largest distance, and tells
     // what it found after the summary.
@@ -134,11 +134,12 @@ int RunInspectWithSource(platform::Console& console, const inspect::InspectOptio
         roads.roads[r].largestMetres = round.largestMetres[r];
     }
     int status = inspect::RunInspect(console, read, &roads);
-    if (check && status != kExitFileError) status = std::max(status, ReportRoundTrip(console, round));
+    if (check && status != platform::kExitFileError)
+      status = std::max(status, ReportRoundTrip(console, round));
     return status;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
-    return kExitFileError;
+    return platform::kExitFileError;
   }
 }
 

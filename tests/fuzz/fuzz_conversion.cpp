@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = RunProgram(console, {kSourceName});
   // The source is malformed or converted, and a failed run leaves no
   // terrain file behind.
-  Check(status == kExitConverted || status == kExitBadSource);
-  Check(status == kExitConverted || ::access("OUTPUT.ASM", F_OK) != 0);
+  Check(status == platform::kExitSuccess || status == platform::kExitBadInput);
+  Check(status == platform::kExitSuccess || ::access("OUTPUT.ASM", F_OK) != 0);
   RemoveRunFiles();
   return 0;
 }

@@ -24,7 +24,7 @@ inline void ConvertIn(const ScratchDir& dir, const std::string& name, const std:
   dir.Write(name, source);
   ScriptedConsole console;
   CurrentDir in(dir.path());
-  ASSERT_EQ(RunProgram(console, {name}), kExitConverted) << console.diagnostics;
+  ASSERT_EQ(RunProgram(console, {name}), platform::kExitSuccess) << console.diagnostics;
 }
 
 struct Inspected {

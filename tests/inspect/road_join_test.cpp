@@ -49,7 +49,7 @@ struct Joined {
 };
 void ConvertAndJoin(const ScratchDir& dir, const std::string& source, Joined& joined) {
   dir.Write("s.sca", source);
-  ASSERT_EQ(RunIn(dir, {"s.sca", "-q", "--join", "--geojson", "c.geojson"}), kExitConverted);
+  ASSERT_EQ(RunIn(dir, {"s.sca", "-q", "--join", "--geojson", "c.geojson"}), platform::kExitSuccess);
   Inspected run;
   InspectFile(dir.File("OUTPUT.ASM"), false, run, {"", dir.File("i.geojson"), "", true});
   ASSERT_EQ(run.status, 0) << run.console.diagnostics;
@@ -139,7 +139,7 @@ TEST(RoadJoin, TheRecordsOfARoadBecomeOneLine) {
 TEST(RoadJoin, APieceThatDoesNotFitStaysAPiece) {
   ScratchDir dir;
   dir.Write("s.sca", kBlock + "RRStart( 3 5 0 0 0 )\r\nRoadCont( 40000 0 0 )\r\n");
-  ASSERT_EQ(RunIn(dir, {"s.sca", "-q"}), kExitConverted);
+  ASSERT_EQ(RunIn(dir, {"s.sca", "-q"}), platform::kExitSuccess);
   // The piece in the second cell is moved 40 units east at its start.
   std::vector<std::string> lines = testing::SplitLines(dir.Read("OUTPUT.ASM"));
   std::size_t at = 0;

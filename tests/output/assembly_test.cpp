@@ -310,7 +310,7 @@ void Convert(const std::string& source, const ScratchDir& dir) {
   dir.Write("gen.sca", source);
   ScriptedConsole console;
   CurrentDir in(dir.path());
-  ASSERT_EQ(RunProgram(console, {"gen.sca"}), kExitConverted) << console.diagnostics;
+  ASSERT_EQ(RunProgram(console, {"gen.sca"}), platform::kExitSuccess) << console.diagnostics;
 }
 
 TEST(AssembleOutputFile, ConversionsGiveWhatReadingOncePerCellGives) {

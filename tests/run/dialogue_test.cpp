@@ -99,7 +99,7 @@ TEST(RunProgram, AllNinetyNineNamesTakenStopsWithoutOverwriting) {
     CurrentDir in(dir.path());
     status = RunProgram(console, {"town.sca"});
   }
-  EXPECT_EQ(status, kExitFileError);
+  EXPECT_EQ(status, platform::kExitFileError);
   EXPECT_NE(console.diagnostics.find("traxgen: "), std::string::npos);
   EXPECT_NE(console.diagnostics.find("OUTPUT98.ASM"), std::string::npos) << console.diagnostics;
   for (const auto& name : names) EXPECT_EQ(dir.Read(name), "keep " + name);
@@ -125,7 +125,7 @@ TEST(StartUp, ContinueQuestion) {
       CurrentDir in(dir.path());
       status = RunProgram(console, {});
     }
-    EXPECT_EQ(status, kExitConverted);
+    EXPECT_EQ(status, platform::kExitSuccess);
     EXPECT_EQ(std::filesystem::exists(dir.path() / "TEMP.TMP"), c.continues);
     EXPECT_EQ(std::filesystem::exists(dir.path() / "OUTPUT.ASM"), c.continues);
     const bool asked = console.screen.find("Name the SCASM-File ? ") != std::string::npos;
@@ -144,7 +144,7 @@ TEST(StartUp, DialogueTranscript) {
   ScriptedConsole console({"", "empty.sca", ""});
   {
     CurrentDir in(dir.path());
-    ASSERT_EQ(RunProgram(console, {}), kExitConverted);
+    ASSERT_EQ(RunProgram(console, {}), platform::kExitSuccess);
   }
   // An empty source holds no road, which is warned of.
   EXPECT_NE(console.diagnostics.find(": warning: no road was found"), std::string::npos)
@@ -186,7 +186,7 @@ TEST(StartUp, QuotedFileNameKeepsItsBlanksAndComma) {
   ScriptedConsole console({"", "  \"my  town, v2.sca\"  ", ""});
   {
     CurrentDir in(dir.path());
-    EXPECT_EQ(RunProgram(console, {}), kExitConverted);
+    EXPECT_EQ(RunProgram(console, {}), platform::kExitSuccess);
   }
   // An empty source holds no road, which is warned of.
   EXPECT_NE(console.diagnostics.find(": warning: no road was found"), std::string::npos)
@@ -201,7 +201,7 @@ TEST(StartUp, AnAnswerWithASecondFieldIsAskedAgain) {
   ScriptedConsole console({"", "empty.sca, more", "empty.sca", ""});
   {
     CurrentDir in(dir.path());
-    EXPECT_EQ(RunProgram(console, {}), kExitConverted);
+    EXPECT_EQ(RunProgram(console, {}), platform::kExitSuccess);
   }
   EXPECT_NE(console.screen.find("Name the SCASM-File ? empty.sca, more\nRedo from start\n"
                                 "Name the SCASM-File ? empty.sca\n\n"),
@@ -224,7 +224,7 @@ TEST(StartUp, MissingSourceLeavesNoOutput) {
       status = RunProgram(console, dialogue ? std::vector<std::string>{}
                                             : std::vector<std::string>{"missing.sca"});
     }
-    EXPECT_EQ(status, kExitFileError);
+    EXPECT_EQ(status, platform::kExitFileError);
     EXPECT_EQ(console.diagnostics, "traxgen: missing.sca: No such file or directory\n");
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "TEMP.TMP"));
     EXPECT_EQ(dir.Read("TEMP.TMP"), dialogue ? "" : "old contents");
@@ -243,7 +243,7 @@ TEST(StartUp, SourceThatIsTheTempFileIsRefusedAndKept) {
       CurrentDir in(dir.path());
       status = RunProgram(console, {name});
     }
-    EXPECT_EQ(status, kExitFileError);
+    EXPECT_EQ(status, platform::kExitFileError);
     EXPECT_EQ(console.diagnostics.rfind("traxgen: " + name + ": the source is the intermediate", 0),
               0u)
         << console.diagnostics;
@@ -260,7 +260,7 @@ TEST(StartUp, EmptySourceNameIsAFileError) {
     CurrentDir in(dir.path());
     status = RunProgram(console, {});
   }
-  EXPECT_EQ(status, kExitFileError);
+  EXPECT_EQ(status, platform::kExitFileError);
   EXPECT_EQ(console.diagnostics, "traxgen: no source file name was given\n");
   EXPECT_TRUE(OutputFiles(dir).empty());
 }
@@ -275,7 +275,7 @@ TEST(RunProgram, TempFileThatCannotBeCreatedIsAFileError) {
     CurrentDir in(dir.path());
     status = RunProgram(console, {"empty.sca"});
   }
-  EXPECT_EQ(status, kExitFileError);
+  EXPECT_EQ(status, platform::kExitFileError);
   EXPECT_EQ(console.diagnostics.rfind("traxgen: TEMP.TMP: ", 0), 0u) << console.diagnostics;
   EXPECT_TRUE(OutputFiles(dir).empty());
 }

@@ -68,7 +68,7 @@ TEST(RunProgram, GoldenFiles) {
       ScratchDir dir;
       RunResult run;
       Convert(dir, "source.sca", Fixture(c.source), dialogue, run);
-      EXPECT_EQ(run.status, kExitConverted);
+      EXPECT_EQ(run.status, platform::kExitSuccess);
       EXPECT_EQ(run.console.diagnostics, c.diagnostics);
       EXPECT_EQ(dir.Read("OUTPUT.ASM"), Fixture(std::string(c.expected) + ".OUTPUT.ASM"));
       EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture(std::string(c.expected) + ".TEMP.TMP"));
@@ -87,8 +87,8 @@ TEST(RunProgram, DialogueAndCommandLineWriteTheSameFiles) {
   RunResult a, b;
   Convert(withDialogue, "town.sca", TownSource(), true, a);
   Convert(fromCommandLine, "town.sca", TownSource(), false, b);
-  ASSERT_EQ(a.status, kExitConverted) << a.console.diagnostics;
-  ASSERT_EQ(b.status, kExitConverted) << b.console.diagnostics;
+  ASSERT_EQ(a.status, platform::kExitSuccess) << a.console.diagnostics;
+  ASSERT_EQ(b.status, platform::kExitSuccess) << b.console.diagnostics;
   EXPECT_EQ(withDialogue.Read("OUTPUT.ASM"), fromCommandLine.Read("OUTPUT.ASM"));
   EXPECT_EQ(withDialogue.Read("TEMP.TMP"), fromCommandLine.Read("TEMP.TMP"));
   EXPECT_NE(withDialogue.Read("OUTPUT.ASM").find("VTPIndexEntry"), std::string::npos);
@@ -121,7 +121,7 @@ TEST(RunProgram, MalformedSourceStopsWithItsLineAndLeavesNoTerrainFile) {
       dir.Write("OUTPUT.ASM", "an earlier run");
       RunResult run;
       Convert(dir, "bad.sca", c.source, dialogue, run);
-      EXPECT_EQ(run.status, kExitBadSource);
+      EXPECT_EQ(run.status, platform::kExitBadInput);
       EXPECT_EQ(run.console.diagnostics.rfind(c.place, 0), 0u) << run.console.diagnostics;
       // The terrain file of this run is removed; an earlier one stays.
       EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUTPUT1.ASM"));
@@ -135,7 +135,7 @@ TEST(Executable, ConvertsTheExampleTownLikeRunProgram) {
   ScratchDir expected;
   RunResult run;
   Convert(expected, "town.sca", TownSource(), false, run);
-  ASSERT_EQ(run.status, kExitConverted) << run.console.diagnostics;
+  ASSERT_EQ(run.status, platform::kExitSuccess) << run.console.diagnostics;
 
   ScratchDir dir;
   dir.Write("town.sca", TownSource());

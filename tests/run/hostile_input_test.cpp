@@ -101,9 +101,9 @@ TEST(HostileInput, ConvertsLikeTheCleanSource) {
     SCOPED_TRACE(c.name);
     const Result hostile = Convert(c.hostile);
     const Result expected = Convert(c.clean);
-    ASSERT_EQ(expected.status, kExitConverted) << expected.diagnostics;
+    ASSERT_EQ(expected.status, platform::kExitSuccess) << expected.diagnostics;
     EXPECT_EQ(Count(expected.output, "VTPPolyCount"), 1u);
-    EXPECT_EQ(hostile.status, kExitConverted);
+    EXPECT_EQ(hostile.status, platform::kExitSuccess);
     EXPECT_EQ(hostile.diagnostics, "");
     EXPECT_EQ(hostile.output, expected.output);
     EXPECT_EQ(hostile.temp, expected.temp);
@@ -116,7 +116,7 @@ TEST(HostileInput, TenThousandHintCommentsActLikeTheLastOne) {
   const std::string road = Lines({kRefPoint, "RoadStart( 5 0 0 0 )", "RoadCont( 100 0 100 )"});
   const Result hostile = Convert(many + road);
   const Result expected = Convert("; lake 9999\r\n" + road);
-  ASSERT_EQ(hostile.status, kExitConverted) << hostile.diagnostics;
+  ASSERT_EQ(hostile.status, platform::kExitSuccess) << hostile.diagnostics;
   EXPECT_EQ(hostile.output, expected.output);
   EXPECT_NE(hostile.output.find("\r\n; lake 9999\r\n"), std::string::npos);
 }
@@ -178,7 +178,7 @@ TEST(HostileInput, StopsWithFileAndLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Result r = Convert(c.source);
-    EXPECT_EQ(r.status, kExitBadSource);
+    EXPECT_EQ(r.status, platform::kExitBadInput);
     EXPECT_EQ(r.diagnostics.rfind(std::string("traxgen: ") + c.place, 0), 0u) << r.diagnostics;
     EXPECT_NE(r.diagnostics.find(c.message), std::string::npos) << r.diagnostics;
     EXPECT_FALSE(r.outputExists);
@@ -192,7 +192,7 @@ TEST(HostileInput, LongHintCommentIsCutWithAWarning) {
   std::vector<std::string> lines = {comment, kRefPoint, "RoadStart( 5 0 0 0 )"};
   for (int i = 1; i <= 1000; ++i) lines.push_back("RoadCont( " + std::to_string(i % 7) + " 0 0 )");
   const Result r = Convert(Lines(lines));
-  ASSERT_EQ(r.status, kExitConverted) << r.diagnostics.substr(0, 300);
+  ASSERT_EQ(r.status, platform::kExitSuccess) << r.diagnostics.substr(0, 300);
   EXPECT_EQ(r.diagnostics, "traxgen: hostile.sca:2: warning: the hint comment of this block is cut to "
                            "its first 255 characters in the records\n");
   const std::string cut = "\r\n" + comment.substr(0, kMaxBlockComment) + "\r\n";
@@ -230,7 +230,7 @@ TEST(HostileInput, LargeAndFarReachingRoadsConvert) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Result r = Convert(c.source);
-    ASSERT_EQ(r.status, kExitConverted) << r.diagnostics;
+    ASSERT_EQ(r.status, platform::kExitSuccess) << r.diagnostics;
     EXPECT_EQ(r.diagnostics, "");
     EXPECT_EQ(Count(r.output, "VTPIndexEntry"), c.cells);
   }
@@ -244,7 +244,7 @@ TEST(HostileInput, ManyPointsInOneCell) {
     source += "RoadCont( " + std::to_string(i % 50) + " 0 " + std::to_string(i % 47) + " )\n";
   }
   const Result r = Convert(source);
-  ASSERT_EQ(r.status, kExitConverted) << r.diagnostics;
+  ASSERT_EQ(r.status, platform::kExitSuccess) << r.diagnostics;
   EXPECT_EQ(Count(r.output, "VTPIndexEntry"), 1u);
   // Each record holds up to 155 points, the first being the last of the
   // record before.

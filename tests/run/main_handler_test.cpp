@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,10 +43,12 @@ TEST(RunMain, EveryExceptionEndsWithItsMessageAndStatusAfterTheCleanUp) {
   };
   const Case cases[] = {
       {"out of memory", [] { throw std::bad_alloc(); }, "traxgen: out of memory\n",
-       kExitFileError},
+       platform::kExitFileError},
       {"an interruption", [] { throw platform::Interrupted(2); }, "traxgen: interrupted\n", 130},
+      {"a fault of the program", [] { throw std::logic_error("vector::at"); },
+       "traxgen: vector::at\n", platform::kExitFileError},
       {"something that is no exception class", [] { throw 42; },
-       "traxgen: an unexpected failure ended the run\n", kExitFileError},
+       "traxgen: an unexpected failure ended the run\n", platform::kExitFileError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -374,6 +374,7 @@ TEST(MapPage, TheExampleTownOverTheTestTiles) {
       continue;
     }
     Settle(page, previous);
+    if (line.start == 17) Keep(page, "map-page");
     const std::string panel = page.Evaluate("document.getElementById('info').textContent");
     EXPECT_NE(panel.find(line.panel), std::string::npos) << panel;
     const json shown = page.Evaluate("testInView(testRoads().find(r => r.lines[0] === " +

@@ -81,7 +81,7 @@ TEST(SourceLines, EachRoadNamesTheLineOfItsStatement) {
   dir.Write("s.sca", kSource);
   Ran convert;
   RunIn(dir, {"s.sca", "-q", "--geojson", "c.geojson", "--svg", "c.svg"}, convert);
-  ASSERT_EQ(convert.status, kExitConverted) << convert.console.diagnostics;
+  ASSERT_EQ(convert.status, platform::kExitSuccess) << convert.console.diagnostics;
   const std::vector<long> lines = {3, 6, 10};
   const nlohmann::json converted = Features(dir, "c.geojson");
   EXPECT_EQ(Property<long>(converted, "source_line"), lines);
@@ -128,7 +128,7 @@ TEST(SourceLines, TheMapPageKnowsWhereEachRoadComesFrom) {
             testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
   Ran convert, inspect;
   RunIn(dir, {"town.sca", "-q", "--join", "--html", "c.html"}, convert);
-  ASSERT_EQ(convert.status, kExitConverted) << convert.console.diagnostics;
+  ASSERT_EQ(convert.status, platform::kExitSuccess) << convert.console.diagnostics;
   RunIn(dir, {"inspect", "-q", "town.sca", "OUTPUT.ASM", "--join", "--html", "i.html"}, inspect);
   ASSERT_EQ(inspect.status, 0) << inspect.console.diagnostics;
   const std::string page = dir.Read("c.html");
@@ -191,7 +191,7 @@ TEST(SourceLines, ACoastlineHintMakesACoastline) {
   dir.Write("s.sca", source);
   Ran convert;
   RunIn(dir, {"s.sca", "-q", "--geojson", "c.geojson", "--svg", "c.svg"}, convert);
-  ASSERT_EQ(convert.status, kExitConverted) << convert.console.diagnostics;
+  ASSERT_EQ(convert.status, platform::kExitSuccess) << convert.console.diagnostics;
   const std::vector<std::string> kinds = {"coastline", "outline"};
   EXPECT_EQ(Property<std::string>(Features(dir, "c.geojson"), "kind"), kinds);
   // The legend lists the kinds drawn and no others.
@@ -244,7 +244,7 @@ TEST(RoundTrip, TheExampleTownComesBackAsItsSourceSays) {
             testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
   Ran convert;
   RunIn(dir, {"town.sca", "-q"}, convert);
-  ASSERT_EQ(convert.status, kExitConverted);
+  ASSERT_EQ(convert.status, platform::kExitSuccess);
   const Lines original = testing::SplitLines(dir.Read("OUTPUT.ASM"));
 
   struct Case {
@@ -323,7 +323,7 @@ TEST(RoundTrip, NeedsTheSource) {
   ScratchDir dir;
   Ran check;
   RunIn(dir, {"inspect", "OUTPUT.ASM", "--check"}, check);
-  EXPECT_EQ(check.status, kExitUsage);
+  EXPECT_EQ(check.status, platform::kExitUsage);
   EXPECT_NE(check.console.diagnostics.find("give --source SOURCE"), std::string::npos);
 }
 
