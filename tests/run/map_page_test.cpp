@@ -79,7 +79,7 @@ window.testRoads = function () {
       lat += d.p[i]; lon += d.p[i + 1];
       points.push([lat / 1e6, lon / 1e6]);
     }
-    return { lines: d.l, width: d.w, points: points };
+    return { lines: d.l, width: d.w, style: d.s, points: points };
   });
 };
 window.testInView = function (points) {
@@ -437,6 +437,60 @@ TEST(MapPage, WithoutTilesTheRoadsStillDraw) {
     EXPECT_GT(road, 500);
     EXPECT_GT(plain, all / 2);
   }
+}
+
+// A lake with an island in it, and a coastline: the lake filled but where
+// the island is, the coastline with ticks on its left, its land side.
+TEST(MapPage, LakesAreFilledAndCoastlinesShowTheirLand) {
+  REQUIRE_BROWSER(browser);
+  ScratchDir dir;
+  dir.Write("v.sca",
+            "RefPoint( rel :c 1 N47:30:00 E008:30:00 )\r\n"
+            "; coastline\r\n"
+            "RRStart( 3 10 0 0 0 )\r\n"
+            "RoadCont( 3000 0 0 )\r\n"
+            "; lake with an island\r\n"
+            "RefPoint( rel :l 1 N47:29:00 E008:30:00 )\r\n"
+            "Points( 1 0 0 0 3000 0 0 3000 0 -1500 0 0 -1500 )\r\n"
+            "; island in it\r\n"
+            "Points( 1 1000 0 -300 2000 0 -300 1500 0 -1200 )\r\n");
+  const testing::ExeRun run = testing::RunTraxgen(
+      dir.path(), {"v.sca", "-q", "--join", "--html", "v.html", "--basemap", "none"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  HeadlessBrowser page(browser, dir.File("profile"), kWidth, kHeight);
+  page.Open("file://" + dir.File("v.html") + "#14/47.48/8.52");
+  ASSERT_TRUE(page.WaitFor("document.body.dataset.drawn", 30));
+  page.Evaluate(kPageHelpers);
+  const json roads = page.Evaluate("testRoads()");
+  const auto screen = [&](double lat, double lon) {
+    const json p = page.Evaluate("testScreen(" + std::to_string(lat) + ", " + std::to_string(lon) + ")");
+    return std::pair{p.at("x").get<double>(), p.at("y").get<double>()};
+  };
+  const Image shot = testing::DecodePng(page.Screenshot(), false);
+  constexpr unsigned kWater = 0xB2D9F8;  // the lake's blue, half over the background
+  // The lake a quarter of the way in from its west side; the island's middle.
+  const auto [lakeX, lakeY] = screen(47.4833 - 0.0067, 8.5 + 0.005);
+  const auto [islandX, islandY] = screen(47.4833 - 0.0067, 8.5 + 0.0199);
+  EXPECT_TRUE(shot.Is(std::lround(lakeX), std::lround(lakeY), kWater)) << lakeX << " " << lakeY;
+  EXPECT_TRUE(shot.Is(std::lround(islandX), std::lround(islandY), kPlainBackground));
+  // The coastline runs east: its ticks stand north of it.
+  int coastlines = 0;
+  for (const json& road : roads) {
+    if (road.at("style") != 5) continue;
+    ++coastlines;
+    const json& p = road.at("points");
+    const auto [x, y] = screen(p[0][0].get<double>(), (p[0][1].get<double>() + p[1][1].get<double>()) / 2);
+    int north = 0, south = 0;
+    for (int dx = -40; dx <= 40; ++dx) {
+      for (int dy = 4; dy <= 9; ++dy) {
+        north += shot.Is(std::lround(x) + dx, std::lround(y) - dy, 0x9C36B5);
+        south += shot.Is(std::lround(x) + dx, std::lround(y) + dy, 0x9C36B5);
+      }
+    }
+    EXPECT_GT(north, 10);
+    EXPECT_EQ(south, 0);
+  }
+  EXPECT_EQ(coastlines, 1);
 }
 
 #ifdef TRAXGEN_IMPORT
