@@ -239,7 +239,7 @@ TEST(RoadJoin, AtItsEdgesTheRoadsAreThoseTheConversionKnows) {
     ASSERT_NO_FATAL_FAILURE(ConvertAndJoin(dir, c.source, joined));
     TracedRecords traced;
     inspect::ReadTerrainFile(dir.File("TEMP.TMP"), inspect::FileForm::kTemp, traced);
-    ASSERT_TRUE(c.edge(traced)) << "the source is no longer at the edge";
+    ASSERT_TRUE(c.edge(traced)) << "the source is not at the edge";
     const nlohmann::json& converted = joined.converted;
     const nlohmann::json& inspected = joined.inspected;
     EXPECT_EQ(converted.size(), c.roads);
