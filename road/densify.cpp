@@ -1,5 +1,6 @@
 #include "road/densify.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -189,7 +190,11 @@ bool ComeInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint& end)
 void DensifyAndMapCut(const LineCut& cut, const GeoPoint& start, const GeoPoint& end,
                       std::pmr::vector<SegmentPoint>& points) {
   const std::size_t first = points.size();
-  points.reserve(first + cut.count);
+  // Room for the points, growing as push_back grows it where points hold
+  // those of other segments before.
+  if (points.capacity() < first + cut.count) {
+    points.reserve(std::max(first + cut.count, 2 * points.capacity()));
+  }
   const auto append = [&points](const GeoPoint& point, const GridPoint& mapped,
                                 const GeoPoint& next) { points.push_back({point, mapped, next}); };
   if (MakePointsInOrder<true>(cut, start, end, append)) return;
