@@ -179,14 +179,6 @@ class InSegment {
 
 }  // namespace
 
-bool ComeInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint& end) {
-  if (cut.lines != Segment::Lines::kRows || start.longitude == end.longitude) return true;
-  constexpr double kRowHeight = 45.0 / 16384;
-  constexpr double kMargin = 1.0 / (1LL << 40);
-  const double largest = std::fmax(std::fabs(start.longitude), std::fabs(end.longitude)) + 1;
-  return cut.line.slope != 0 && std::fabs(kRowHeight / cut.line.slope) > kMargin * largest;
-}
-
 void DensifyAndMapCut(const LineCut& cut, const GeoPoint& start, const GeoPoint& end,
                       std::pmr::vector<SegmentPoint>& points) {
   const std::size_t first = points.size();

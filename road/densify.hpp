@@ -200,7 +200,13 @@ bool MakePointsInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint
 // double), so they grow strictly where the step exceeds 2^-40 of the
 // largest longitude, which leaves a wide margin; only segments within a
 // hair of a meridian do not.
-bool ComeInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint& end);
+inline bool ComeInOrder(const LineCut& cut, const GeoPoint& start, const GeoPoint& end) {
+  if (cut.lines != Segment::Lines::kRows || start.longitude == end.longitude) return true;
+  constexpr double kRowHeight = 45.0 / 16384;
+  constexpr double kMargin = 1.0 / (1LL << 40);
+  const double largest = std::fmax(std::fabs(start.longitude), std::fabs(end.longitude)) + 1;
+  return cut.line.slope != 0 && std::fabs(kRowHeight / cut.line.slope) > kMargin * largest;
+}
 
 // DensifyAndMap for the cut of the segment from start to end.
 void DensifyAndMapCut(const LineCut& cut, const GeoPoint& start, const GeoPoint& end,

@@ -126,6 +126,19 @@ void EndSegment(ConversionState& s, const GeoPoint& end, const GridPoint& endMap
   s.road.lastPoint = end;
 }
 
+// The road traced through the points of the cut of a segment whose points
+// need a list of them first. Most segments' points fit on its stack, which
+// is its own: a call of its own keeps the common path's frame small.
+[[gnu::noinline]] void TraceListedPoints(ConversionState& s, const LineCut& cut,
+                                         const GeoPoint& start, const GeoPoint& end,
+                                         const GridPoint& endMapped) {
+  std::array<std::byte, 8192> stack;
+  std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+  std::pmr::vector<SegmentPoint> points(&memory);
+  DensifyAndMapCut(cut, start, end, points);
+  TraceSegment(s, points, end, endMapped);
+}
+
 }  // namespace
 
 void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, const GeoPoint& end,
@@ -164,33 +177,45 @@ void ContinueRoad(ConversionState& s) {
   ContinueRoadTo(s, east, north);
 }
 
-SegmentEnd ContinuationEnd(const RunIo& io, const SegmentInputs& inputs) {
-  const GeoPoint end = LocalToGeographicContinuation(inputs.frame, inputs.east, inputs.north);
+namespace {
+
+// The end of the segment to the point east and north in frame; fails for
+// an end outside the grid.
+SegmentEnd EndIn(const RunIo& io, const LocalFrame& frame, float east, float north) {
+  const GeoPoint end = LocalToGeographicContinuation(frame, east, north);
   // The end must lie in the grid before the segment is cut into points.
   const GridPoint mapped = MapToCell(end.longitude, end.latitude);
   if (!InGrid(mapped)) FailOutsideGrid(io, end);
   return {end, mapped};
 }
 
-void ContinueRoadHere(ConversionState& s, const SegmentInputs& inputs) {
-  const SegmentEnd e = ContinuationEnd(s.io, inputs);
-  const GeoPoint start = inputs.start, end = e.point;
+// The road continued from start, its last point, to end, densified,
+// mapped and traced.
+inline void ContinueFrom(ConversionState& s, const GeoPoint start, const SegmentEnd& e) {
+  const GeoPoint end = e.point;
   const GridPoint endMapped = e.mapped;
   const LineCut cut = CutOf(start, end);
-  if (!ComeInOrder(cut, start, end)) {
-    // Most segments' points fit on the stack.
-    std::array<std::byte, 8192> stack;
-    std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
-    std::pmr::vector<SegmentPoint> points(&memory);
-    DensifyAndMapCut(cut, start, end, points);
-    return TraceSegment(s, points, end, endMapped);
-  }
+  if (!ComeInOrder(cut, start, end)) return TraceListedPoints(s, cut, start, end, endMapped);
   // Each point is traced as soon as it is made.
   WithGridTest(start, end, [&](auto testGrid) {
     constexpr bool kTestGrid = decltype(testGrid)::value;
     MakePointsInOrder<false, kTestGrid>(cut, start, end, IntermediatePlacer<kTestGrid>(s));
   });
   EndSegment(s, end, endMapped);
+}
+
+}  // namespace
+
+SegmentEnd ContinuationEnd(const RunIo& io, const SegmentInputs& inputs) {
+  return EndIn(io, inputs.frame, inputs.east, inputs.north);
+}
+
+void ContinueRoadHere(ConversionState& s, const SegmentInputs& inputs) {
+  ContinueFrom(s, inputs.start, ContinuationEnd(s.io, inputs));
+}
+
+void ContinueRoadHere(ConversionState& s, float east, float north) {
+  ContinueFrom(s, s.road.lastPoint, EndIn(s.io, s.block, east, north));
 }
 
 }  // namespace traxgen

@@ -29,8 +29,10 @@ struct SegmentEnd {
 // outside the grid.
 SegmentEnd ContinuationEnd(const RunIo& io, const SegmentInputs& inputs);
 // The road, which has started, continued along the segment of inputs,
-// worked out here: densified, mapped and traced.
+// worked out here: densified, mapped and traced; and to the point east and
+// north of the block's frame from the road's last point.
 void ContinueRoadHere(ConversionState& s, const SegmentInputs& inputs);
+void ContinueRoadHere(ConversionState& s, float east, float north);
 
 // Continues the road through the points of a segment (from the road's last
 // point) to end, which maps to endMapped in the grid, and makes end the
@@ -39,9 +41,8 @@ void TraceSegment(ConversionState& s, std::span<const SegmentPoint> points, cons
                   const GridPoint& endMapped);
 
 inline void ContinueRoadTo(ConversionState& s, float east, float north) {
-  const SegmentInputs inputs{s.block, s.road.lastPoint, east, north};
-  if (s.hooks.segments) return s.hooks.segments->Continue(s, inputs);
-  ContinueRoadHere(s, inputs);
+  if (s.hooks.segments) return s.hooks.segments->Continue(s, {s.block, s.road.lastPoint, east, north});
+  ContinueRoadHere(s, east, north);
 }
 
 }  // namespace traxgen
