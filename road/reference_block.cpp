@@ -1,10 +1,15 @@
 #include "road/reference_block.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "geo/coordinate_text.hpp"
 #include "road/tracing.hpp"
 #include "state/source_diagnostics.hpp"
+#include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
@@ -18,9 +23,8 @@ namespace {
 double ReadCoordinateOperand(const RunIo& io, std::string_view operand, char positive,
                              char negative, const char* what) {
   const CoordinateReading r = ReadCoordinate(operand, positive, negative);
-  const std::string_view written = WithoutLeadingBlanks(operand.substr(0, operand.size() - 1));
   const std::string named =
-      std::string("the RefPoint ").append(what).append(" \"").append(written).append("\"");
+      std::string("the RefPoint ").append(what).append(" \"").append(operand).append("\"");
   if (r.minusAfterColon) {
     FailStatement(io, named + " has a minus sign after its first colon; write the sign or the "
                               "hemisphere letter in front, as in -47:30 or S47:30");
@@ -37,23 +41,28 @@ double ReadCoordinateOperand(const RunIo& io, std::string_view operand, char pos
   return r.degrees;
 }
 
+// The operands of a RefPoint after its label, the first operand that holds
+// a ":": the scale, the latitude and the longitude, and whatever follows
+// them; none without a label.
+std::vector<std::string_view> OperandsAfterLabel(std::string_view text) {
+  std::vector<std::string_view> operands = Operands(text);
+  const auto label = std::find_if(operands.begin(), operands.end(), [](std::string_view o) {
+    return o.find(':') != std::string_view::npos;
+  });
+  operands.erase(operands.begin(), label == operands.end() ? label : label + 1);
+  return operands;
+}
+
 }  // namespace
 
 void ReadRefPointPosition(ConversionState& s) {
   std::string& text = s.statement;
   if (text.empty() || text.back() != ' ') text += ' ';
-  const long colon = Position(text, ":");
-  const long b1 = Position(colon + 1, text, " ");
-  const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
-  const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
-  const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
-  const long close = Position(text, ")");
-  const std::string_view latitude = b3 > 0 ? Mid(text, b2 + 1, b3 - b2) : "";
-  const std::string_view longitude = b4 > 0 ? Mid(text, b3 + 1, b4 - b3) : "";
+  const std::vector<std::string_view> operands = OperandsAfterLabel(text);
+  const std::string_view latitude = operands.size() > 1 ? operands[1] : "";
+  const std::string_view longitude = operands.size() > 2 ? operands[2] : "";
   ReferenceBlock& block = s.block;
-  // The longitude ends before the ")": otherwise operands are missing, and
-  // what there is is read as it stands.
-  if (colon == 0 || b4 == 0 || b4 > close) {
+  if (operands.size() < 3) {
     WarnStatement(s.io, "RefPoint without a label \":\" and the scale, latitude and longitude "
                         "after it; missing operands are read as 0");
     block.referenceLatitude = ParseCoordinate(latitude, 'n', 's');
@@ -98,21 +107,16 @@ void HandleRefPoint(ConversionState& s) {
 
   block.previousScale = block.scale;
   block.scale = 1.0f;
-  const std::string& text = s.statement;
-  if (const long colon = Position(text, ":"); colon > 0) {
-    const long s1 = Position(colon + 1, text, " ");
-    const long s2 = s1 > 0 ? Position(s1 + 2, text, " ") : 0;
-    if (s1 > 0 && s2 > s1) {
-      const std::string_view scale = Mid(text, s1 + 1, s2 - s1);
-      // A scale of 0 would put every point of the block on the reference point.
-      if (s2 < Position(text, ")") && !HoldsNumber(scale)) {
-        const std::string_view written = WithoutLeadingBlanks(scale.substr(0, scale.size() - 1));
-        FailStatement(s.io, "the RefPoint scale \"" + std::string(written) + "\" is not a number; write the "
-                                "factor the coordinates of the block are multiplied by, such as "
-                                "1 or 0.5");
-      }
-      block.scale = NarrowToFloat(ReadNumber(scale));
+  if (const std::vector<std::string_view> operands = OperandsAfterLabel(s.statement);
+      !operands.empty()) {
+    const std::string_view scale = operands[0];
+    // Read as 0, it would put every point of the block on the reference point.
+    if (!HoldsNumber(scale)) {
+      FailStatement(s.io, "the RefPoint scale \"" + std::string(scale) +
+                              "\" is not a number; write the factor the coordinates of the "
+                              "block are multiplied by, such as 1 or 0.5");
     }
+    block.scale = NarrowToFloat(ReadNumber(scale));
   }
   ReadRefPointPosition(s);
   FlushPendingRoad(s, FlushReason::kBlockEnded);

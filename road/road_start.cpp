@@ -1,6 +1,9 @@
 #include "road/road_start.hpp"
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "geo/local_frame.hpp"
 #include "output/cell_section.hpp"
@@ -30,33 +33,37 @@ float TextureForTypeCode(double typeCode) {
 void StartRoad(ConversionState& s) {
   ReadStatement(s.io, s.statement);
   const std::string& text = s.statement;
-  const long p = Position(text, "(");
-  const FieldBlankList b = FieldBlanks(text, p, 4);
-  const long b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
-  const long c = CloseAfter(text, b4);
-  if (p == 0 || c == 0) {
+  // Type, width, east, altitude and north; without the north the point lies
+  // at north 0.
+  const std::vector<std::string_view> operands = Operands(text);
+  if (operands.size() < 4) {
     FailStatement(s.io, "a road start needs a type, a width, and east, altitude and north "
                         "coordinates before its \")\": " +
                         std::string(WithoutLeadingBlanks(text)));
   }
   RequireReferenceBlock(s, "RRStart");
-  ReadOperand(s.io, Mid(text, p + 1, 2), "the type", "RRStart", text);
-  const double writtenWidth =
-      ReadOperand(s.io, Mid(text, b1, b2 - b1), "the width", "RRStart", text);
-  const float east = NarrowToFloat(
-      ReadOperand(s.io, Mid(text, b2, b3 - b2), "the east coordinate", "RRStart", text));
-  // A missing north coordinate (four fields) reads as 0, as it always has.
-  const std::string_view northText = Mid(text, b4, c - b4);
+  // The type code is one digit.
+  const std::string_view typeCode = operands[0].substr(0, 1);
+  ReadOperand(s.io, typeCode, "the type", "RRStart", text);
+  const double writtenWidth = ReadOperand(s.io, operands[1], "the width", "RRStart", text);
+  const float east =
+      NarrowToFloat(ReadOperand(s.io, operands[2], "the east coordinate", "RRStart", text));
+  // The north runs to the ")".
+  const std::string_view northText =
+      operands.size() < 5 ? std::string_view()
+                          : std::string_view(operands[4].data(), static_cast<std::size_t>(
+                                operands.back().data() + operands.back().size() -
+                                operands[4].data()));
   const float north = NarrowToFloat(
-      northText == " " ? 0
-                       : ReadOperand(s.io, northText, "the north coordinate", "RRStart", text));
+      northText.empty() ? 0
+                        : ReadOperand(s.io, northText, "the north coordinate", "RRStart", text));
 
   RoadTrace& road = s.road;
   const float scale = s.block.scale;
   road.count += 1;
   road.previousTexture = road.texture;
   road.previousWidth = road.width;
-  road.texture = TextureForTypeCode(ReadNumber(Mid(text, p + 1, 2)));
+  road.texture = TextureForTypeCode(ReadNumber(typeCode));
   road.coastline = s.hints.pendingCoastlineTexture != 0;
   if (road.coastline) {  // a coastline hint overrides one road's type
     road.texture = s.hints.pendingCoastlineTexture;
