@@ -105,7 +105,34 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
       {"RefPoint longitude without minutes", {"RefPoint( rel :a 1 N47 E8: )", kStart}, kError, 1,
        "the RefPoint longitude \"E8:\" holds no number"},
       {"a minus sign after the first colon", {"RefPoint( rel :a 1 47:-30 E8 )", kStart}, kError, 1,
-       "the RefPoint latitude \"47:-30\" has a minus sign after its first colon"},
+       "the RefPoint latitude \"47:-30\" has a minus sign after a colon"},
+      {"a comma for the decimal point", {"RefPoint( rel :a 1 47,5 E8:30 )", kStart}, kError, 1,
+       "the RefPoint latitude \"47,5\" has \",5\" after its number, which is not a hemisphere "
+       "letter of a latitude (N or S); write degrees and minutes as N47:30, decimal degrees with "
+       "a point as 47.5"},
+      {"degree and minute signs", {"RefPoint( rel :a 1 47\xC2\xB0" "30'N E8:30 )", kStart}, kError,
+       1, "has \"\xC2\xB0" "30'N\" after its number"},
+      {"a unit after the number", {"RefPoint( rel :a 1 N47.5 8.5deg )", kStart}, kError, 1,
+       "the RefPoint longitude \"8.5deg\" has \"deg\" after its number, which is not a "
+       "hemisphere letter of a longitude (E or W); write degrees and minutes as E8:30, decimal "
+       "degrees with a point as 8.5"},
+      {"an unknown letter", {"RefPoint( rel :a 1 47:30X E8:30 )", kStart}, kError, 1,
+       "has \"X\" after its number, which is not a hemisphere letter of a latitude (N or S)"},
+      {"two contradicting letters", {"RefPoint( rel :a 1 N47:30S E8:30 )", kStart}, kError, 1,
+       "the RefPoint latitude \"N47:30S\" has two hemisphere letters, N and S; write one of them"},
+      {"a minus sign and a letter", {"RefPoint( rel :a 1 -47:30N E8:30 )", kStart}, kError, 1,
+       "the RefPoint latitude \"-47:30N\" has both a minus sign and the hemisphere letter N"},
+      {"letters after the numbers, swapped", {"RefPoint( rel :a 1 8:30E 47:30N )", kStart}, kError,
+       1, "the RefPoint latitude \"8:30E\" has the hemisphere letter E of a longitude: latitude "
+       "and longitude seem swapped; write the latitude first, as in RefPoint( rel :a 1 N47:30 "
+       "E8:30 )"},
+      {"letters in front, swapped", {"RefPoint( rel :a 1 E8:30 N47:30 )", kStart}, kError, 1,
+       "the RefPoint latitude \"E8:30\" has the hemisphere letter E of a longitude: latitude "
+       "and longitude seem swapped"},
+      {"RefPoint without its label", {"RefPoint( rel 1 N47:30 E8:30 )", kStart}, kError, 1,
+       "the RefPoint has no label (a \":\" and a name) before its scale, latitude and "
+       "longitude: RefPoint( rel 1 N47:30 E8:30 ); write one after the type, as in RefPoint( "
+       "rel :a 1 N47:30 E8:30 )"},
       // Road starts before the first RefPoint.
       {"RoadStart before the first RefPoint", {kStart, kCont, kRef}, kError, 1,
        "RoadStart" + beforeRefPoint},
@@ -185,6 +212,13 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
       {"S33:52:10.5", {"RefPoint( rel :a 1 S33:52:10.5 E151:12 )", kStart, kCont}, kClean, 0, ""},
       {"-0:30", {"RefPoint( rel :a 1 -0:30 -0:30 )", kStart, kCont}, kClean, 0, "",
        {"RefPoint( rel :a 1 S0:30 W0:30 )", kStart, kCont}},
+      {"a longitude with an exponent", {"RefPoint( rel :a 1 N47 8e-1 )", kStart, kCont}, kClean,
+       0, "", {"RefPoint( rel :a 1 N47 E0.8 )", kStart, kCont}},
+      {"a latitude with an exponent", {"RefPoint( rel :a 1 1e-5 E8:30 )", kStart, kCont}, kClean,
+       0, "", {"RefPoint( rel :a 1 N0.00001 E8:30 )", kStart, kCont}},
+      {"a letter before a number with an exponent",
+       {"RefPoint( rel :a 1 N47 E8e-1 )", kStart, kCont}, kClean, 0, "",
+       {"RefPoint( rel :a 1 N47 E0.8 )", kStart, kCont}},
       {"a scale of 0 as written", {"RefPoint( rel :a 0 N47:30 E8:30 )", kStart, kCont}, kClean, 0,
        ""},
       {"other statements",
