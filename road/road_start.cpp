@@ -48,15 +48,12 @@ void StartRoad(ConversionState& s) {
   const double writtenWidth = ReadOperand(s.io, operands[1], "the width", "RRStart", text);
   const float east =
       NarrowToFloat(ReadOperand(s.io, operands[2], "the east coordinate", "RRStart", text));
-  // The north runs to the ")".
-  const std::string_view northText =
-      operands.size() < 5 ? std::string_view()
-                          : std::string_view(operands[4].data(), static_cast<std::size_t>(
-                                operands.back().data() + operands.back().size() -
-                                operands[4].data()));
+  RequireNoMoreOperands(s.io, "RRStart", operands, 5,
+                        "type, width, and east, altitude and north", text);
   const float north = NarrowToFloat(
-      northText.empty() ? 0
-                        : ReadOperand(s.io, northText, "the north coordinate", "RRStart", text));
+      operands.size() < 5
+          ? 0
+          : ReadOperand(s.io, operands[4], "the north coordinate", "RRStart", text));
 
   RoadTrace& road = s.road;
   const float scale = s.block.scale;

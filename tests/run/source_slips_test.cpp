@@ -74,6 +74,24 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
       {"Points list whose last point lacks a number",
        {kRef, "; lake", "Points( 1", "  0 0 0", "  100 0 0", "  100 0 )"}, kError, 3,
        "the last point of the list has 2 of its 3 numbers"},
+      // Too many numbers.
+      {"RoadCont with a fourth number", {kRef, kStart, "RoadCont( 100 0 100 5 )"}, kError, 3,
+       "RoadCont takes 3 numbers (east, altitude and north) but has 4: \"5\" is one too many in "
+       "RoadCont( 100 0 100 5 ); remove it or join it to the number it belongs to"},
+      {"RiverCont with two more numbers", {kRef, kStart, "RiverCont(\t100\t0\t100 5 6 )"},
+       kError, 3, "RiverCont takes 3 numbers (east, altitude and north) but has 5: \"5 6\" are "
+       "too many"},
+      {"a wrapped RoadCont with a fourth number", {kRef, kStart, "RoadCont( 100 0 100", " 5 )"},
+       kError, 3, "\"5\" is one too many"},
+      {"RRStart with a sixth number", {kRef, "RRStart( 3 5 0 0 0 7 )", kCont}, kError, 2,
+       "RRStart takes 5 numbers (type, width, and east, altitude and north) but has 6: \"7\" is "
+       "one too many"},
+      {"RoadStart with a fifth number", {kRef, "RoadStart( 5 0 0 0 7 )", kCont}, kError, 2,
+       "RoadStart takes 4 numbers (width, and east, altitude and north) but has 5: \"7\" is one "
+       "too many"},
+      {"RoadLineTo with a number too many", {kRef, kStart, "RoadLineTo( 100 0 100 200 0 200 5 )"},
+       kError, 3, "the last point of the list has 1 of its 3 numbers (east, altitude, north), "
+       "\"5\""},
       // Line breaks that glue numbers.
       {"RoadCont wrapped without a blank", {kRef, kStart, "RoadCont( 100 0", "600 )"}, kError, 3,
        glued},
