@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "geo/coordinate_text.hpp"
@@ -127,12 +128,15 @@ void HandleRefPoint(ConversionState& s) {
   }
   // The records of the block repeat its comment, and the assembly of the
   // terrain file takes these words for the end or start of a cell's records.
-  for (const std::string_view word : {"DataMark", "VTPStartCellID"}) {
+  for (const auto& [word, meaning] :
+       {std::pair{"DataMark", "end"}, std::pair{"VTPStartCellID", "start"}}) {
     if (ContainsKeyword(block.comment, LowerCase(word))) {
-      WarnStatement(s.io, "the hint comment of this block holds \"" + std::string(word) +
-                              "\", which the terrain file reads as the end of a cell's records "
-                              "or the start of another's: records of the block would be lost or "
-                              "misplaced; reword the comment");
+      FailLine(s.io, s.hints.commentLine,
+               std::string("the hint comment holds \"") + word +
+                   "\", which the terrain file reads as the " + meaning +
+                   " of a cell's records: the records of the block of line " +
+                   std::to_string(s.io.statementLine) +
+                   ", which repeat the comment, would be lost; reword the comment");
     }
   }
   ReadStatement(s.io, s.statement);

@@ -60,6 +60,7 @@ constexpr KeywordTest kKeywordTests[] = {
 
 void HandlePolygonHint(ConversionState& s) {
   s.hints.comment = s.statement;
+  s.hints.commentLine = s.io.statementLine;
   s.hints.polygon = true;
   s.hints.invert = ContainsKeyword(s.statement, "invert");
 }
@@ -69,6 +70,7 @@ void HandleCoastlineHint(ConversionState& s) {
     s.hints.pendingCoastlineTexture = vtp::kCoastlineTexture;
   }
   s.hints.comment = s.statement;
+  s.hints.commentLine = s.io.statementLine;
 }
 
 namespace {

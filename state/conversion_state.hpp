@@ -101,8 +101,10 @@ struct Hints {
   // A polygon hint waits for its point list; "invert" traces it backwards.
   bool polygon = false;
   bool invert = false;
-  // The latest hint comment line, taken over by the next RefPoint block.
+  // The latest hint comment line, taken over by the next RefPoint block,
+  // and where it stands in the source.
   std::string comment;
+  std::int64_t commentLine = 0;
   // The texture a "coastline" hint gives the next road start; 0 for none.
   float pendingCoastlineTexture = 0;
   // The first point of an outline whose point list goes on over the

@@ -193,11 +193,15 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
       // A hint comment is repeated in every record of its block, where the
       // assembly takes these words for the end or start of a cell's records.
       {"a block comment naming DataMark", {"; road to the DataMark hill", kRef, kStart, kCont},
-       kWarning, 2, "holds \"DataMark\", which the terrain file reads as the end of a cell's "
-       "records"},
-      {"a block comment naming VTPStartCellID",
-       {"; road past VTPStartCellID 0, 1, 2", kRef, kStart, kCont}, kWarning, 2,
-       "holds \"VTPStartCellID\""},
+       kError, 1, "the hint comment holds \"DataMark\", which the terrain file reads as the end "
+       "of a cell's records: the records of the block of line 2, which repeat the comment, would "
+       "be lost; reword the comment"},
+      {"a block comment naming VTPStartCellID in small letters",
+       {"; road past vtpstartcellid 0, 1, 2", kRef, kStart, kCont}, kError, 1,
+       "holds \"VTPStartCellID\", which the terrain file reads as the start of a cell's records"},
+      {"a coastline hint after a statement naming DATAMARK",
+       {kRef, kStart, "RoadCont( 100 0 600 ) ; coastline DATAMARK", kRef, kStart, kCont}, kError,
+       3, "the records of the block of line 4"},
       {"an empty source", {}, kWarning, 0, noRoad},
       {"a binary file", {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "\x01\x02(\x03"},
        kWarning, 0, noRoad},
@@ -239,6 +243,10 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
        {"RefPoint( rel :a 1 N47 E0.8 )", kStart, kCont}},
       {"a scale of 0 as written", {"RefPoint( rel :a 0 N47:30 E8:30 )", kStart, kCont}, kClean, 0,
        ""},
+      {"a hint comment holding other words",
+       {"; road to the data mark, cell 5", kRef, kStart, kCont}, kClean, 0, ""},
+      {"DataMark in a comment that is no hint", {kRef, "; DataMark", kStart, kCont}, kClean, 0, "",
+       {kRef, kStart, kCont}},
       {"other statements",
        {"Header( 1 47.30 47.00 8.70 8.30 )", kRef, "LatRange( N47 N48 )", "Area( 5 1 2 3 4 )",
         "Points( 1 0 0 0 )", "RotatedCall( :obj 0 0 90 )", "ShadowCall( :obj )", kStart, kCont},
