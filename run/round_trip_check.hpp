@@ -18,10 +18,11 @@ namespace traxgen {
 // distance of each point to the other record's line. For each road of the
 // source it prints the number of records and the largest distance in
 // metres ("town.sca:7: road, 2 records, largest distance 0 m"); a road with
-// a record missing or a point more than one position unit away, and a
-// record the source does not give, are faults, told as "traxgen:
-// FILE:LINE: message". Returns 0, 1 (faults) or 3 (a file could not be
-// read).
+// a record missing (of those the conversion writes to TEMP.TMP, also where
+// its own terrain file lacks them) or a point more than one position unit
+// away, and a record the source does not give, are faults, told as
+// "traxgen: FILE:LINE: message". Returns 0, 1 (faults) or 3 (a file could
+// not be read).
 int CheckRoundTrip(platform::Console& console, const SourceTrace& trace, const std::string& file,
                    bool temp);
 
