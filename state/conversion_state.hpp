@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,15 @@ struct RoadTrace {
   // None before the first point of the run.
   std::optional<Cell> currentCell;
   PointBuffer points;
+  // The last line that the scan skipped as a misspelt road start, and the
+  // roads started before it: a continuation after it, with no road start
+  // between, would extend the road before it.
+  struct SkippedStart {
+    std::int64_t line = 0;  // 0 for none
+    std::int64_t roads = 0;
+    std::string word;               // as written: "RoadStrat"
+    std::string_view keyword;       // "RoadStart"
+  } skippedStart;
 };
 
 struct ConversionState {

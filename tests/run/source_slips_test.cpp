@@ -31,6 +31,8 @@ struct Slip {
   std::string words;  // in the message
   // A source whose terrain file the slip's must equal; none when empty.
   Lines same = {};
+  // Warnings that come before the error.
+  int warningsBefore = 0;
 };
 
 struct Converted {
@@ -184,6 +186,18 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
        "RoadStrat( is not a statement that traxgen reads, so the line is skipped; did you mean "
        "RoadStart?",
        {kRef, kStart, kCont}},
+      {"RoadStrat followed by continuations",
+       {kRef, kStart, kCont, "RoadStrat( 5 0 3000 0 )", "RoadCont( 3000 0 3000 )", kCont},
+       kError, 5, "this RoadCont follows line 4, \"RoadStrat(\", which is skipped as no "
+       "statement traxgen reads: it would extend the road before line 4 instead of one started "
+       "there; did you mean RoadStart( on line 4?", {}, 1},
+      {"RiverStrt followed by a RoadLineTo list",
+       {kRef, kStart, kCont, "RiverStrt( 5 0 3000 0 ) ; the brook", "; a comment",
+        "RoadLineTo( 3000 0 3000 3000 0 4000 )"},
+       kError, 6, "this RoadLineTo follows line 4, \"RiverStrt(\"", {}, 1},
+      {"RoadMoveTo misspelt before the first road start",
+       {kRef, "RoadMovTo( 5 0 0 0 )", kCont}, kError, 3, "did you mean RoadMoveTo( on line 2?",
+       {}, 1},
       {"RoadCnt", {kRef, kStart, "  roadcnt ( 100 0 600 )", kCont}, kWarning, 3,
        "did you mean RoadCont?", {kRef, kStart, kCont}},
       {"RiverCon", {kRef, kStart, "RiverCon( 1 0 1 ) ; the brook", kCont}, kWarning, 3,
@@ -258,13 +272,18 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
     const std::string place =
         "traxgen: slip.sca:" + (slip.line > 0 ? std::to_string(slip.line) + ":" : "") + " ";
     switch (slip.outcome) {
-      case kError:
+      case kError: {
         EXPECT_EQ(c.run.status, 1);
-        EXPECT_EQ(c.run.err.rfind(place, 0), 0u) << c.run.err;
-        EXPECT_NE(c.run.err.find(slip.words), std::string::npos) << c.run.err;
-        EXPECT_EQ(c.run.err.find('\n'), c.run.err.size() - 1) << c.run.err;  // one message
+        // The warnings, then one message.
+        std::size_t error = 0;
+        for (int i = 0; i < slip.warningsBefore; ++i) error = c.run.err.find('\n', error) + 1;
+        const std::string message = c.run.err.substr(error);
+        EXPECT_EQ(message.rfind(place, 0), 0u) << c.run.err;
+        EXPECT_NE(message.find(slip.words), std::string::npos) << c.run.err;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << c.run.err;
         EXPECT_FALSE(c.terrainFile);
         break;
+      }
       case kWarning: {
         EXPECT_EQ(c.run.status, 0);
         EXPECT_NE(c.run.err.find(place + "warning: "), std::string::npos) << c.run.err;
