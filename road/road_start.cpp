@@ -23,11 +23,28 @@ namespace {
 constexpr double kNarrowestWidth = 10;
 constexpr double kWidestWidth = 255;
 
+// The end of a warning told once for the source.
+constexpr const char* kToldOnce = " (told once for the source)";
+
+// A width in metres as a message shows it: «6», «12.5».
+std::string Metres(double metres) {
+  return std::string(WithoutLeadingBlanks(NumberTextD(metres))) + " m";
+}
+
 }  // namespace
 
 float TextureForTypeCode(double typeCode) {
   const auto texture = NarrowToFloat(typeCode - 2);
-  return texture < 0 || texture > 4 ? vtp::kDefaultRoadTexture : texture;
+  return texture < 0 || texture > 4 || texture != std::floor(texture) ? vtp::kDefaultRoadTexture
+                                                                       : texture;
+}
+
+void WarnOfRoadWithoutContinuation(ConversionState& s) {
+  RoadTrace& road = s.road;
+  if (road.count == 0 || road.points.size() != 1 || road.told.alone) return;
+  road.told.alone = true;
+  WarnLine(s.io, road.startLine, "this road start has no continuation after it, so no record "
+                                 "is written for it" + std::string(kToldOnce));
 }
 
 void StartRoad(ConversionState& s) {
@@ -42,9 +59,7 @@ void StartRoad(ConversionState& s) {
                         std::string(WithoutLeadingBlanks(text)));
   }
   RequireReferenceBlock(s, "RRStart");
-  // The type code is one digit.
-  const std::string_view typeCode = operands[0].substr(0, 1);
-  ReadOperand(s.io, typeCode, "the type", "RRStart", text);
+  const double typeCode = ReadOperand(s.io, operands[0], "the type", "RRStart", text);
   const double writtenWidth = ReadOperand(s.io, operands[1], "the width", "RRStart", text);
   const float east =
       NarrowToFloat(ReadOperand(s.io, operands[2], "the east coordinate", "RRStart", text));
@@ -57,33 +72,57 @@ void StartRoad(ConversionState& s) {
 
   RoadTrace& road = s.road;
   const float scale = s.block.scale;
+  WarnOfRoadWithoutContinuation(s);  // the road before
   road.count += 1;
   road.previousTexture = road.texture;
   road.previousWidth = road.width;
-  road.texture = TextureForTypeCode(ReadNumber(typeCode));
+  road.texture = TextureForTypeCode(typeCode);
   road.coastline = s.hints.pendingCoastlineTexture != 0;
   if (road.coastline) {  // a coastline hint overrides one road's type
     road.texture = s.hints.pendingCoastlineTexture;
     s.hints.pendingCoastlineTexture = 0;
+  } else if (TextureForTypeCode(typeCode) != NarrowToFloat(typeCode - 2) && !road.told.type) {
+    road.told.type = true;
+    WarnStatement(s.io, "the type " + std::string(operands[0]) + " is none of 2 to 6, so the "
+                        "road is written as type 3, a road" + kToldOnce);
   }
   if (road.count < 2) road.previousTexture = road.texture;
 
   // Twice the written width, kept between the narrowest and widest once
   // scaled.
   road.width = NarrowToFloat(std::fabs(writtenWidth) * 2);
-  if (static_cast<double>(road.width) * scale < kNarrowestWidth && scale != 0) {
+  const double metres = static_cast<double>(road.width) * scale;
+  if (metres < kNarrowestWidth && scale != 0) {
     road.width = static_cast<float>(kNarrowestWidth) / scale;
   }
   if (static_cast<double>(road.width) * scale > kWidestWidth && scale != 0) {
     road.width = static_cast<float>(kWidestWidth) / scale;
   }
   if (road.count < 2) road.previousWidth = road.width;
+  // As the records write it.
+  const std::string written = Metres(std::floor(static_cast<double>(road.width) * scale));
+  const std::string width = "the width " + std::string(operands[1]);
+  if (writtenWidth < 0 && !road.told.negative) {
+    road.told.negative = true;
+    WarnStatement(s.io, width + " is negative: it is taken as " +
+                            std::string(WithoutLeadingBlanks(NumberTextD(-writtenWidth))) +
+                            ", and the road is written " + written + " wide" + kToldOnce);
+  }
+  // Scaled, the width is kept within what the terrain file holds.
+  const bool narrow = metres < kNarrowestWidth, wide = metres > kWidestWidth;
+  if (scale != 0 && ((narrow && !road.told.narrow) || (wide && !road.told.wide))) {
+    (narrow ? road.told.narrow : road.told.wide) = true;
+    WarnStatement(s.io, width + " makes a road " + Metres(metres) + " wide (twice the width, "
+                            "times the scale); the terrain file holds roads of 10 to 255 m, so "
+                            "it is written " + written + " wide" + kToldOnce);
+  }
 
   s.block.metresPerDegreeLongitude = MetresPerDegreeLongitude(s.block.referenceLatitude);
   road.lastPoint = LocalToGeographicStart(s.block, east, north);
 
   // The previous road is written while its cell's section is still open.
   FlushPendingRoad(s, FlushReason::kRoadEnded);
+  road.startLine = s.io.statementLine;
 
   const PlacedPoint placed = PlacePoint(s.io, road.lastPoint);
   OpenFirstCell(s, placed.cell);

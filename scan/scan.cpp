@@ -240,6 +240,7 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
 }
 
 void FinishTempFile(ConversionState& s) {
+  WarnOfRoadWithoutContinuation(s);
   while (s.road.points.size() >= 2) WriteRecord(s);
   EndCellSection(*s.io.temp, s.cells, s.road.currentCell);
 }

@@ -134,6 +134,15 @@ struct RoadTrace {
   float previousWidth = 0;
   // A coastline hint gave the road its texture.
   bool coastline = false;
+  // The line of the statement that started the road.
+  std::int64_t startLine = 0;
+  // The values of road starts that are written otherwise than written,
+  // each told once for the source: a type that is none of 2 to 6, a
+  // negative width, a width too narrow or too wide for the terrain file, a
+  // road start without a continuation.
+  struct Told {
+    bool type = false, negative = false, narrow = false, wide = false, alone = false;
+  } told;
   GeoPoint lastPoint{0, 0};
   // None before the first point of the run.
   std::optional<Cell> currentCell;

@@ -29,6 +29,10 @@ void WarnStatement(const RunIo& io, const std::string& message) {
   Warn(io, SourcePlace(io), message);
 }
 
+void WarnLine(const RunIo& io, std::int64_t line, const std::string& message) {
+  Warn(io, "traxgen: " + io.sourceLabel + ":" + std::to_string(line) + ": ", message);
+}
+
 void WarnSource(const RunIo& io, const std::string& message) {
   Warn(io, "traxgen: " + io.sourceLabel + ": ", message);
 }

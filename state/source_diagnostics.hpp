@@ -27,6 +27,8 @@ std::string SourcePlace(const RunIo& io);
 // Shows a warning for the current statement on the diagnostic stream; with
 // io.strict it stops the run as FailStatement does.
 void WarnStatement(const RunIo& io, const std::string& message);
+// The same for another line of the source.
+void WarnLine(const RunIo& io, std::int64_t line, const std::string& message);
 // The same for the source as a whole ("traxgen: FILE: warning: ...").
 void WarnSource(const RunIo& io, const std::string& message);
 
