@@ -36,7 +36,8 @@ double ReadCoordinateOperand(const RunIo& io, std::string_view operand, bool lat
     case CoordinateFault::kMissingNumber:
       FailStatement(io, named + " holds no number where degrees, minutes or seconds should be; "
                                 "write it as " +
-                                (latitude ? "N47:30:15, N47:30 or 47.5" : "E8:30:15, E8:30 or 8.5"));
+                                (latitude ? "N47:30:15, N47:30 or 47.5"
+                                          : "E8:30:15, E8:30 or 8.5"));
     case CoordinateFault::kMinusAfterColon:
       FailStatement(io, named + " has a minus sign after a colon; write the sign or the "
                                 "hemisphere letter in front, as in " +
