@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "geo/coordinate_text.hpp"
@@ -129,15 +129,16 @@ void HandleRefPoint(ConversionState& s) {
   }
   // The records of the block repeat its comment, and the assembly of the
   // terrain file takes these words for the end or start of a cell's records.
-  for (const auto& [word, meaning] :
-       {std::pair{"DataMark", "end"}, std::pair{"VTPStartCellID", "start"}}) {
+  for (const auto& [word, meaning, fate] :
+       {std::tuple{"DataMark", "end", "lost"},
+        std::tuple{"VTPStartCellID", "start", "put in another cell or lost"}}) {
     if (ContainsKeyword(block.comment, LowerCase(word))) {
       FailLine(s.io, s.hints.commentLine,
                std::string("the hint comment holds \"") + word +
                    "\", which the terrain file reads as the " + meaning +
-                   " of a cell's records: the records of the block of line " +
-                   std::to_string(s.io.statementLine) +
-                   ", which repeat the comment, would be lost; reword the comment");
+                   " of a cell's records: the records of the block that the RefPoint of line " +
+                   std::to_string(s.io.statementLine) + " starts repeat the comment and would "
+                   "be " + fate + "; reword the comment");
     }
   }
   ReadStatement(s.io, s.statement);

@@ -83,8 +83,8 @@ void StartRoad(ConversionState& s) {
     s.hints.pendingCoastlineTexture = 0;
   } else if (TextureForTypeCode(typeCode) != NarrowToFloat(typeCode - 2) && !road.told.type) {
     road.told.type = true;
-    WarnStatement(s.io, "the type " + std::string(operands[0]) + " is none of 2 to 6, so the "
-                        "road is written as type 3, a road" + kToldOnce);
+    WarnStatement(s.io, "the RRStart type " + std::string(operands[0]) + " is none of 2 to 6, "
+                        "so the road is written as type 3, a road" + kToldOnce);
   }
   if (road.count < 2) road.previousTexture = road.texture;
 

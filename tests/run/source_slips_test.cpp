@@ -237,14 +237,14 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
       // assembly takes these words for the end or start of a cell's records.
       {"a block comment naming DataMark", {"; road to the DataMark hill", kRef, kStart, kCont},
        kError, 1, "the hint comment holds \"DataMark\", which the terrain file reads as the end "
-       "of a cell's records: the records of the block of line 2, which repeat the comment, would "
-       "be lost; reword the comment"},
+       "of a cell's records: the records of the block that the RefPoint of line 2 starts repeat "
+       "the comment and would be lost; reword the comment"},
       {"a block comment naming VTPStartCellID in small letters",
        {"; road past vtpstartcellid 0, 1, 2", kRef, kStart, kCont}, kError, 1,
        "holds \"VTPStartCellID\", which the terrain file reads as the start of a cell's records"},
       {"a coastline hint after a statement naming DATAMARK",
        {kRef, kStart, "RoadCont( 100 0 600 ) ; coastline DATAMARK", kRef, kStart, kCont}, kError,
-       3, "the records of the block of line 4"},
+       3, "the records of the block that the RefPoint of line 4 starts"},
       {"an empty source", {}, kWarning, 0, noRoad},
       {"a binary file", {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "\x01\x02(\x03"},
        kWarning, 0, noRoad},
@@ -260,10 +260,10 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
        "a road continuation before the first road start is skipped", {kRef, kStart, kCont}},
       // Road start values written otherwise than written, each told once.
       {"RRStart type outside 2 to 6", {kRef, "RRStart( 7 5 0 0 0 )", kCont}, kWarning, 2,
-       "the type 7 is none of 2 to 6, so the road is written as type 3, a road (told once for "
+       "the RRStart type 7 is none of 2 to 6, so the road is written as type 3, a road (told once for "
        "the source)", {kRef, "RRStart( 3 5 0 0 0 )", kCont}},
       {"an RRStart type of two digits", {kRef, "RRStart( 23 5 0 0 0 )", kCont}, kWarning, 2,
-       "the type 23 is none of 2 to 6", {kRef, "RRStart( 3 5 0 0 0 )", kCont}},
+       "the RRStart type 23 is none of 2 to 6", {kRef, "RRStart( 3 5 0 0 0 )", kCont}},
       {"a width too wide", {kRef, "RoadStart( 200 0 0 0 )", kCont}, kWarning, 2,
        "the width 200 makes a road 400 m wide (twice the width, times the scale); the terrain "
        "file holds roads of 10 to 255 m, so it is written 255 m wide (told once for the source)",
