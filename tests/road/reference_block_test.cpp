@@ -8,7 +8,6 @@
 
 #include "geo/coordinate_text.hpp"
 #include "road/road_start.hpp"
-#include "state/source_diagnostics.hpp"
 #include "state_fixture.hpp"
 
 namespace traxgen {
@@ -147,22 +146,6 @@ TEST(HandleRefPoint, ScaleAppliesToTheRoadsOfTheBlock) {
   StartRoad(f.s);
   EXPECT_EQ(f.s.road.lastPoint.longitude, 100 / 111319.44444444444);
   EXPECT_EQ(f.s.road.lastPoint.latitude, 0);
-}
-
-TEST(HandleRefPoint, WithoutLabelStopsTheRun) {
-  for (const char* statement : {"RefPoint( rel 0.25 N47 E8 )", "RefPoint( rel 1 N47:30 E8:30 )"}) {
-    SCOPED_TRACE(statement);
-    StateFixture f;
-    f.s.io.statementLine = 12;
-    f.s.statement = statement;
-    try {
-      HandleRefPoint(f.s);
-      ADD_FAILURE() << "no error";
-    } catch (const SourceError& e) {
-      EXPECT_EQ(std::string(e.what()).find("traxgen: test.scm:12: the RefPoint has no label"), 0u)
-          << e.what();
-    }
-  }
 }
 
 TEST(HandleRefPoint, StatementsAreIndependent) {

@@ -182,6 +182,8 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
        "the RefPoint has no label (a \":\" and a name) before its scale, latitude and "
        "longitude: RefPoint( rel 1 N47:30 E8:30 ); write one after the type, as in RefPoint( "
        "rel :a 1 N47:30 E8:30 )"},
+      {"RefPoint without a label or any colon", {"RefPoint( rel 0.25 N47 E8 )", kStart}, kError,
+       1, "the RefPoint has no label"},
       // Road starts before the first RefPoint.
       {"RoadStart before the first RefPoint", {kStart, kCont, kRef}, kError, 1,
        "RoadStart" + beforeRefPoint},
