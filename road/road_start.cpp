@@ -1,5 +1,7 @@
 #include "road/road_start.hpp"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -26,17 +28,47 @@ constexpr double kWidestWidth = 255;
 // The end of a warning told once for the source.
 constexpr const char* kToldOnce = " (told once for the source)";
 
-// A width in metres as a message shows it: «6», «12.5».
-std::string Metres(double metres) {
-  return std::string(WithoutLeadingBlanks(NumberTextD(metres))) + " m";
+// A number as a message shows it, to six digits: «6», «12.5», «0.66»,
+// «1e+39».
+std::string Decimal(double value) {
+  std::array<char, 32> text;
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value,
+                                 std::chars_format::general, 6).ptr;
+  return std::string(text.data(), end);
+}
+
+// The type codes of the textures: the whole numbers 2 to 6.
+bool IsTypeCode(double code) { return code >= 2 && code <= 6 && code == std::floor(code); }
+
+// Warns, once for the source each, of a negative width (written) and of one
+// whose road the terrain file does not hold (metres wide, as the clamp
+// reckons it).
+void WarnOfWidth(ConversionState& s, std::string_view operand, double written, double metres) {
+  RoadTrace& road = s.road;
+  const float scale = s.block.scale;
+  // As the records write it.
+  const std::string kept = Decimal(std::floor(static_cast<double>(road.width) * scale)) + " m";
+  const std::string width = "the width " + std::string(operand);
+  if (written < 0 && !road.told.negative) {
+    road.told.negative = true;
+    WarnStatement(s.io, width + " is negative: it is taken as " + Decimal(-written) +
+                            ", and the road is written " + kept + " wide" + kToldOnce);
+  }
+  if (scale == 0) return;
+  const bool narrow = metres < kNarrowestWidth, wide = metres > kWidestWidth;
+  if ((narrow && !road.told.narrow) || (wide && !road.told.wide)) {
+    (narrow ? road.told.narrow : road.told.wide) = true;
+    WarnStatement(s.io, width + " makes a road " + Decimal(std::fabs(written) * 2 * scale) +
+                            " m wide (twice the width, times the scale); the terrain file holds "
+                            "roads of 10 to 255 m, so it is written " + kept + " wide" +
+                            kToldOnce);
+  }
 }
 
 }  // namespace
 
 float TextureForTypeCode(double typeCode) {
-  const auto texture = NarrowToFloat(typeCode - 2);
-  return texture < 0 || texture > 4 || texture != std::floor(texture) ? vtp::kDefaultRoadTexture
-                                                                       : texture;
+  return IsTypeCode(typeCode) ? NarrowToFloat(typeCode - 2) : vtp::kDefaultRoadTexture;
 }
 
 void WarnOfRoadWithoutContinuation(ConversionState& s) {
@@ -81,7 +113,7 @@ void StartRoad(ConversionState& s) {
   if (road.coastline) {  // a coastline hint overrides one road's type
     road.texture = s.hints.pendingCoastlineTexture;
     s.hints.pendingCoastlineTexture = 0;
-  } else if (TextureForTypeCode(typeCode) != NarrowToFloat(typeCode - 2) && !road.told.type) {
+  } else if (!IsTypeCode(typeCode) && !road.told.type) {
     road.told.type = true;
     WarnStatement(s.io, "the RRStart type " + std::string(operands[0]) + " is none of 2 to 6, "
                         "so the road is written as type 3, a road" + kToldOnce);
@@ -99,22 +131,8 @@ void StartRoad(ConversionState& s) {
     road.width = static_cast<float>(kWidestWidth) / scale;
   }
   if (road.count < 2) road.previousWidth = road.width;
-  // As the records write it.
-  const std::string written = Metres(std::floor(static_cast<double>(road.width) * scale));
-  const std::string width = "the width " + std::string(operands[1]);
-  if (writtenWidth < 0 && !road.told.negative) {
-    road.told.negative = true;
-    WarnStatement(s.io, width + " is negative: it is taken as " +
-                            std::string(WithoutLeadingBlanks(NumberTextD(-writtenWidth))) +
-                            ", and the road is written " + written + " wide" + kToldOnce);
-  }
-  // Scaled, the width is kept within what the terrain file holds.
-  const bool narrow = metres < kNarrowestWidth, wide = metres > kWidestWidth;
-  if (scale != 0 && ((narrow && !road.told.narrow) || (wide && !road.told.wide))) {
-    (narrow ? road.told.narrow : road.told.wide) = true;
-    WarnStatement(s.io, width + " makes a road " + Metres(metres) + " wide (twice the width, "
-                            "times the scale); the terrain file holds roads of 10 to 255 m, so "
-                            "it is written " + written + " wide" + kToldOnce);
+  if (writtenWidth < 0 || (scale != 0 && (metres < kNarrowestWidth || metres > kWidestWidth))) {
+    WarnOfWidth(s, operands[1], writtenWidth, metres);
   }
 
   s.block.metresPerDegreeLongitude = MetresPerDegreeLongitude(s.block.referenceLatitude);
