@@ -123,6 +123,13 @@ TEST(SourceSlips, AreStoppedOrWarnedAndTheirNeighboursConvert) {
       {"RoadLineTo with a number too many", {kRef, kStart, "RoadLineTo( 100 0 100 200 0 200 5 )"},
        kError, 3, "the last point of the list has 1 of its 3 numbers (east, altitude, north), "
        "\"5\""},
+      {"a Points list with a number too many",
+       {kRef, "; lake", "Points( 1 0 0 0 100 0 0 100 0 100 5 )"}, kError, 3,
+       "the last point of the list has 1 of its 3 numbers (east, altitude, north), \"5\""},
+      {"the first point of a wrapped Points list with a fourth number",
+       {kRef, "; lake", "Points( 1 0 0 0 5", "  100 0 0", "  100 0 100 )"}, kError, 3,
+       "the first point of the polygon point list needs three numbers, east, altitude and north, "
+       "and has 4"},
       // Line breaks that glue numbers.
       {"RoadCont wrapped without a blank", {kRef, kStart, "RoadCont( 100 0", "600 )"}, kError, 3,
        glued},
