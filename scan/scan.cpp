@@ -15,6 +15,7 @@
 #include "scan/prepared_source.hpp"
 #include "state/source_diagnostics.hpp"
 #include "statement/continuation_text.hpp"
+#include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
 #include "text/text_pieces.hpp"
 #include "vtp/texture_table.hpp"
@@ -58,6 +59,7 @@ constexpr KeywordTest kKeywordTests[] = {
 
 void HandlePolygonHint(ConversionState& s) {
   s.hints.comment = s.statement;
+  s.hints.commentLine = s.io.statementLine;
   s.hints.polygon = true;
   s.hints.invert = ContainsKeyword(s.statement, "invert");
 }
@@ -67,6 +69,37 @@ void HandleCoastlineHint(ConversionState& s) {
     s.hints.pendingCoastlineTexture = vtp::kCoastlineTexture;
   }
   s.hints.comment = s.statement;
+  s.hints.commentLine = s.io.statementLine;
+}
+
+void WarnOfMisspeltKeyword(ConversionState& s) {
+  Misspelling slip = FindMisspeltKeyword(s.statement);
+  if (slip.word.empty()) return;
+  WarnStatement(s.io, slip.word + "( is not a statement that traxgen reads, so the line is "
+                      "skipped; did you mean " + std::string(slip.keyword) + "?");
+  for (const std::string_view start : {"RoadStart", "RiverStart", "RoadMoveTo", "RRStart"}) {
+    if (slip.keyword == start) {
+      s.road.skippedStart = {s.io.statementLine, s.road.count, std::move(slip.word), start};
+    }
+  }
+}
+
+// True while a continuation would follow a skipped road start (see
+// RoadTrace::skippedStart).
+bool AfterSkippedStart(const ConversionState& s) {
+  return s.road.skippedStart.line != 0 && s.road.skippedStart.roads == s.road.count;
+}
+
+// Stops the run at a continuation that follows a skipped road start.
+void RefuseAfterSkippedStart(const ConversionState& s) {
+  if (!AfterSkippedStart(s)) return;
+  const RoadTrace::SkippedStart& start = s.road.skippedStart;
+  const std::string line = std::to_string(start.line);
+  FailStatement(s.io, "this " + std::string(StatementName(s.statement)) + " follows line " + line +
+                          ", \"" + start.word + "(\", which is skipped as no statement traxgen "
+                          "reads: it would extend the road before line " + line +
+                          " instead of one started there; did you mean " +
+                          std::string(start.keyword) + "( on line " + line + "?");
 }
 
 // Runs the keyword tests on the statement, in their fixed order. words holds
@@ -76,17 +109,11 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
     if (!words.Contains(test.keyword)) continue;
     if (test.applies && !test.applies(s)) continue;
     if (!test.handler) return;
+    if (test.handler == ContinueRoad || test.handler == ConvertLineTo) RefuseAfterSkippedStart(s);
     test.handler(s);
     // Only the later tests look at what the handler left.
     if (&test != std::end(kKeywordTests) - 1) words.Set(s.statement);
   }
-}
-
-void WarnOfMisspeltKeyword(const ConversionState& s) {
-  const Misspelling slip = FindMisspeltKeyword(s.statement);
-  if (slip.word.empty()) return;
-  WarnStatement(s.io, slip.word + "( is not a statement that traxgen reads, so the line is "
-                      "skipped; did you mean " + std::string(slip.keyword) + "?");
 }
 
 // The statement that the line just read begins (in s.statement): its
@@ -116,9 +143,11 @@ void ScanStatement(ConversionState& s, KeywordText& words) {
 // ScanLine, inlined in the scan's loop.
 inline void HandleLine(ConversionState& s, std::string_view line, const LineTestResult& test,
                        KeywordText& words) {
-  // A continuation before the first road start goes to its handler, which
-  // warns of it.
-  if (test.plain && s.road.count > 0) return ContinueRoadTo(s, test.east, test.north);
+  // A continuation before the first road start, or after a road start
+  // that was skipped, goes to its handler, which warns of it or stops.
+  if (test.plain && s.road.count > 0 && !AfterSkippedStart(s)) {
+    return ContinueRoadTo(s, test.east, test.north);
+  }
   s.statement.assign(line);
   ScanStatement(s, words);
 }
@@ -202,6 +231,7 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
 }
 
 void FinishTempFile(ConversionState& s) {
+  WarnOfRoadWithoutContinuation(s);
   while (s.road.points.size() >= 2) WriteRecord(s);
   EndCellSection(*s.io.temp, s.cells, s.road.currentCell);
 }

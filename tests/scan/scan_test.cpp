@@ -140,7 +140,7 @@ TEST(ScanLines, KeywordTestsInTheirOrder) {
        "areamx RiverCont( 200 0 0 )\r\nAREAMX RoadLineTo( 300 0 0 )\r\n", 1, 1, 1, 0},
       {"areamx still reaches the road start and RefPoint tests",
        start + "RRStart( 4 5 10 0 0 ) AreaMX\r\nRefPoint( rel :b 1 N47:30:00 E008:30:00 ) areamx\r\n"
-               "RoadStart( 6 5 0 0 0 ) AREAMX\r\nRiverStart( 6 5 0 0 0 ) areaMX\r\n",
+               "RoadStart( 5 0 0 0 ) AREAMX\r\nRiverStart( 5 0 0 0 ) areaMX\r\n",
        2, 4, 1, 0},
       {"a whole-line comment is never dispatched",
        start + ";RoadCont( 100 0 0 )\r\n; RefPoint( rel :b 1 N47:30:00 E008:30:00 )\r\n", 1, 1, 1,
@@ -194,22 +194,23 @@ struct LineOutcome {
   bool operator==(const LineOutcome&) const = default;
 };
 
-// The line handled after a block and a road start (or a block alone),
-// through the keyword tests (a line test that finds nothing plain) or as
-// the line test says; lines after it are there for a statement to read on.
-LineOutcome Handle(const std::string& line, const std::string& after, bool roadStarted,
+// The line handled after a block and the lines before it, through the
+// keyword tests (a line test that finds nothing plain) or as the line test
+// says; lines after it are there for a statement to read on.
+LineOutcome Handle(const std::string& line, const std::string& before, const std::string& after,
                    const LineTestResult& test) {
-  const std::string start =
-      std::string(kRefPoint) + "\r\n" + (roadStarted ? "RRStart( 4 5 0 0 0 )\r\n" : "");
+  const std::string start = std::string(kRefPoint) + "\r\n" + before;
   StateFixture f(start + line + "\r\n" + after);
   f.s.io.sourceLine = 0;
   KeywordText words;
   std::string read;
-  for (int i = roadStarted ? 3 : 2; i > 0; --i) {
+  for (std::size_t at = 0; (at = start.find("\r\n", at)) != std::string::npos; at += 2) {
     f.source.ReadLine(read);
     f.s.io.statementLine = ++f.s.io.sourceLine;
-    if (i > 1) ScanLine(f.s, read, {}, words);
+    ScanLine(f.s, read, {}, words);
   }
+  f.source.ReadLine(read);
+  f.s.io.statementLine = ++f.s.io.sourceLine;
   LineOutcome out;
   try {
     ScanLine(f.s, read, test, words);
@@ -237,7 +238,7 @@ TEST(ContinuationLineTest, APlainLineDoesWhatTheKeywordTestsDo) {
     bool plain;
     bool bare = false;
     const char* after = "";
-    bool roadStarted = true;
+    const char* before = "RRStart( 4 5 0 0 0 )\r\n";
   };
   const Case cases[] = {
       {"RoadCont( 100 0 200 )", true, true},
@@ -255,12 +256,13 @@ TEST(ContinuationLineTest, APlainLineDoesWhatTheKeywordTestsDo) {
       {"RoadCont( 10000 0 -600 ) ; point refpoint", true, true},
       {"RoadCont( 1 0 2 ) ; RefPoint( rel :b 1 N47:30:00 E008:30:00 )", true, true},
       {"RoadContinue( 1 0 2 )", true},
-      {"RoadCont( 1 0 2 3 )", true},
       // Beyond the grid: the same error.
       {"RoadCont( 1e999 0 2 )", true},
       {"RoadCont( 1 0 2 ) and more", true},
-      // A continuation before the first road start is warned of.
-      {"RoadCont( 100 0 200 )", true, true, "", false},
+      // A continuation before the first road start is warned of, one after a
+      // road start skipped as misspelt stops the run.
+      {"RoadCont( 100 0 200 )", true, true, "", ""},
+      {"RoadCont( 100 0 200 )", true, true, "", "RRStart( 4 5 0 0 0 )\r\nRodStart( 4 5 0 0 0 )\r\n"},
       // A coastline sets a hint; other keywords fire their own tests or stop
       // the continuation's; a misspelt keyword is warned of.
       {"ROADCONT( 6000 0 -1200 ) ; coastline", false},
@@ -279,6 +281,7 @@ TEST(ContinuationLineTest, APlainLineDoesWhatTheKeywordTestsDo) {
       // Not complete on its line, or not in the plain form, or not numbers.
       {"RoadCont( 100 0", false, false, " 200 )\r\n"},
       {"RoadCont( 1 0 )", false},
+      {"RoadCont( 1 0 2 3 )", false},
       {"RoadCont( a 0 2 )", false},
       {"RoadCont( 1 0 2", false},
       {")RoadCont( 1 0 2 )", false, false, "RoadCont( 3 0 4 )\r\n"},
@@ -295,9 +298,9 @@ TEST(ContinuationLineTest, APlainLineDoesWhatTheKeywordTestsDo) {
       EXPECT_EQ(bare.east, r.east);
       EXPECT_EQ(bare.north, r.north);
     }
-    const LineOutcome general = Handle(c.line, c.after, c.roadStarted, {});
-    EXPECT_TRUE(Handle(c.line, c.after, c.roadStarted, r) == general);
-    EXPECT_TRUE(Handle(c.line, c.after, c.roadStarted, bare) == general);
+    const LineOutcome general = Handle(c.line, c.before, c.after, {});
+    EXPECT_TRUE(Handle(c.line, c.before, c.after, r) == general);
+    EXPECT_TRUE(Handle(c.line, c.before, c.after, bare) == general);
   }
 }
 
