@@ -79,8 +79,6 @@ class LineWriter {
   virtual void WriteLayout(const FileLayout& layout, const std::string& sourcePath);
 };
 
-class WriteBehind;
-
 class FileLineWriter : public LineWriter {
  public:
   enum class Mode {
@@ -114,18 +112,14 @@ class FileLineWriter : public LineWriter {
   // the write buffer; sourcePath names fd in messages.
   void CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
                     const std::string& sourcePath);
-  // From now on hands each full buffer to a thread of its own that writes
-  // it, so that the next one fills meanwhile; the bytes and errors are
-  // those of the plain writing, an error coming from a later write or from
-  // Close. Nothing changes for pipes and devices.
-  void WriteBehindOnThread();
   // From now on writes a layout on this many threads at once, each taking
   // the next stretch of up to stretch bytes, filling a buffer of it from
   // the source file and the lines, and writing it at its offset; what is
-  // written before and after goes on as before. The bytes are those of the
-  // plain writing; the first error (in the order of the stretches) comes
-  // once every thread has stopped. Only a regular file that the writer
-  // opened itself, and not on Windows: nothing changes for the others.
+  // written before and after it goes through the buffer. The bytes are
+  // those of the plain writing; the first error (in the order of the
+  // stretches) comes once every thread has stopped. Only a regular file
+  // that the writer opened itself, and not on Windows: nothing changes for
+  // the others.
   void WriteLayoutsOnThreads(unsigned threads, std::size_t stretch = kWriteChunk);
   void WriteLayout(const FileLayout& layout, const std::string& sourcePath) override;
   // Flushes and closes; throws FileError when a write or the close failed.
@@ -137,7 +131,6 @@ class FileLineWriter : public LineWriter {
   // Interrupted when a signal ends a write that may wait.
   static void WriteAll(int fd, std::string_view bytes, bool mayWait, const std::string& label);
   void Flush();
-  void Drain();
   void Abandon();
   void Release();
   // Reserves room for the next bytes when ReserveAsItGrows asked for it.
@@ -154,7 +147,6 @@ class FileLineWriter : public LineWriter {
   // Flushed once it holds kWriteChunk bytes, so that what is written after
   // that, up to kReadChunk bytes, finds room.
   WriteBuffer buffer_{kWriteChunk + kReadChunk};
-  std::unique_ptr<WriteBehind> behind_;
   unsigned layoutThreads_ = 0;  // 0: layouts are written in order
   std::size_t layoutStretch_ = kWriteChunk;
   std::uint64_t written_ = 0;   // bytes written at the file's end

@@ -18,7 +18,6 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/block_pipe.hpp"
 #include "platform/file_system.hpp"
 #include "platform/scratch_file.hpp"
 #include "platform/signals.hpp"
@@ -311,9 +310,8 @@ void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& so
   if (source < 0) throw FileError(sourcePath, SystemReason(errno));
   // What was written before goes out first; the layout follows where it
   // ends, and what comes after it where the layout ends.
-  const bool behind = behind_ != nullptr;
   try {
-    Drain();
+    Flush();
     const off_t start = ::lseek(fd_, 0, SEEK_CUR);
     if (start < 0) throw FileError(label_, SystemReason(errno));
     WriteLayoutAt(layout, source, sourcePath, fd_, static_cast<std::uint64_t>(start), label_,
@@ -327,7 +325,6 @@ void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& so
     throw;
   }
   ::close(source);
-  if (behind) WriteBehindOnThread();
 }
 
 void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
@@ -360,7 +357,7 @@ void FileLineWriter::Release() {
 
 void FileLineWriter::Close() {
   if (fd_ < 0) return;
-  Drain();
+  Flush();
   GiveBackReserve();
   const int fd = fd_;
   fd_ = -1;

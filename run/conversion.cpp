@@ -59,10 +59,8 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
       files.output = platform::OpenStandardOutput(names.outputFile);
       break;
   }
-  // With threads, each buffer of the assembly is written while the next
-  // one fills. The cell records of a file are copied in stretches written
-  // at their offsets, on that many threads at once.
-  if (files.threads >= 2) files.output->WriteBehindOnThread();
+  // The cell records of a file are copied in stretches written at their
+  // offsets, on that many threads at once.
   if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
     // The file system takes one write to a file at a time, so that more
     // threads than a few would only add buffers.

@@ -353,7 +353,6 @@ TEST(WriteCellRecords, InPiecesFromRunsItWritesWhatTheConversionWrote) {
                        " pieces on " + std::to_string(threads) + " threads");
           platform::FileLineWriter out(dir.File("records"),
                                        platform::FileLineWriter::Mode::kReplace);
-          out.WriteBehindOnThread();
           if (threads > 0) out.WriteLayoutsOnThreads(threads, 100);
           WriteCellRecords(table, index, temp, out, pieces);
           out.Close();

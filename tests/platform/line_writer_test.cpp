@@ -167,25 +167,21 @@ TEST(FileRangeCopier, CopiesIntoAFileAroundTheLinesWrittenBeside) {
       {0, 0, 10}, {5, 7, 2 * 1024 * 1024 + 3}, {1024 * 1024 - 1, 1, 5}, {1024 * 1024, 0, 1},
       {100, 3, text.size() - 3},
   };
-  // Also when a thread writes each full buffer behind.
-  for (const bool behind : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(c.before) + (behind ? " behind" : ""));
-      const std::string path = dir.File("out");
-      std::string expected;
-      {
-        FileRangeCopier copier(dir.File("tmp"));
-        FileLineWriter out(path, FileLineWriter::Mode::kReplace);
-        if (behind) out.WriteBehindOnThread();
-        out.WriteRaw(std::string(c.before, 'x'));
-        copier.Copy(c.offset, c.length, out);
-        copier.Copy(c.offset, 0, out);
-        out.WriteLine("end");
-        out.Close();
-      }
-      expected = std::string(c.before, 'x') + text.substr(c.offset, c.length) + "end\r\n";
-      EXPECT_EQ(testing::ReadWholeFile(path), expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string path = dir.File("out");
+    std::string expected;
+    {
+      FileRangeCopier copier(dir.File("tmp"));
+      FileLineWriter out(path, FileLineWriter::Mode::kReplace);
+      out.WriteRaw(std::string(c.before, 'x'));
+      copier.Copy(c.offset, c.length, out);
+      copier.Copy(c.offset, 0, out);
+      out.WriteLine("end");
+      out.Close();
     }
+    expected = std::string(c.before, 'x') + text.substr(c.offset, c.length) + "end\r\n";
+    EXPECT_EQ(testing::ReadWholeFile(path), expected);
   }
 
   FileRangeCopier copier(dir.File("tmp"));
@@ -229,12 +225,11 @@ std::string LayoutBytes(const std::vector<LayoutPiece>& pieces, const std::strin
   return bytes;
 }
 
-// Writes a line, the layout and a line into path with a thread behind, as
-// the assembly does, on threads threads (0: in order).
+// Writes a line, the layout and a line into path, as the assembly does, on
+// threads threads (0: in order).
 void WriteAroundLayout(const std::string& path, const FileLayout& layout, const std::string& source,
                        unsigned threads, std::size_t stretch) {
   FileLineWriter out(path, FileLineWriter::Mode::kReplace, "out.asm");
-  out.WriteBehindOnThread();
   if (threads > 0) out.WriteLayoutsOnThreads(threads, stretch);
   out.WriteLine("head");
   out.WriteLayout(layout, source);
@@ -374,27 +369,25 @@ TEST(FileLineWriter, DestructorWritesWhatIsPending) {
   { FileLineWriter(dir.File("t"), FileLineWriter::Mode::kReplace).WriteLine("kept"); }
   EXPECT_EQ(dir.Read("t"), "kept\r\n");
   {
-    FileLineWriter behind(dir.File("b"), FileLineWriter::Mode::kReplace);
-    behind.WriteBehindOnThread();
-    behind.WriteRaw(std::string(3 * 1024 * 1024, 'x'));
-    behind.WriteLine("kept");
+    FileLineWriter large(dir.File("b"), FileLineWriter::Mode::kReplace);
+    large.WriteRaw(std::string(3 * 1024 * 1024, 'x'));
+    large.WriteLine("kept");
   }
   EXPECT_TRUE(dir.Read("b") == std::string(3 * 1024 * 1024, 'x') + "kept\r\n");
 }
 
 // A file reserved ahead as it grows holds the bytes written and, once
-// closed or given up, no blocks beyond its end: closed, written behind on a
-// thread, and dropped without a close.
+// closed or given up, no blocks beyond its end: closed, and dropped without
+// a close.
 TEST(FileLineWriter, ReservedAsItGrowsKeepsNoBlocksBeyondItsEnd) {
   const std::string bytes = std::string(3 * 1024 * 1024, 'x');
-  for (const char* how : {"closed", "behind", "dropped"}) {
+  for (const char* how : {"closed", "dropped"}) {
     SCOPED_TRACE(how);
     ScratchDir dir;
     const std::string path = dir.File("temp");
     {
       FileLineWriter writer(path, FileLineWriter::Mode::kReplace);
       writer.ReserveAsItGrows();
-      if (how == std::string_view("behind")) writer.WriteBehindOnThread();
       writer.WriteRaw(bytes);
       writer.WriteLine("kept");
       if (how != std::string_view("dropped")) writer.Close();
@@ -420,8 +413,7 @@ std::string Numbered(std::size_t size, char first) {
 // (which is flushed once it holds kWriteChunk bytes and holds kReadChunk
 // more): a commit that fills it to the flush, room that ends where the
 // buffer ends or that goes past it (the buffer is flushed first), room
-// larger than the whole buffer, and room of which nothing is used; also with
-// a thread writing behind.
+// larger than the whole buffer, and room of which nothing is used.
 TEST(FileLineWriter, RoomIsWrittenAsKnownLines) {
   struct Case {
     const char* name;
@@ -438,25 +430,22 @@ TEST(FileLineWriter, RoomIsWrittenAsKnownLines) {
       {"nothing used", 7, 1000, 0},
   };
   ScratchDir dir;
-  for (const bool behind : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name + std::string(behind ? " behind" : ""));
-      const std::string before = Numbered(c.before, 'a'), lines = Numbered(c.used, '0');
-      {
-        FileLineWriter out(dir.File("room"), FileLineWriter::Mode::kReplace);
-        if (behind) out.WriteBehindOnThread();
-        // In pieces that stay in the buffer, as a long run would not.
-        for (std::size_t at = 0; at < before.size(); at += 1000) {
-          out.WriteRaw(std::string_view(before).substr(at, 1000));
-        }
-        char* room = out.Room(c.room);
-        std::copy(lines.begin(), lines.end(), room);
-        out.Commit(room + lines.size());
-        out.WriteLine("after");
-        out.Close();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = Numbered(c.before, 'a'), lines = Numbered(c.used, '0');
+    {
+      FileLineWriter out(dir.File("room"), FileLineWriter::Mode::kReplace);
+      // In pieces that stay in the buffer, as a long run would not.
+      for (std::size_t at = 0; at < before.size(); at += 1000) {
+        out.WriteRaw(std::string_view(before).substr(at, 1000));
       }
-      EXPECT_EQ(dir.Read("room"), before + lines + "after\r\n");
+      char* room = out.Room(c.room);
+      std::copy(lines.begin(), lines.end(), room);
+      out.Commit(room + lines.size());
+      out.WriteLine("after");
+      out.Close();
     }
+    EXPECT_EQ(dir.Read("room"), before + lines + "after\r\n");
   }
 
   // Many records of any length, across many flushes, against the same
@@ -512,26 +501,21 @@ TEST(FileLineWriter, FullDeviceReportsTheReasonAndStopsWriting) {
 }
 
 #ifndef _WIN32
-// A write past the file size limit fails on the thread that writes behind
-// as it fails on the plain path: the error names the file, comes from a
-// later write or from Close, and nothing more is written.
-TEST(FileLineWriter, AWriteErrorOfTheThreadBehindIsThatOfThePlainPath) {
-  for (const bool behind : {false, true}) {
-    SCOPED_TRACE(behind ? "behind" : "plain");
-    ScratchDir dir;
-    testing::FileSizeLimit limit(3 * 1024 * 1024);
-    FileLineWriter writer(dir.File("out"), FileLineWriter::Mode::kReplace, "out.asm");
-    if (behind) writer.WriteBehindOnThread();
-    try {
-      for (int i = 0; i < 10000; ++i) writer.WriteLine(std::string(1000, 'x'));
-      writer.Close();
-      FAIL() << "no error past the limit";
-    } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "out.asm: File too large");
-    }
-    EXPECT_THROW(writer.WriteLine("y"), FileError);
-    EXPECT_NO_THROW(writer.Close());
+// A write past the file size limit names the file, comes from a later write
+// or from Close, and nothing more is written.
+TEST(FileLineWriter, AWriteErrorStopsTheWriting) {
+  ScratchDir dir;
+  testing::FileSizeLimit limit(3 * 1024 * 1024);
+  FileLineWriter writer(dir.File("out"), FileLineWriter::Mode::kReplace, "out.asm");
+  try {
+    for (int i = 0; i < 10000; ++i) writer.WriteLine(std::string(1000, 'x'));
+    writer.Close();
+    FAIL() << "no error past the limit";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "out.asm: File too large");
   }
+  EXPECT_THROW(writer.WriteLine("y"), FileError);
+  EXPECT_NO_THROW(writer.Close());
 }
 #endif
 
