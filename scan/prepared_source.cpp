@@ -49,10 +49,12 @@ class BlockLines : public platform::LineReader {
 
 // TEMP.TMP of such a run: its records are never traced, and what is left
 // (sections) is not kept.
-class NoFile : public platform::LineWriter {
+class NoFile : public TempWriter {
  public:
-  void WriteLine(std::string_view) override {}
-  void WriteRaw(std::string_view) override {}
+  void StartSection(const Cell&) override {}
+  void EndSection(std::size_t, const Cell&) override {}
+  void SwitchSection(std::size_t, const Cell&, const Cell&) override {}
+  void WriteRecord(const RecordStyle&, const CellPosition*, std::size_t) override {}
 };
 
 // Keeps the continuations of the block's own statements (not those of its

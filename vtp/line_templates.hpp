@@ -38,7 +38,16 @@ inline constexpr std::string_view kTextureDataStartLine = "TextureDataStart    l
 inline constexpr std::string_view kTextureTypeLine = "        VTPTextureType 2, 0, 0, 4";
 inline constexpr std::string_view kTextureDataEndLine = "TextureDataEnd  label   word";
 inline constexpr std::string_view kVtpEndLine = "VTPEnd      label   word";
+// A method line counts a polyline's points below kMethodFullCount; the
+// full method line stands for that many, and its Ex line counts the rest.
+inline constexpr int kMethodFullCount = 31;
 inline constexpr std::string_view kMethodFullLine = "         VTPPolyMethod2 31, 1, 0";
+static_assert(
+    [] {
+      const std::string_view digits = kMethodFullLine.substr(24, 2);
+      return digits[0] - '0' == kMethodFullCount / 10 && digits[1] - '0' == kMethodFullCount % 10;
+    }(),
+    "the full method line holds the count it stands for");
 inline constexpr std::string_view kWidthOneLine = "      VTPWidePointWidth 1 ";
 inline constexpr std::string_view kWidthZeroLine = "      VTPWidePointWidth 0 ";
 
