@@ -108,10 +108,6 @@ class FileLineWriter : public LineWriter {
   // before the first write. What is left beyond its end is given back when
   // the file is closed.
   void ReserveAsItGrows();
-  // Writes length bytes of the open file fd from offset, read straight into
-  // the write buffer; sourcePath names fd in messages.
-  void CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
-                    const std::string& sourcePath);
   // From now on writes a layout on this many threads at once, each taking
   // the next stretch of up to stretch bytes, filling a buffer of it from
   // the source file and the lines, and writing it at its offset; what is
@@ -189,7 +185,9 @@ class TappedLineWriter : public LineWriter {
 };
 
 // Copies byte ranges of a file to a writer (the assembly gathers the
-// records of each cell from TEMP.TMP this way).
+// records of each cell from TEMP.TMP this way), as known lines, in pieces
+// of up to kReadChunk bytes read straight into the room of the writer where
+// it has room.
 class FileRangeCopier {
  public:
   explicit FileRangeCopier(const std::string& path);
