@@ -21,6 +21,7 @@
 #include "platform/file_system.hpp"
 #include "platform/scratch_file.hpp"
 #include "platform/signals.hpp"
+#include "platform/thread_start.hpp"
 
 namespace traxgen::platform {
 
@@ -206,14 +207,13 @@ void WriteLayoutAt(const FileLayout& layout, int source, const std::string& sour
       }
     }
   };
+  // Fewer threads, where the system starts no more, write the same bytes.
   std::vector<std::thread> helpers;
   const std::uint64_t wanted = std::min<std::uint64_t>(threads, stretches);
   for (std::uint64_t i = 1; i < wanted; ++i) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads write the same bytes
-    }
+    std::thread helper;
+    if (!TryStartThread(helper, work)) break;
+    helpers.push_back(std::move(helper));
   }
   work();
   for (std::thread& helper : helpers) helper.join();

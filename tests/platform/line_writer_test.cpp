@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.hpp"
+#include "platform/thread_start.hpp"
 #include "string_lines.hpp"
 #include "test_support.hpp"
 
@@ -294,6 +295,44 @@ TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
       for (unsigned threads = 0; threads <= 5; ++threads) {
         SCOPED_TRACE(std::to_string(threads) + " threads, stretch " + std::to_string(stretch));
         WriteAroundLayout(dir.File("out"), layout, dir.File("tmp"), threads, stretch);
+        EXPECT_TRUE(dir.Read("out") == expected);
+      }
+    }
+  }
+}
+
+// Where a thread cannot be started, at any of its starts, fewer threads
+// write the bytes of the layout.
+TEST(FileLayout, ThreadsThatCannotStartLeaveTheBytesAsTheyAre) {
+  ScratchDir dir;
+  std::string source;
+  for (int i = 0; source.size() < 5000; ++i) source += std::to_string(i) + ",";
+  dir.Write("tmp", source);
+  std::vector<LayoutPiece> pieces;
+  for (std::uint64_t i = 0; i < 200; ++i) {
+    pieces.push_back({i * 617 % 4900, 23});
+    if (i % 5 == 0) pieces.push_back({0, 0, "mark"});
+  }
+  const FileLayout layout = MakeLayout(pieces);
+  const std::string expected = "head\r\n" + LayoutBytes(pieces, source) + "tail\r\n";
+  for (const unsigned threads : {2u, 4u}) {
+    int starts = 0;
+    {
+      const ScopedThreadStartFault none(1000);
+      WriteAroundLayout(dir.File("out"), layout, dir.File("tmp"), threads, 64);
+      starts = none.starts();
+    }
+#ifdef _WIN32
+    EXPECT_EQ(starts, 0);  // a layout is written in order there
+#else
+    EXPECT_EQ(starts, static_cast<int>(threads) - 1);
+#endif
+    for (int failing = 1; failing <= starts; ++failing) {
+      for (const bool andLater : {false, true}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, start " + std::to_string(failing) +
+                     (andLater ? " and later" : "") + " refused");
+        const ScopedThreadStartFault fault(failing, andLater);
+        WriteAroundLayout(dir.File("out"), layout, dir.File("tmp"), threads, 64);
         EXPECT_TRUE(dir.Read("out") == expected);
       }
     }
