@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "output/cell_section.hpp"
 #include "platform/console.hpp"
 #include "scan/scan.hpp"
 
@@ -49,12 +50,10 @@ class BlockLines : public platform::LineReader {
 
 // TEMP.TMP of such a run: its records are never traced, and what is left
 // (sections) is not kept.
-class NoFile : public TempWriter {
+class NoFile : public platform::LineWriter {
  public:
-  void StartSection(const Cell&) override {}
-  void EndSection(std::size_t, const Cell&) override {}
-  void SwitchSection(std::size_t, const Cell&, const Cell&) override {}
-  void WriteRecord(const RecordStyle&, const CellPosition*, std::size_t) override {}
+  void WriteLine(std::string_view) override {}
+  void WriteRaw(std::string_view) override {}
 };
 
 // Keeps the continuations of the block's own statements (not those of its
@@ -140,7 +139,8 @@ void PreparedSource::Prepare(Block& b) {
   // stops it is passed over.
   platform::SilentConsole console;
   BlockLines source(std::move(lines));
-  NoFile temp;
+  NoFile file;
+  PlainTempWriter temp(file);
   ConversionState run;
   BlockLog log(b, run.io, contextLines);
   run.io.console = &console;

@@ -62,33 +62,25 @@ std::string TextureNameLine(int k);
 std::string TitleLine(float titleLat, float titleLon);
 // «BGLHeader  18,  15, -168, -170, TerrainHeaderStart, VTPHeader»
 std::string BglHeaderLine(float north, float south, float east, float west);
-// «VTPStartCellID 0,  24,  208»
-std::string CellStartLine(const Cell& cell);
-// «    datamark_v1  label word»
-std::string DataMarkLine(std::size_t number);
-// «Cellv_24_208    EQU  VTPCellID 0,  24,  208»
-std::string CellEquLine(const Cell& cell);
-// «        VTPLayer 31, 0»; texture number 4 gives «        VTPLayer  8, 0»
-std::string LayerLine(float texture);
-// «        VTPTextureId 1, 0»
-std::string TextureIdLine(float texture);
-// «         VTPPolyMethod2  5, 1, 0»
-std::string MethodLine(int count);
-// «         VTPPolyMethod2Ex  0»
-std::string MethodExLine(int extra);
-// «      VTPWidePointWidth  20»
-std::string WidthLine(float width);
-// The same lines with their CR LF line end, written at out, which has room
-// for kMaxComputedLine bytes; each returns the end of what it wrote. The
-// functions above give what these write, without the line end.
+// The computed lines, each with its CR LF line end, written at out, which
+// has room for kMaxComputedLine bytes; each returns the end of what it
+// wrote.
 inline constexpr std::size_t kMaxComputedLine = 48 + 4 * kMaxNumberText;
+// «VTPStartCellID 0,  24,  208»
 char* WriteCellStartLine(char* out, const Cell& cell);
+// «    datamark_v1  label word»
 char* WriteDataMarkLine(char* out, std::size_t number);
+// «Cellv_24_208    EQU  VTPCellID 0,  24,  208»
 char* WriteCellEquLine(char* out, const Cell& cell);
+// «        VTPLayer 31, 0»; texture number 4 gives «        VTPLayer  8, 0»
 char* WriteLayerLine(char* out, float texture);
+// «        VTPTextureId 1, 0»
 char* WriteTextureIdLine(char* out, float texture);
+// «         VTPPolyMethod2  5, 1, 0»
 char* WriteMethodLine(char* out, int count);
+// «         VTPPolyMethod2Ex  0»
 char* WriteMethodExLine(char* out, int extra);
+// «      VTPWidePointWidth  20»
 char* WriteWidthLine(char* out, float width);
 // The lines that close a cell's records: the data mark numbered number, the
 // separator and the cell's equate («Cellv_24_208    EQU ...»), written at
@@ -105,12 +97,10 @@ constexpr char* WriteFixedLine(char* out, std::string_view line) {
   *out++ = '\n';
   return out;
 }
-// «      VTPWidePoint  4998, 1,  6000, 0» (GuidePointLine) and
-// «      VTPWidePoint  5000, 0,  6000, 0» (RoadPointLine), appended to out.
-void AppendGuidePointLine(std::string& out, float x, float y);
-void AppendRoadPointLine(std::string& out, float x, float y);
-// The same lines with their CR LF line end, written at out, which has room
-// for kMaxPointLine bytes; each returns the end of what it wrote.
+// «      VTPWidePoint  4998, 1,  6000, 0» (a guide point) and
+// «      VTPWidePoint  5000, 0,  6000, 0» (a road point), with their CR LF
+// line end, written at out, which has room for kMaxPointLine bytes; each
+// returns the end of what it wrote.
 inline constexpr std::size_t kMaxPointLine = 30 + 2 * kMaxNumberText;
 namespace point_line {
 // The kind between the two numbers, in the first five of eight bytes.
@@ -172,10 +162,8 @@ char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m);
 // «  VTPIndexHeader  3, VTPIndexData, VTPStart»
 std::string IndexHeaderLine(std::size_t cells);
 // «    VTPIndexEntry Cellv_24_208, VTPStart, datamark_v0, datamark_v1» for
-// entry 1 of the index.
-std::string IndexEntryLine(const Cell& cell, std::size_t entry);
-// The same line with its CR LF line end, written at out, which has room for
-// kMaxIndexEntryLine bytes; returns the end of what it wrote.
+// entry 1 of the index, with its CR LF line end, written at out, which has
+// room for kMaxIndexEntryLine bytes; returns the end of what it wrote.
 inline constexpr std::size_t kMaxIndexEntryLine = 64 + 4 * kMaxNumberText;
 char* WriteIndexEntryLine(char* out, const Cell& cell, std::size_t entry);
 

@@ -14,6 +14,7 @@
 #include "run/conversion.hpp"
 #include "string_lines.hpp"
 #include "test_support.hpp"
+#include "vtp/line_forms.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {

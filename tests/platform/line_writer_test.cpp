@@ -205,7 +205,7 @@ FileLayout MakeLayout(const std::vector<LayoutPiece>& pieces) {
     if (p.line != nullptr && p.withEnds) {
       layout.AddLines(p.line);
     } else if (p.line != nullptr) {
-      layout.AddLine(p.line);
+      layout.AddLines(p.line + "\r\n"s);
     } else {
       layout.AddRange(p.offset, p.length);
     }
