@@ -168,10 +168,8 @@ class TappedLineWriter : public LineWriter {
   // Hands over a last line that lacks its line end; returns the number of
   // bytes written.
   std::uint64_t Finish();
-  // True when every byte written so far has been handed over as part of a
-  // line (none waits for its line end); then Written() is where the next
-  // line begins.
-  bool AtLineStart() const { return pending_.empty(); }
+  // The bytes written so far; where the next line begins when none waits
+  // for its line end.
   std::uint64_t Written() const { return offset_ + pending_.size(); }
 
  private:
