@@ -129,7 +129,7 @@ char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) 
   // The tail of each line and the head of the next are put together, with
   // two stores.
   constexpr std::string_view kTailAndHead = ", 0\r\n      VTPWidePoint ";
-  static_assert(kTailAndHead.size() == 5 + point_line::kHead.size());
+  static_assert(kTailAndHead.size() == point_line::kTailBytes + point_line::kHead.size());
   std::memcpy(out, point_line::kHead.data(), point_line::kHead.size());
   out += point_line::kHead.size();
   for (std::size_t i = 0;;) {
@@ -140,8 +140,8 @@ char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) 
     std::memcpy(out, kTailAndHead.data(), kTailAndHead.size());
     out += kTailAndHead.size();
   }
-  std::memcpy(out, point_line::kTail, 8);
-  return out + 5;
+  std::memcpy(out, point_line::kTail, point_line::kStore);
+  return out + point_line::kTailBytes;
 }
 
 std::string IndexHeaderLine(std::size_t cells) {

@@ -101,39 +101,51 @@ constexpr char* WriteFixedLine(char* out, std::string_view line) {
 // «      VTPWidePoint  5000, 0,  6000, 0» (a road point), with their CR LF
 // line end, written at out, which has room for kMaxPointLine bytes; each
 // returns the end of what it wrote.
-inline constexpr std::size_t kMaxPointLine = 30 + 2 * kMaxNumberText;
 namespace point_line {
-// The kind between the two numbers, in the first five of eight bytes.
+// Bytes put with one store: a tabled number text (its length in its last
+// byte), the kind and the tail.
+inline constexpr std::size_t kStore = sizeof(number_text::TabledText);
+// The kind between the two numbers, in the first kKindBytes of a store.
 struct Kind {
-  char bytes[8];
+  char bytes[kStore];
 };
+inline constexpr std::size_t kKindBytes = 5;
 inline constexpr Kind kGuideKind{", 1, "};
 inline constexpr Kind kRoadKind{", 0, "};
 inline constexpr std::string_view kHead = "      VTPWidePoint ";
-// The tail, in the first five of eight bytes.
-inline constexpr char kTail[8] = ", 0\r\n";
-// x kind y, both numbers from the table, each put with one store of eight
-// bytes, as is the kind; the bytes past the text of each are written over
-// by the next, and three past y are left in the room.
+// The tail, in the first kTailBytes of a store.
+inline constexpr std::size_t kTailBytes = 5;
+inline constexpr char kTail[kStore] = ", 0\r\n";
+// The length of a tabled number text.
+inline std::size_t TabledBytes(const number_text::TabledText& text) {
+  return static_cast<std::size_t>(text.bytes[kStore - 1]);
+}
+}  // namespace point_line
+inline constexpr std::size_t kMaxPointLine = point_line::kHead.size() + point_line::kKindBytes +
+                                             point_line::kTailBytes + 2 * kMaxNumberText;
+namespace point_line {
+// x kind y, both numbers from the table, each put with one store, as is
+// the kind; the bytes past the text of each are written over by the next,
+// and kStore - kTailBytes past y are left in the room.
 inline char* PutTabledNumbers(char* out, const number_text::TabledText& x, const Kind& kind,
                               const number_text::TabledText& y) {
-  std::memcpy(out, x.bytes, 8);
-  out += x.bytes[7];
-  std::memcpy(out, kind.bytes, 8);
-  out += 5;
-  std::memcpy(out, y.bytes, 8);
-  return out + y.bytes[7];
+  std::memcpy(out, x.bytes, kStore);
+  out += TabledBytes(x);
+  std::memcpy(out, kind.bytes, kStore);
+  out += kKindBytes;
+  std::memcpy(out, y.bytes, kStore);
+  return out + TabledBytes(y);
 }
-// «      VTPWidePoint » x kind y «, 0» and CR LF: 19 + 5 + 5 bytes and the
-// two numbers, here both from the table. The tail is put with one store of
-// eight bytes too: a tabled line takes at most 41 of kMaxPointLine bytes,
-// and the three past its end are left in the room.
+// «      VTPWidePoint » x kind y «, 0» and CR LF: the head, the kind, the
+// tail and the two numbers, here both from the table. The tail is put with
+// one store too: a tabled number text is far shorter than kMaxNumberText,
+// and the bytes past the line's end are left in the room.
 inline char* WriteTabled(char* out, const number_text::TabledText& x, const Kind& kind,
                          const number_text::TabledText& y) {
   std::memcpy(out, kHead.data(), kHead.size());
   out = PutTabledNumbers(out + kHead.size(), x, kind, y);
-  std::memcpy(out, kTail, 8);
-  return out + 5;
+  std::memcpy(out, kTail, kStore);
+  return out + kTailBytes;
 }
 // The same line of any two numbers. Inline, as a record writes one for
 // each of its guide points.
@@ -143,9 +155,9 @@ inline char* Write(char* out, float x, const Kind& kind, float y) {
   if (tx && ty) return WriteTabled(out, *tx, kind, *ty);
   out = std::copy(kHead.begin(), kHead.end(), out);
   out = WriteNumberText(out, x);
-  out = std::copy(kind.bytes, kind.bytes + 5, out);
+  out = std::copy(kind.bytes, kind.bytes + kKindBytes, out);
   out = WriteNumberText(out, y);
-  return std::copy(kTail, kTail + 5, out);
+  return std::copy(kTail, kTail + kTailBytes, out);
 }
 }  // namespace point_line
 inline char* WriteGuidePointLine(char* out, float x, float y) {
