@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
