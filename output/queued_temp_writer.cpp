@@ -162,10 +162,15 @@ struct QueuedTempWriter::Threads {
   Threads(const Threads&) = delete;
   Threads& operator=(const Threads&) = delete;
 
-  void Queue(const Step& step, std::size_t bytes) {
+  // Queues the step, whose comment and points take bytes in the block, and
+  // hands the block on once it is full.
+  void Queue(const Step& step, std::size_t bytes = 0) {
     block.steps.push_back(step);
     block.bytes += sizeof(Step) + bytes;
+    if (block.bytes >= kBlockBytes && !Hand()) Finish();
   }
+  bool Hand();
+  void Finish();
   // On the writing thread: the blocks in order, each piece written and told
   // to the index.
   void WriteBlocks();
@@ -179,6 +184,33 @@ struct QueuedTempWriter::Threads {
   std::exception_ptr error;  // what ended the writing thread
   bool stopped = false;
 };
+
+// Queues the block, in the storage of one written before when there is
+// one; false once the writing thread has given up.
+bool QueuedTempWriter::Threads::Hand() {
+  Block full;
+  {
+    std::lock_guard lock(spareMutex);
+    if (!spares.empty()) {
+      full = std::move(spares.back());
+      spares.pop_back();
+    }
+  }
+  std::swap(full, block);
+  return work.Push(std::move(full));
+}
+
+// Ends the threads once all queued is written; throws what ended the
+// writing thread, also when called again.
+void QueuedTempWriter::Threads::Finish() {
+  if (!stopped) {
+    stopped = true;
+    if (!block.steps.empty()) Hand();
+    work.End();
+    writer.join();
+  }
+  if (error) std::rethrow_exception(error);
+}
 
 void QueuedTempWriter::Threads::WriteBlocks() {
   try {
@@ -202,8 +234,7 @@ void QueuedTempWriter::Threads::WriteBlocks() {
 
 std::unique_ptr<QueuedTempWriter> QueuedTempWriter::Start(IndexedTempWriter& temp,
                                                           unsigned formatters) {
-  auto threads =
-      std::make_unique<Threads>(temp, std::clamp(formatters, 1u, kMostFormatters));
+  auto threads = std::make_unique<Threads>(temp, std::clamp(formatters, 1u, kMostFormatters));
   Threads& t = *threads;
   if (!platform::TryStartThread(t.writer, [&t] { t.WriteBlocks(); })) return nullptr;
   return std::unique_ptr<QueuedTempWriter>(new QueuedTempWriter(std::move(threads)));
@@ -214,67 +245,33 @@ QueuedTempWriter::QueuedTempWriter(std::unique_ptr<Threads> threads)
 
 QueuedTempWriter::~QueuedTempWriter() {
   try {
-    Finish();
+    threads_->Finish();
   } catch (...) {
   }
 }
 
-void QueuedTempWriter::StartSection(const Cell& cell) {
-  threads_->Queue(SectionStartStep{cell}, 0);
-  Queued();
-}
+void QueuedTempWriter::StartSection(const Cell& cell) { threads_->Queue(SectionStartStep{cell}); }
 
 void QueuedTempWriter::EndSection(std::size_t cellsKnown, const Cell& current) {
-  threads_->Queue(SectionEndStep{cellsKnown, current}, 0);
-  Queued();
+  threads_->Queue(SectionEndStep{cellsKnown, current});
 }
 
 void QueuedTempWriter::SwitchSection(std::size_t cellsKnown, const Cell& current,
                                      const Cell& next) {
-  threads_->Queue(SectionSwitchStep{cellsKnown, current, next}, 0);
-  Queued();
+  threads_->Queue(SectionSwitchStep{cellsKnown, current, next});
 }
 
 void QueuedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition* points,
                                    std::size_t n) {
   Block& block = threads_->block;
-  const RecordStep step{style.texture, style.scale,         style.width,
-                        block.comments.size(), style.comment.size(), block.points.size(), n};
+  const RecordStep step{style.texture,         style.scale,         style.width,
+                        block.comments.size(), style.comment.size(), block.points.size(),
+                        n};
   block.comments.append(style.comment);
   block.points.insert(block.points.end(), points, points + n);
   threads_->Queue(step, style.comment.size() + n * sizeof(CellPosition));
-  Queued();
 }
 
-void QueuedTempWriter::Queued() {
-  if (threads_->block.bytes >= kBlockBytes && !Hand()) Finish();
-}
-
-// Queues the block, in the storage of one written before when there is
-// one; false once the writing thread has given up.
-bool QueuedTempWriter::Hand() {
-  Threads& t = *threads_;
-  Block full;
-  {
-    std::lock_guard lock(t.spareMutex);
-    if (!t.spares.empty()) {
-      full = std::move(t.spares.back());
-      t.spares.pop_back();
-    }
-  }
-  std::swap(full, t.block);
-  return t.work.Push(std::move(full));
-}
-
-void QueuedTempWriter::Finish() {
-  Threads& t = *threads_;
-  if (!t.stopped) {
-    t.stopped = true;
-    if (!t.block.steps.empty()) Hand();
-    t.work.End();
-    t.writer.join();
-  }
-  if (t.error) std::rethrow_exception(t.error);
-}
+void QueuedTempWriter::Finish() { threads_->Finish(); }
 
 }  // namespace traxgen

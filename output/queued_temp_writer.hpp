@@ -42,9 +42,6 @@ class QueuedTempWriter final : public TempWriter {
  private:
   struct Threads;
   explicit QueuedTempWriter(std::unique_ptr<Threads> threads);
-  // Hands the block on once it is full.
-  void Queued();
-  bool Hand();
 
   std::unique_ptr<Threads> threads_;
 };
