@@ -25,8 +25,9 @@ void IndexedTempWriter::EndSection(std::size_t cellsKnown, const Cell& current) 
 void IndexedTempWriter::SwitchSection(std::size_t cellsKnown, const Cell& current,
                                       const Cell& next) {
   char lines[2 * kSectionLinesRoom];
-  char* const end = WriteSectionStartLines(vtp::WriteCellEndLines(lines, cellsKnown, current), next);
-  WritePiece(TempPiece::kSectionSwitch, {lines, end}, CellKey(next));
+  char* const middle = vtp::WriteCellEndLines(lines, cellsKnown, current);
+  WritePiece(TempPiece::kSectionSwitch, {lines, WriteSectionStartLines(middle, next)},
+             CellKey(next));
 }
 
 void IndexedTempWriter::WriteRecord(const RecordStyle& style, const CellPosition* points,

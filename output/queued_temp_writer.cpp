@@ -107,8 +107,9 @@ class PieceFormatter final : public TempWriter {
     Mark(TempPiece::kSectionEnd);
   }
   void SwitchSection(std::size_t cellsKnown, const Cell& current, const Cell& next) override {
-    char* const room = block_.lines.Room(2 * kSectionLinesRoom);
-    block_.lines.Commit(WriteSectionStartLines(vtp::WriteCellEndLines(room, cellsKnown, current), next));
+    char* const middle = vtp::WriteCellEndLines(block_.lines.Room(2 * kSectionLinesRoom),
+                                                cellsKnown, current);
+    block_.lines.Commit(WriteSectionStartLines(middle, next));
     Mark(TempPiece::kSectionSwitch, CellKey(next));
   }
   void WriteRecord(const RecordStyle& style, const CellPosition* points, std::size_t n) override {
