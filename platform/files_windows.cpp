@@ -187,25 +187,17 @@ FileRangeCopier::~FileRangeCopier() { ::_close(fd_); }
 
 void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out) {
   if (length == 0) return;
+  if (buffer_.empty()) buffer_.resize(kReadChunk);
   if (::_lseeki64(fd_, static_cast<__int64>(offset), SEEK_SET) < 0) {
     throw FileError(path_, SystemReason(errno));
   }
   while (length > 0) {
-    const auto want = static_cast<unsigned>(std::min<std::uint64_t>(length, kReadChunk));
-    char* const room = out.Room(want);
-    if (!room && buffer_.empty()) buffer_.resize(kReadChunk);
-    char* const to = room ? room : buffer_.data();
-    const int got = ::_read(fd_, to, want);
-    const int error = errno;
-    const auto read = static_cast<std::size_t>(std::max(got, 0));
-    if (room) {
-      out.Commit(room + read);
-    } else if (read > 0) {
-      out.WriteKnownLines(std::string_view(to, read));
-    }
-    if (got < 0) throw FileError(path_, SystemReason(error));
+    const auto want = static_cast<unsigned>(std::min<std::uint64_t>(length, buffer_.size()));
+    const int got = ::_read(fd_, buffer_.data(), want);
+    if (got < 0) throw FileError(path_, SystemReason(errno));
     if (got == 0) throw FileError(path_, "unexpected end of file");
-    length -= read;
+    out.WriteRaw(std::string_view(buffer_.data(), static_cast<std::size_t>(got)));
+    length -= static_cast<std::uint64_t>(got);
   }
 }
 

@@ -183,9 +183,8 @@ class TappedLineWriter : public LineWriter {
 };
 
 // Copies byte ranges of a file to a writer (the assembly gathers the
-// records of each cell from TEMP.TMP this way), as known lines, in pieces
-// of up to kReadChunk bytes read straight into the room of the writer where
-// it has room.
+// records of each cell from TEMP.TMP this way), into the room of the writer
+// where it has room (the records are known lines).
 class FileRangeCopier {
  public:
   explicit FileRangeCopier(const std::string& path);
