@@ -11,25 +11,36 @@ constexpr Cell kNoCell{-1, -1};
 
 }  // namespace
 
-char* WriteSectionStartLines(char* out, const Cell& cell) {
+namespace {
+
+char* WriteStartLines(char* out, const Cell& cell) {
   return vtp::WriteCellStartLine(vtp::WriteFixedLine(out, ""), cell);
 }
 
-void PlainTempWriter::StartSection(const Cell& cell) {
-  char lines[kSectionLinesRoom];
-  out_.WriteRaw({lines, WriteSectionStartLines(lines, cell)});
+}  // namespace
+
+std::string_view SectionLines::Start(const Cell& cell) {
+  return {room_, WriteStartLines(room_, cell)};
 }
 
+std::string_view SectionLines::End(std::size_t cellsKnown, const Cell& current) {
+  return {room_, vtp::WriteCellEndLines(room_, cellsKnown, current)};
+}
+
+std::string_view SectionLines::Switch(std::size_t cellsKnown, const Cell& current,
+                                      const Cell& next) {
+  return {room_, WriteStartLines(vtp::WriteCellEndLines(room_, cellsKnown, current), next)};
+}
+
+void PlainTempWriter::StartSection(const Cell& cell) { out_.WriteRaw(SectionLines().Start(cell)); }
+
 void PlainTempWriter::EndSection(std::size_t cellsKnown, const Cell& current) {
-  char lines[kSectionLinesRoom];
-  out_.WriteRaw({lines, vtp::WriteCellEndLines(lines, cellsKnown, current)});
+  out_.WriteRaw(SectionLines().End(cellsKnown, current));
 }
 
 void PlainTempWriter::SwitchSection(std::size_t cellsKnown, const Cell& current,
                                     const Cell& next) {
-  char lines[2 * kSectionLinesRoom];
-  char* const middle = vtp::WriteCellEndLines(lines, cellsKnown, current);
-  out_.WriteRaw({lines, WriteSectionStartLines(middle, next)});
+  out_.WriteRaw(SectionLines().Switch(cellsKnown, current, next));
 }
 
 void PlainTempWriter::WriteRecord(const RecordStyle& style, const CellPosition* points,

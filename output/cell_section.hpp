@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "geo/grid_geometry.hpp"
 #include "platform/line_writer.hpp"
@@ -13,14 +14,23 @@
 
 namespace traxgen {
 
-// Room for the lines that open or close a section; those that close it are
-// the longer.
-inline constexpr std::size_t kSectionLinesRoom = vtp::kMaxCellEndLines;
-// The lines that open the section of cell, ending with its start line,
-// written at out, which has room for kSectionLinesRoom bytes; returns their
-// end. Those that close one, beginning with its data mark, are the cell's
-// end lines (vtp::WriteCellEndLines).
-char* WriteSectionStartLines(char* out, const Cell& cell);
+// The lines that open and close the sections, each made in the room of
+// the object, which keeps them until the next is made.
+class SectionLines {
+ public:
+  // The lines that open the section of cell, ending with its start line.
+  std::string_view Start(const Cell& cell);
+  // The lines that close the section of current, beginning with its data
+  // mark, which carries the number of cells known: the cell's end lines.
+  std::string_view End(std::size_t cellsKnown, const Cell& current);
+  // Those that close the section of current and then those that open the
+  // section of next.
+  std::string_view Switch(std::size_t cellsKnown, const Cell& current, const Cell& next);
+
+ private:
+  // Those that close a section are the longer.
+  char room_[2 * vtp::kMaxCellEndLines];
+};
 
 // TEMP.TMP written straight to a writer, its section lines as they are.
 class PlainTempWriter final : public TempWriter {

@@ -4,7 +4,6 @@
 
 #include "output/cell_section.hpp"
 #include "output/polyline_record.hpp"
-#include "vtp/line_templates.hpp"
 
 namespace traxgen {
 
@@ -12,21 +11,16 @@ IndexedTempWriter::IndexedTempWriter(platform::LineWriter& file, CellSectionInde
     : indexer_(std::move(index)), tap_(file, indexer_) {}
 
 void IndexedTempWriter::StartSection(const Cell& cell) {
-  char lines[kSectionLinesRoom];
-  WritePiece(TempPiece::kSectionStart, {lines, WriteSectionStartLines(lines, cell)},
-             CellKey(cell));
+  WritePiece(TempPiece::kSectionStart, SectionLines().Start(cell), CellKey(cell));
 }
 
 void IndexedTempWriter::EndSection(std::size_t cellsKnown, const Cell& current) {
-  char lines[kSectionLinesRoom];
-  WritePiece(TempPiece::kSectionEnd, {lines, vtp::WriteCellEndLines(lines, cellsKnown, current)});
+  WritePiece(TempPiece::kSectionEnd, SectionLines().End(cellsKnown, current));
 }
 
 void IndexedTempWriter::SwitchSection(std::size_t cellsKnown, const Cell& current,
                                       const Cell& next) {
-  char lines[2 * kSectionLinesRoom];
-  char* const middle = vtp::WriteCellEndLines(lines, cellsKnown, current);
-  WritePiece(TempPiece::kSectionSwitch, {lines, WriteSectionStartLines(middle, next)},
+  WritePiece(TempPiece::kSectionSwitch, SectionLines().Switch(cellsKnown, current, next),
              CellKey(next));
 }
 

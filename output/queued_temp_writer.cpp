@@ -13,7 +13,6 @@
 #include "output/polyline_record.hpp"
 #include "platform/ordered_work.hpp"
 #include "platform/thread_start.hpp"
-#include "vtp/line_templates.hpp"
 
 namespace traxgen {
 
@@ -97,19 +96,15 @@ class PieceFormatter final : public TempWriter {
  public:
   explicit PieceFormatter(Block& block) : block_(block) {}
   void StartSection(const Cell& cell) override {
-    char* const room = block_.lines.Room(kSectionLinesRoom);
-    block_.lines.Commit(WriteSectionStartLines(room, cell));
+    block_.lines.Append(SectionLines().Start(cell));
     Mark(TempPiece::kSectionStart, CellKey(cell));
   }
   void EndSection(std::size_t cellsKnown, const Cell& current) override {
-    char* const room = block_.lines.Room(kSectionLinesRoom);
-    block_.lines.Commit(vtp::WriteCellEndLines(room, cellsKnown, current));
+    block_.lines.Append(SectionLines().End(cellsKnown, current));
     Mark(TempPiece::kSectionEnd);
   }
   void SwitchSection(std::size_t cellsKnown, const Cell& current, const Cell& next) override {
-    char* const middle = vtp::WriteCellEndLines(block_.lines.Room(2 * kSectionLinesRoom),
-                                                cellsKnown, current);
-    block_.lines.Commit(WriteSectionStartLines(middle, next));
+    block_.lines.Append(SectionLines().Switch(cellsKnown, current, next));
     Mark(TempPiece::kSectionSwitch, CellKey(next));
   }
   void WriteRecord(const RecordStyle& style, const CellPosition* points, std::size_t n) override {
