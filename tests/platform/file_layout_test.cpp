@@ -66,14 +66,20 @@ void WriteAroundLayout(const std::string& path, const FileLayout& layout, const 
   out.Close();
 }
 
+// A source file of numbers, 5000 bytes and a few, written as tmp in dir.
+std::string WriteNumbers(const ScratchDir& dir) {
+  std::string source;
+  for (int i = 0; source.size() < 5000; ++i) source += std::to_string(i) + ",";
+  dir.Write("tmp", source);
+  return source;
+}
+
 // Written on any number of threads, in stretches of any size, a layout
 // gives the bytes of the plain writing, between what is written before and
 // after it.
 TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
   ScratchDir dir;
-  std::string source;
-  for (int i = 0; source.size() < 5000; ++i) source += std::to_string(i) + ",";
-  dir.Write("tmp", source);
+  const std::string source = WriteNumbers(dir);
   std::vector<LayoutPiece> manyCells;
   for (std::uint64_t cell = 0; cell < 40; ++cell) {
     for (std::uint64_t r = 0; r <= cell % 3; ++r) {
@@ -133,9 +139,7 @@ TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
 // write the bytes of the layout.
 TEST(FileLayout, ThreadsThatCannotStartLeaveTheBytesAsTheyAre) {
   ScratchDir dir;
-  std::string source;
-  for (int i = 0; source.size() < 5000; ++i) source += std::to_string(i) + ",";
-  dir.Write("tmp", source);
+  const std::string source = WriteNumbers(dir);
   std::vector<LayoutPiece> pieces;
   for (std::uint64_t i = 0; i < 200; ++i) {
     pieces.push_back({i * 617 % 4900, 23});
