@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "output/cell_section.hpp"
 #include "platform/console.hpp"
 #include "road/densify.hpp"
 #include "road/road_continue.hpp"
@@ -132,7 +133,8 @@ void PreparedSource::Prepare(Block& b) {
   // scan's handling of each line.
   platform::SilentConsole console;
   BlockLines source(std::move(lines));
-  NoFile temp;
+  NoFile file;
+  PlainTempWriter temp(file);
   BlockSegments segments(b, contextLines);
   ConversionState run;
   run.io.console = &console;

@@ -15,10 +15,11 @@
 #include "geo/grid_geometry.hpp"
 #include "geo/local_frame.hpp"
 #include "platform/console.hpp"
-#include "platform/line_writer.hpp"
+#include "platform/line_reader.hpp"
 #include "state/cell_table.hpp"
 #include "state/point_buffer.hpp"
 #include "state/segment_source.hpp"
+#include "state/temp_writer.hpp"
 
 namespace traxgen {
 
@@ -75,7 +76,7 @@ struct RunOptions {
 struct RunIo {
   platform::Console* console = nullptr;
   platform::LineReader* source = nullptr;  // the SCASM source
-  platform::LineWriter* temp = nullptr;    // TEMP.TMP
+  TempWriter* temp = nullptr;              // TEMP.TMP
   RunOptions options;
   // How the source is named in messages.
   std::string sourceLabel;

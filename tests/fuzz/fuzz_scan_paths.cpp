@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "output/cell_section.hpp"
 #include "platform/console.hpp"
 #include "run/conversion.hpp"
 #include "scan/scan.hpp"
@@ -69,7 +70,8 @@ struct Scanned {
 
 Scanned ScanInMemory(std::string_view source, Path path) {
   testing::StringLineReader lines(source);
-  BoundedTemp temp;
+  BoundedTemp file;
+  PlainTempWriter temp(file);
   RecordingConsole console;
   ConversionState s;
   s.io.console = &console;
@@ -96,7 +98,7 @@ Scanned ScanInMemory(std::string_view source, Path path) {
   } catch (const BoundedTemp::Full&) {
     out.full = true;
   }
-  out.temp = std::move(temp.text);
+  out.temp = std::move(file.text);
   out.said = std::move(console.text);
   return out;
 }
