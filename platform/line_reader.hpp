@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,19 @@ namespace traxgen::platform {
 
 // Files are read in pieces of kReadChunk bytes.
 inline constexpr std::size_t kReadChunk = 64 * 1024;
+
+// The longest line a reader takes, its line end not counted: far more than
+// any statement of a source or any line of a terrain file can hold.
+inline constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
+
+// Thrown by a reader at a line longer than kMaxLineBytes, every line before
+// it read; the caller, who counts the lines, names it.
+class LineTooLong : public std::exception {
+ public:
+  const char* what() const noexcept override {
+    return "the line is longer than 4 MiB, more than any statement can be";
+  }
+};
 
 // Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
 // A CR that is the last byte of text counts as a CR alone.
@@ -31,7 +45,7 @@ class LineReader {
   virtual bool AtEnd() = 0;
   // Reads the next line as a view of the reader's own storage, which holds
   // only until the next call on the reader; false (and line left as it
-  // was) at the end.
+  // was) at the end. Throws LineTooLong at a line beyond the bound.
   virtual bool ReadLineView(std::string_view& line) = 0;
   // Reads the next line into line, reusing its storage; false (and line
   // left as it was) at the end.

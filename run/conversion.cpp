@@ -172,6 +172,12 @@ int RunConversion(ConversionState& s, RunFiles& files, const std::string& source
     console.Diagnostic(e.what());
     RemoveIncompleteOutput(files);
     return platform::kExitBadInput;
+  } catch (const platform::LineTooLong& e) {
+    // Every line before it was read and counted.
+    console.Diagnostic("traxgen: " + s.io.sourceLabel + ":" + std::to_string(s.io.sourceLine + 1) +
+                       ": " + e.what());
+    RemoveIncompleteOutput(files);
+    return platform::kExitBadInput;
   } catch (const platform::FileError& e) {
     console.Diagnostic("traxgen: " + (e.file().empty() ? e.reason() : std::string(e.what())));
     RemoveIncompleteOutput(files);

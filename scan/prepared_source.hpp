@@ -85,6 +85,7 @@ class PreparedSource : public platform::LineReader, public ContinuationsAhead {
   std::string carried_;     // the bytes after the last whole line read so far
   std::string context_;     // the last lines of the block pushed last
   bool fileDone_ = false;
+  bool lineTooLong_ = false;  // the source goes on with a line beyond the bound
   Block block_;
   std::vector<Block> spares_;  // emptied blocks, whose storage is kept
   std::size_t next_ = 0;  // the next line of block_
