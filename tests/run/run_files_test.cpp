@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run/command_line_support.hpp"
+#include "run/process_support.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -27,80 +28,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ExeRun;
+using testing::Names;
+#ifndef _WIN32
+using testing::Descriptors;
+using testing::LargeSource;
+using testing::WaitFor;
+using testing::WaitForBytes;
+#endif
 using testing::RunTraxgen;
 using testing::Fixture;
 using testing::ScratchDir;
 using testing::Sources;
 
-std::set<std::string> Names(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // Signals, pipes and FIFOs are those of POSIX systems.
 #ifndef _WIN32
-// A long road of steps of a few metres: a few hundred thousand lines, some
-// 13 MB of TEMP.TMP and of terrain file.
-std::string LargeSource() {
-  std::string source = "RefPoint( rel :big 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0 )\r\n";
-  for (int i = 1; i < 300'000; ++i) {
-    source += "RoadCont( " + std::to_string(i % 7) + " 0 " + std::to_string(i % 5) + " )\r\n";
-  }
-  return source;
-}
-
-// Descriptors that are closed with this object.
-struct Descriptors {
-  std::vector<int> fds;
-  int Open(const std::string& path, int flags) {
-    fds.push_back(::open(path.c_str(), flags | O_CLOEXEC, 0644));
-    return fds.back();
-  }
-  // A pipe whose ends the child does not keep but for the one it is given.
-  std::pair<int, int> Pipe() {
-    int ends[2] = {-1, -1};
-    EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    fds.push_back(ends[0]);
-    fds.push_back(ends[1]);
-    return {ends[0], ends[1]};
-  }
-  void Close(int fd) {
-    for (int& f : fds) {
-      if (f == fd) {
-        ::close(f);
-        f = -1;
-      }
-    }
-  }
-  ~Descriptors() {
-    for (const int fd : fds) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
-};
-
-// Waits until done() holds: a bounded wait, not a measure.
-template <class Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 60'000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
-// Waits until the file at path holds bytes.
-bool WaitForBytes(const fs::path& path) {
-  return WaitFor([&] {
-    std::error_code error;
-    return fs::exists(path, error) && fs::file_size(path, error) > 0;
-  });
-}
-
-
 TEST(Interrupt, EndsLikeAFailureWithTheShellsStatus) {
   const std::string source = LargeSource();
   struct Case {
