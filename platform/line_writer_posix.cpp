@@ -227,7 +227,8 @@ void WriteLayoutAt(const FileLayout& layout, int source, const std::string& sour
 FileLineWriter::FileLineWriter(const std::string& path, Mode mode, std::string label)
     : path_(path), label_(label.empty() ? path : std::move(label)) {
   const int flags = O_WRONLY | O_CREAT | (mode == Mode::kCreateNew ? O_EXCL : O_TRUNC);
-  fd_ = ::open(path.c_str(), flags, 0666);
+  // The open of a FIFO waits for its reader, until a signal ends the run.
+  while ((fd_ = ::open(path.c_str(), flags, 0666)) < 0 && errno == EINTR) ThrowIfInterrupted();
   if (fd_ < 0) throw FileError(label_, SystemReason(errno));
   mayWait_ = MayWait(fd_);
 }
