@@ -22,6 +22,7 @@
 #include "import/source_writer.hpp"
 #include "platform/exit_status.hpp"
 #include "platform/file_system.hpp"
+#include "platform/partial_file.hpp"
 #include "platform/line_writer.hpp"
 
 namespace traxgen::import {
@@ -364,8 +365,8 @@ int Importer::Run() {
   // over it when complete.
   const bool toStdout = o.output == "-";
   const std::string output = o.output.empty() ? DefaultOutputName(o.datasets.front()) : o.output;
+  std::unique_ptr<platform::PartialFile> partial;
   std::unique_ptr<platform::FileLineWriter> file;
-  std::string partial;
   try {
     if (!toStdout) {
       for (const std::string& dataset : o.datasets) {
@@ -378,8 +379,8 @@ int Importer::Run() {
                                           "replace it)");
       }
       if (platform::IsDirectory(output)) throw platform::FileError(output, "is a directory");
-      file = platform::CreatePartialFile(output);
-      partial = file->path();
+      partial = std::make_unique<platform::PartialFile>(output);
+      file = partial->Writer();
     } else {
       file = std::make_unique<platform::FileLineWriter>(STDOUT_FILENO, "<stdout>");
     }
@@ -390,7 +391,7 @@ int Importer::Run() {
   const std::string shownOutput = toStdout ? "<stdout>" : output;
   const auto fail = [&](int status) {
     file.reset();
-    if (!partial.empty()) platform::RemoveFile(partial);
+    partial.reset();
     return status;
   };
 
@@ -423,7 +424,7 @@ int Importer::Run() {
       CheckStrict();
     }
     file->Close();
-    if (!partial.empty()) platform::RenameFile(partial, output);
+    if (partial) partial->Commit(platform::PartialFile::Naming::kReplace);
   } catch (const SourceError& e) {
     console_.Diagnostic(std::string("traxgen: ") + e.what());
     return fail(e.status());
@@ -448,7 +449,7 @@ int Importer::Run() {
     Warn("import", "nothing was written (" + counts + "); check --where, --bbox and the "
                    "mapping (traxgen import --print-mapping)");
     if (o.strict) {
-      if (!partial.empty()) platform::RemoveFile(output);
+      if (partial) platform::RemoveFile(output);
       return platform::kExitBadInput;
     }
   }

@@ -31,7 +31,7 @@ void WriteFileHead(float titleLat, float titleLon, float north, float south, flo
 }  // namespace
 
 void WriteCellRecords(const CellTable& cells, CellSectionIndex& index,
-                      const std::string& tempPath, platform::LineWriter& out,
+                      platform::FileRangeCopier& temp, platform::LineWriter& out,
                       std::size_t layoutPieces) {
   // The records are laid out before a byte of them is written, so that a
   // file can be written in several places at once; a layout at a time, each
@@ -41,7 +41,7 @@ void WriteCellRecords(const CellTable& cells, CellSectionIndex& index,
   layout.Reserve(layoutPieces);
   const auto added = [&] {
     if (layout.pieces().size() < layoutPieces) return;
-    out.WriteLayout(layout, tempPath);
+    out.WriteLayout(layout, temp);
     layout.Clear();
   };
   char closing[vtp::kMaxCellEndLines];
@@ -53,11 +53,11 @@ void WriteCellRecords(const CellTable& cells, CellSectionIndex& index,
     layout.AddLines({closing, vtp::WriteCellEndLines(closing, i + 1, cells[i])});
     added();
   }
-  out.WriteLayout(layout, tempPath);
+  out.WriteLayout(layout, temp);
 }
 
 void AssembleOutputFile(CellTable& cells, CellSectionIndex index,
-                        const std::string& tempPath, platform::LineWriter& out) {
+                        platform::FileRangeCopier& temp, platform::LineWriter& out) {
   // Without cells the bounds start from a column and row beyond the grid.
   float minX = 800, maxX = 0, minY = 520, maxY = 0;
   for (const Cell& c : cells.cells()) {
@@ -77,7 +77,7 @@ void AssembleOutputFile(CellTable& cells, CellSectionIndex index,
   WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
                 std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
   WriteDataAreaOpening(out);
-  WriteCellRecords(cells, index, tempPath, out);
+  WriteCellRecords(cells, index, temp, out);
 }
 
 void WriteCellIndex(const CellTable& cells, platform::LineWriter& out) {

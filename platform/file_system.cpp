@@ -1,21 +1,24 @@
+// The parts of files by name that are the same on every system.
 #include "platform/file_system.hpp"
 
+#include <filesystem>
+#include <system_error>
 
+#include "platform/path_text.hpp"
 
 namespace traxgen::platform {
 
-std::string PartialName(const std::string& path) { return path + ".partial"; }
-
-std::string FreePartialName(const std::string& path) {
-  const std::string name = PartialName(path);
-  std::string reason;
-  if (IsRegularFile(name)) {
-    if (!RemoveFile(name, &reason)) throw FileError(name, reason);
-  } else if (PathExists(name)) {
-    throw FileError(name, "is in the way: the file is written under this name until it is "
-                          "complete");
+std::string LinkedPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  constexpr int kMostLinks = 40;
+  fs::path at = PathOf(path);
+  std::error_code error;
+  for (int i = 0; i < kMostLinks && fs::is_symlink(at, error); ++i) {
+    const fs::path target = fs::read_symlink(at, error);
+    if (error) break;
+    at = target.is_absolute() ? target : at.parent_path() / target;
   }
-  return name;
+  return NameOf(at);
 }
 
 }  // namespace traxgen::platform

@@ -1,6 +1,5 @@
 // Files and folders by name: what a name refers to, removing, renaming and
-// making them, the partial names of files being written, and copies of
-// streams that must be read more than once.
+// making them, and copies of streams that must be read more than once.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +37,10 @@ void RenameWithoutReplacing(const std::string& from, const std::string& to);
 // Creates the folder and the folders above it that are missing, as
 // `mkdir -p` does; throws FileError.
 void CreateFolders(const std::string& path);
-// The name of the file that is written in place of path until it is
-// complete: path with the ending ".partial".
-std::string PartialName(const std::string& path);
-// PartialName(path), made free: a regular file of that name, left by an
-// earlier run that was ended, is removed; anything else there is a
-// FileError.
-std::string FreePartialName(const std::string& path);
+// Where path leads when it is a link: its target, followed as far as links
+// lead (up to 40), also to a name where nothing exists yet; path itself
+// when it is no link.
+std::string LinkedPath(const std::string& path);
 // Creates a new folder in the temporary folder whose name begins with
 // prefix; returns its name. Throws FileError.
 std::string CreateTemporaryFolder(const std::string& prefix);

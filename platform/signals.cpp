@@ -6,20 +6,24 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "platform/removal_slots.hpp"
+
 namespace traxgen::platform {
 
 namespace {
 
-// The one piece of mutable state of the program outside its run: a signal
-// handler can hand over nothing else.
+// The mutable state of the program outside its run: a signal handler can
+// hand over nothing else, and can find nothing else.
 volatile std::sig_atomic_t receivedSignal = 0;
+RemovalSlots<char> removedOnSignal;
 
 constexpr char kSecondSignalMessage[] = "\ntraxgen: interrupted again; stopped at once\n";
 
-// Async-signal-safe: notes the first signal; a second ends the program
-// without any clean-up, as the user asked twice.
+// Async-signal-safe: notes the first signal; a second ends the program at
+// once, as the user asked twice, removing only the files noted for that.
 extern "C" void NoteSignal(int signal) {
   if (receivedSignal != 0) {
+    removedOnSignal.RemoveAll([](const char* name) { ::unlink(name); });
     const ssize_t ignored = ::write(STDERR_FILENO, kSecondSignalMessage,
                                     sizeof kSecondSignalMessage - 1);
     (void)ignored;
@@ -29,6 +33,11 @@ extern "C" void NoteSignal(int signal) {
 }
 
 }  // namespace
+
+RemovedOnSignal::RemovedOnSignal(const std::string& path)
+    : name_(path), slot_(removedOnSignal.Note(name_.c_str())) {}
+
+RemovedOnSignal::~RemovedOnSignal() { removedOnSignal.Forget(slot_); }
 
 void InstallSignalHandlers() {
   struct sigaction action {};

@@ -22,13 +22,16 @@ namespace {
 
 // After a failed run the partial terrain file that this run created is
 // removed: what it holds is incomplete. A device or standard output keeps
-// what it got.
-void RemoveIncompleteOutput(RunFiles& files) {
-  if (!files.output || files.outputComplete) return;
-  const std::string path = files.output->path();
-  files.output.reset();
-  if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
-    platform::RemoveFile(path);
+// what it got. The intermediate file keeps what was written, to look at.
+void CleanUpAfterFailure(RunFiles& files) {
+  if (!files.outputComplete) {
+    files.output.reset();
+    files.outputFile.reset();
+  }
+  try {
+    SettleTempFile(files, true);
+  } catch (const platform::FileError&) {
+    // The run has failed already; its own error is the one reported.
   }
 }
 
@@ -46,10 +49,12 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
         throw platform::FileError(names.outputFile, "appeared after this run chose the name; "
                                                     "it was left as it is");
       }
-      files.output = platform::CreatePartialFile(names.outputFile);
+      files.outputFile = std::make_unique<platform::PartialFile>(names.outputFile);
+      files.output = files.outputFile->Writer();
       break;
     case OutputKind::kReplaceFile:
-      files.output = platform::CreatePartialFile(files.replacedPath);
+      files.outputFile = std::make_unique<platform::PartialFile>(files.replacedPath);
+      files.output = files.outputFile->Writer();
       break;
     case OutputKind::kDevice:
       files.output =
@@ -70,16 +75,26 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
   }
 }
 
-void CommitOutputFile(const RunNames& names, RunFiles& files) {
+void CommitOutputFile(RunFiles& files) {
   files.output->Close();
-  if (files.outputKind == OutputKind::kNewFile) {
-    // A file that appeared under the name while the run was writing is the
-    // user's: it stays.
-    platform::RenameWithoutReplacing(files.output->path(), names.outputFile);
-  } else if (files.outputKind == OutputKind::kReplaceFile) {
-    platform::RenameFile(files.output->path(), files.replacedPath);
+  // A file that appeared under the name of a new one while the run was
+  // writing is the user's: it stays.
+  using Naming = platform::PartialFile::Naming;
+  if (files.outputFile) {
+    files.outputFile->Commit(files.outputKind == OutputKind::kNewFile ? Naming::kNew
+                                                                      : Naming::kReplace);
   }
   files.outputComplete = true;
+}
+
+void SettleTempFile(RunFiles& files, bool keep) {
+  if (!files.tempFile) return;
+  if (files.temp) files.temp->Close();
+  if (keep) {
+    files.tempFile->Commit(platform::PartialFile::Naming::kReplace);
+  } else {
+    files.tempFile->Remove();
+  }
 }
 
 void ShowSummary(ConversionState& s) {
@@ -153,10 +168,13 @@ void ScanSource(ConversionState& s, RunFiles& files) {
 
   files.output->Reserve(index.recordBytes());
   platform::LineWriter& out = *files.output;
-  AssembleOutputFile(s.cells, std::move(index), files.tempPath, out);
+  // TEMP.TMP is read through the run's own descriptor: no other file that
+  // takes its name meanwhile is read.
+  platform::FileRangeCopier tempReads(files.tempFile->descriptor(), files.tempPath);
+  AssembleOutputFile(s.cells, std::move(index), tempReads, out);
   WriteCellIndex(s.cells, out);
   WriteTextureList(out);
-  CommitOutputFile(s.names, files);
+  CommitOutputFile(files);
 
   ShowSummary(s);
   Pause(s.io);
@@ -170,32 +188,44 @@ int RunConversion(ConversionState& s, RunFiles& files, const std::string& source
     return platform::kExitSuccess;
   } catch (const SourceError& e) {
     console.Diagnostic(e.what());
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     return platform::kExitBadInput;
   } catch (const platform::LineTooLong& e) {
     // Every line before it was read and counted.
     console.Diagnostic("traxgen: " + s.io.sourceLabel + ":" + std::to_string(s.io.sourceLine + 1) +
                        ": " + e.what());
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     return platform::kExitBadInput;
   } catch (const platform::FileError& e) {
     console.Diagnostic("traxgen: " + (e.file().empty() ? e.reason() : std::string(e.what())));
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     return platform::kExitFileError;
   } catch (const std::bad_alloc&) {
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     throw;
   } catch (const platform::Interrupted&) {
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     throw;
   } catch (const std::exception& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     return platform::kExitFileError;
   } catch (...) {
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     throw;
   }
+}
+
+int RunDialogue(ConversionState& s, RunFiles& files) {
+  const int status = RunConversion(s, files, std::string());
+  if (status != platform::kExitSuccess) return status;
+  try {
+    SettleTempFile(files, true);
+  } catch (const platform::FileError& e) {
+    s.io.console->Diagnostic(std::string("traxgen: ") + e.what());
+    return platform::kExitFileError;
+  }
+  return status;
 }
 
 int RunProgram(platform::Console& console, const std::vector<std::string>& args) {
@@ -203,7 +233,7 @@ int RunProgram(platform::Console& console, const std::vector<std::string>& args)
   ConversionState s;
   s.io.console = &console;
   RunFiles files;
-  return RunConversion(s, files, std::string());
+  return RunDialogue(s, files);
 }
 
 int RunMain(platform::Console& console, const std::vector<std::string>& args) {

@@ -70,6 +70,7 @@ int SourceTrace::Run(platform::Console& console, const std::string& source) {
   files.tempPath = tempPath();
   const int status = RunConversion(s, files, source);
   if (status != platform::kExitSuccess) return status;
+  SettleTempFile(files, true);
   roads_ = table.roads();
   roads_.byCell = true;
   TracedByCell numbering(roads_);

@@ -82,11 +82,21 @@ bool WaitFor(Done done) {
   return false;
 }
 
-// Waits until the file at path holds bytes.
-inline bool WaitForBytes(const std::filesystem::path& path) {
+// Waits until a partial file of path (NAME.XXXXXX.partial) holds bytes.
+inline bool WaitForPartialBytes(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const std::string name = path.filename().string() + ".";
   return WaitFor([&] {
     std::error_code error;
-    return std::filesystem::exists(path, error) && std::filesystem::file_size(path, error) > 0;
+    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+      const std::string entry = it->path().filename().string();
+      if (entry.rfind(name, 0) == 0 && entry.ends_with(".partial") &&
+          fs::file_size(it->path(), error) > 0) {
+        return true;
+      }
+    }
+    return false;
   });
 }
 

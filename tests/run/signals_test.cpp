@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -32,6 +33,8 @@ using testing::WaitUntilWaiting;
 // A source that is a FIFO: Ctrl-C ends the wait for its writer, and the
 // reading of a line that never ends, as it ends any other run.
 TEST(Interrupt, EndsTheWaitOfAFifoSource) {
+  // The writer's end outlives the reader's.
+  const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
   struct Case {
     const char* name;
     bool fed;  // a writer feeds it zeros, a line without an end
@@ -72,6 +75,7 @@ TEST(Interrupt, EndsTheWaitOfAFifoSource) {
     EXPECT_EQ(names.count("o.asm"), 0u);
     for (const std::string& name : names) EXPECT_EQ(name.find(".partial"), std::string::npos);
   }
+  std::signal(SIGPIPE, oldPipeHandler);
 }
 
 }  // namespace
