@@ -8,6 +8,12 @@
 
 namespace traxgen::platform {
 
+void RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (!RenameIfFree(from, to)) {
+    throw FileError(to, "appeared while this run was writing it; it was left as it is");
+  }
+}
+
 std::string LinkedPath(const std::string& path) {
   namespace fs = std::filesystem;
   constexpr int kMostLinks = 40;

@@ -31,8 +31,10 @@ bool RemoveFile(const std::string& path, std::string* reason = nullptr);
 // Renames from to to, replacing to; throws FileError.
 void RenameFile(const std::string& from, const std::string& to);
 // Renames from to to only when nothing of the name to exists, also when
-// something appears there meanwhile; throws FileError, and leaves from as
-// it was, when to exists or the rename fails.
+// something appears there meanwhile; false, from left as it was, when to
+// exists. Throws FileError when the rename fails otherwise.
+bool RenameIfFree(const std::string& from, const std::string& to);
+// RenameIfFree, with a FileError when to exists.
 void RenameWithoutReplacing(const std::string& from, const std::string& to);
 // Creates the folder and the folders above it that are missing, as
 // `mkdir -p` does; throws FileError.

@@ -78,22 +78,20 @@ void RenameFile(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) throw FileError(to, SystemReason(errno));
 }
 
-void RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+bool RenameIfFree(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   int error = errno;
   if (error == EINVAL || error == ENOSYS) {
     // A file system without the flag: a new link fails when the name is
     // taken, just as the flag would.
     error = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     if (error == 0) {
-      if (::unlink(from.c_str()) == 0) return;
+      if (::unlink(from.c_str()) == 0) return true;
       error = errno;
       ::unlink(to.c_str());
     }
   }
-  if (error == EEXIST) {
-    throw FileError(to, "appeared while this run was writing it; it was left as it is");
-  }
+  if (error == EEXIST) return false;
   throw FileError(to, SystemReason(error));
 }
 

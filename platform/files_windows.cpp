@@ -298,14 +298,12 @@ void RenameFile(const std::string& from, const std::string& to) {
   }
 }
 
-void RenameWithoutReplacing(const std::string& from, const std::string& to) {
+bool RenameIfFree(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING the system refuses a name that is
   // taken, in the same step as the rename.
-  if (::MoveFileExW(Utf16(from).c_str(), Utf16(to).c_str(), 0) != 0) return;
+  if (::MoveFileExW(Utf16(from).c_str(), Utf16(to).c_str(), 0) != 0) return true;
   const DWORD error = ::GetLastError();
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-    throw FileError(to, "appeared while this run was writing it; it was left as it is");
-  }
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
   throw FileError(to, Win32Reason(error));
 }
 

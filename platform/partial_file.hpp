@@ -45,10 +45,17 @@ class PartialFile {
   const std::string& label() const { return label_; }
   // Gives the file its name; throws FileError, the file still partial.
   void Commit(Naming naming);
+  // Gives the file the name final, in the folder of its own name, unless
+  // something has that name: false then, the file still partial. Throws
+  // FileError when the rename fails otherwise.
+  bool CommitIfFree(const std::string& final);
   // Removes the file; nothing once committed or removed.
   void Remove();
 
  private:
+  // Done with the file: the descriptor closed, the name no longer noted.
+  void Release();
+
   std::string final_;
   std::string label_;
   std::string partial_;

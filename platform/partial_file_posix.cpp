@@ -135,6 +135,16 @@ void PartialFile::Commit(Naming naming) {
   } else {
     RenameFile(partial_, final_);
   }
+  Release();
+}
+
+bool PartialFile::CommitIfFree(const std::string& final) {
+  if (done_ || !RenameIfFree(partial_, final)) return false;
+  Release();
+  return true;
+}
+
+void PartialFile::Release() {
   done_ = true;
   noted_.reset();
   ::close(fd_);
@@ -144,10 +154,7 @@ void PartialFile::Commit(Naming naming) {
 void PartialFile::Remove() {
   if (done_) return;
   ::unlink(partial_.c_str());
-  done_ = true;
-  noted_.reset();
-  ::close(fd_);
-  fd_ = -1;
+  Release();
 }
 
 }  // namespace traxgen::platform

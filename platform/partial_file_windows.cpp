@@ -97,6 +97,16 @@ void PartialFile::Commit(Naming naming) {
   } else {
     RenameFile(partial_, final_);
   }
+  Release();
+}
+
+bool PartialFile::CommitIfFree(const std::string& final) {
+  if (done_ || !RenameIfFree(partial_, final)) return false;
+  Release();
+  return true;
+}
+
+void PartialFile::Release() {
   done_ = true;
   noted_.reset();
   ::_close(fd_);
@@ -107,10 +117,7 @@ void PartialFile::Remove() {
   if (done_) return;
   // Removed once the handle is closed.
   ::DeleteFileW(Utf16(partial_).c_str());
-  done_ = true;
-  noted_.reset();
-  ::_close(fd_);
-  fd_ = -1;
+  Release();
 }
 
 }  // namespace traxgen::platform

@@ -146,7 +146,10 @@ SourceResult ConvertOne(platform::Console& outer, const CommandLineOptions& o, c
       files.tempPath = Folder(output) + kTempFileName;
     }
     // The output name is settled first, so that no picture can take it.
-    if (output.empty()) ChooseOutputName(s.names);
+    if (output.empty()) {
+      ChooseOutputName(s.names);
+      files.outputKind = OutputKind::kFirstFreeName;
+    }
     CheckRunFiles(s, files);
     std::vector<std::string> own = {s.names.sourceFile, files.tempPath};
     if (!toStdout) own.push_back(s.names.outputFile);

@@ -43,6 +43,10 @@ constexpr unsigned kMostCopyThreads = 4;
 void OpenOutputFile(const RunNames& names, RunFiles& files) {
   using platform::FileLineWriter;
   switch (files.outputKind) {
+    case OutputKind::kFirstFreeName:
+      files.outputFile = std::make_unique<platform::PartialFile>(names.outputFile);
+      files.output = files.outputFile->Writer();
+      break;
     case OutputKind::kNewFile:
       // Looked at again when the file is complete (CommitOutputFile).
       if (platform::PathExists(names.outputFile)) {
@@ -68,21 +72,32 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
   // one fills. The cell records of a file are copied in stretches written
   // at their offsets, on that many threads at once.
   if (files.threads >= 2) files.output->WriteBehindOnThread();
-  if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
+  if (files.outputFile) {
     // The file system takes one write to a file at a time, so that more
     // threads than a few would only add buffers.
     files.output->WriteLayoutsOnThreads(std::min(files.threads, kMostCopyThreads));
   }
 }
 
-void CommitOutputFile(RunFiles& files) {
+void CommitOutputFile(RunNames& names, RunFiles& files) {
   files.output->Close();
   // A file that appeared under the name of a new one while the run was
-  // writing is the user's: it stays.
+  // writing is the user's: it stays. Another run may have taken the name
+  // this one chose.
   using Naming = platform::PartialFile::Naming;
-  if (files.outputFile) {
-    files.outputFile->Commit(files.outputKind == OutputKind::kNewFile ? Naming::kNew
-                                                                      : Naming::kReplace);
+  switch (files.outputKind) {
+    case OutputKind::kFirstFreeName:
+      while (!files.outputFile->CommitIfFree(names.outputFile)) ChooseOutputName(names);
+      break;
+    case OutputKind::kNewFile:
+      files.outputFile->Commit(Naming::kNew);
+      break;
+    case OutputKind::kReplaceFile:
+      files.outputFile->Commit(Naming::kReplace);
+      break;
+    case OutputKind::kDevice:
+    case OutputKind::kStandardOutput:
+      break;
   }
   files.outputComplete = true;
 }
@@ -174,7 +189,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   AssembleOutputFile(s.cells, std::move(index), tempReads, out);
   WriteCellIndex(s.cells, out);
   WriteTextureList(out);
-  CommitOutputFile(files);
+  CommitOutputFile(s.names, files);
 
   ShowSummary(s);
   Pause(s.io);

@@ -22,6 +22,7 @@ inline constexpr const char* kTempFileName = "TEMP.TMP";
 // How the terrain file is written.
 enum class OutputKind {
   kNewFile,         // written under a partial name, renamed to NAME when complete
+  kFirstFreeName,   // the same, NAME the first free OUTPUT*.ASM when complete
   kReplaceFile,     // the same, replacing an existing file once complete
   kDevice,          // an existing device or pipe, written to as it is
   kStandardOutput,
@@ -39,8 +40,8 @@ struct RunFiles {
   std::unique_ptr<platform::PartialFile> tempFile;
   std::unique_ptr<platform::FileLineWriter> temp;
   std::unique_ptr<platform::FileLineReader> source;  // the SCASM source
-  // For kNewFile and kReplaceFile the terrain file under a partial name
-  // beside its final name, until it is complete.
+  // For the kinds of files (not a device, not standard output) the terrain
+  // file under a partial name beside its final name, until it is complete.
   std::unique_ptr<platform::PartialFile> outputFile;
   std::unique_ptr<platform::FileLineWriter> output;  // writes the terrain file
   bool outputComplete = false;
@@ -55,8 +56,9 @@ struct RunFiles {
 void OpenOutputFile(const RunNames& names, RunFiles& files);
 // Closes the complete terrain file and gives it its name: until now it was
 // written under a partial name beside it. A new file never replaces one
-// that appeared meanwhile; a replacement takes the place of the old file.
-void CommitOutputFile(RunFiles& files);
+// that appeared meanwhile: a name the run chose is chosen again, the next
+// free one; a replacement takes the place of the old file.
+void CommitOutputFile(RunNames& names, RunFiles& files);
 
 // Ends the intermediate file of the run: closed and given its name
 // (replacing a file of that name, so that of several runs that write one

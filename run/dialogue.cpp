@@ -116,7 +116,10 @@ bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName)
   if (!files.source) files.source = std::make_unique<platform::FileLineReader>(source);
   s.io.source = files.source.get();
   if (s.io.interactive) console.Print("");
-  if (s.names.outputFile.empty()) ChooseOutputName(s.names);
+  if (s.names.outputFile.empty()) {
+    ChooseOutputName(s.names);
+    files.outputKind = OutputKind::kFirstFreeName;
+  }
   return true;
 }
 
