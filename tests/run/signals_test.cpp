@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -30,52 +32,145 @@ using testing::ScratchDir;
 using testing::WaitFor;
 using testing::WaitUntilWaiting;
 
+// While it lives, a write to a pipe whose reader went fails instead of
+// ending the tests.
+struct NoPipeSignal {
+  NoPipeSignal() : old(std::signal(SIGPIPE, SIG_IGN)) {}
+  ~NoPipeSignal() { std::signal(SIGPIPE, old); }
+  void (*old)(int);
+};
+
+// A FIFO in a folder that a thread feeds, once a reader has opened it, with
+// head and then piece again and again, a millisecond apart, until this
+// object goes or the reader does.
+class FedFifo {
+ public:
+  FedFifo(const ScratchDir& dir, const std::string& name, std::string head, std::string piece)
+      : path_(dir.File(name)) {
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    thread_ = std::thread([this, head = std::move(head), piece = std::move(piece)] {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+      opened_ = true;
+      bool more = fd >= 0 && ::write(fd, head.data(), head.size()) >= 0;
+      while (more && !stop_) {
+        more = ::write(fd, piece.data(), piece.size()) > 0;
+        written_ += static_cast<long>(piece.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (fd >= 0) ::close(fd);
+    });
+  }
+  ~FedFifo() {
+    stop_ = true;
+    // A writer still waiting for a reader is let through.
+    const int reader = opened_ ? -1 : ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    thread_.join();
+    if (reader >= 0) ::close(reader);
+  }
+  long written() const { return written_; }
+
+ private:
+  std::string path_;
+  std::atomic<bool> opened_{false};
+  std::atomic<bool> stop_{false};
+  std::atomic<long> written_{0};
+  std::thread thread_;
+};
+
+// The names in the folder that end in ".partial".
+std::set<std::string> PartialNames(const ScratchDir& dir) {
+  std::set<std::string> names;
+  for (const std::string& name : Names(dir.path())) {
+    if (name.ends_with(".partial")) names.insert(name);
+  }
+  return names;
+}
+
+int Start(const ScratchDir& dir, Descriptors& fds, const std::vector<std::string>& args) {
+  return testing::StartTraxgen(dir.path(), args, fds.Open("/dev/null", O_RDONLY),
+                               fds.Open(dir.File("out"), O_WRONLY | O_CREAT),
+                               fds.Open(dir.File("err"), O_WRONLY | O_CREAT));
+}
+
 // A source that is a FIFO: Ctrl-C ends the wait for its writer, and the
 // reading of a line that never ends, as it ends any other run.
 TEST(Interrupt, EndsTheWaitOfAFifoSource) {
-  // The writer's end outlives the reader's.
-  const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
-  struct Case {
-    const char* name;
-    bool fed;  // a writer feeds it zeros, a line without an end
-  };
-  for (const Case c : {Case{"no writer yet", false}, Case{"a line without an end", true}}) {
-    SCOPED_TRACE(c.name);
+  const NoPipeSignal noPipeSignal;
+  for (const bool fed : {false, true}) {
+    SCOPED_TRACE(fed ? "a line without an end" : "no writer yet");
     ScratchDir dir;
-    ASSERT_EQ(::mkfifo(dir.File("fifo.sca").c_str(), 0600), 0);
+    std::unique_ptr<FedFifo> source;
+    if (fed) {
+      source = std::make_unique<FedFifo>(dir, "fifo.sca", "", std::string(4096, '\0'));
+    } else {
+      ASSERT_EQ(::mkfifo(dir.File("fifo.sca").c_str(), 0600), 0);
+    }
     Descriptors fds;
-    const int pid = testing::StartTraxgen(dir.path(), {"fifo.sca", "-q", "-o", "o.asm"},
-                                          fds.Open("/dev/null", O_RDONLY),
-                                          fds.Open(dir.File("out"), O_WRONLY | O_CREAT),
-                                          fds.Open(dir.File("err"), O_WRONLY | O_CREAT));
+    const int pid = Start(dir, fds, {"fifo.sca", "-q", "-o", "o.asm"});
     ASSERT_GT(pid, 0);
-    std::atomic<long> written{0};
-    std::atomic<bool> stop{false};
-    std::thread writer;
-    if (c.fed) {
-      writer = std::thread([&] {
-        const int fd = ::open(dir.File("fifo.sca").c_str(), O_WRONLY | O_CLOEXEC);
-        const std::string zeros(4096, '\0');
-        // Slower than the reader, far from the bound of a line.
-        while (fd >= 0 && !stop && ::write(fd, zeros.data(), zeros.size()) > 0) {
-          written += static_cast<long>(zeros.size());
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (fd >= 0) ::close(fd);
-      });
-      EXPECT_TRUE(WaitFor([&] { return written > 256 * 1024; }));
+    // Slower than the reader, far from the bound of a line.
+    if (fed) {
+      EXPECT_TRUE(WaitFor([&] { return source->written() > 256 * 1024; }));
     }
     EXPECT_TRUE(WaitUntilWaiting(pid));
     ::kill(pid, SIGINT);
     EXPECT_EQ(testing::WaitForExit(pid), 128 + SIGINT);
-    stop = true;
-    if (writer.joinable()) writer.join();
+    source.reset();
     EXPECT_EQ(dir.Read("err"), "traxgen: interrupted\n");
-    std::set<std::string> names = Names(dir.path());
-    EXPECT_EQ(names.count("o.asm"), 0u);
-    for (const std::string& name : names) EXPECT_EQ(name.find(".partial"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.path() / "o.asm"));
+    EXPECT_EQ(PartialNames(dir), std::set<std::string>{});
   }
-  std::signal(SIGPIPE, oldPipeHandler);
+}
+
+// A second signal ends the program at once and still removes the run's
+// partial files: two signals one right after the other, and `timeout`,
+// which signals the program and then its whole process group. The source
+// is a FIFO that a road keeps coming from, so that the run is in the
+// middle whenever the signals come.
+TEST(Interrupt, ASecondSignalStillRemovesThePartialFiles) {
+  const NoPipeSignal noPipeSignal;
+  std::string road;
+  for (int i = 0; i < 100; ++i) road += "RoadCont( " + std::to_string(i % 7) + " 0 1 )\r\n";
+  const std::string head = "RefPoint( rel :a 1 N47:30 E8:30 )\r\nRoadStart( 5 0 0 0 )\r\n";
+  int secondSignals = 0;
+  for (int round = 0; round < 10; ++round) {
+    for (const bool timeout : {false, true}) {
+      SCOPED_TRACE(std::string(timeout ? "timeout" : "SIGTERM and SIGINT") + ", round " +
+                   std::to_string(round));
+      ScratchDir dir;
+      FedFifo source(dir, "fifo.sca", head, road);
+      const std::vector<std::string> args = {"fifo.sca", "-q", "-o", "o.asm"};
+      std::string err;
+      if (timeout) {
+        std::vector<std::string> argv = {"timeout", "0.3", TRAXGEN_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const testing::ExeRun run = testing::RunProcess(dir.path(), argv);
+        EXPECT_EQ(run.status, 124);  // timeout's own, for a program it ended
+        err = run.err;
+      } else {
+        Descriptors fds;
+        const int pid = Start(dir, fds, args);
+        ASSERT_GT(pid, 0);
+        // The terrain file's partial file comes after the intermediate one.
+        EXPECT_TRUE(WaitFor([&] {
+          const std::set<std::string> partial = PartialNames(dir);
+          return !partial.empty() && partial.rbegin()->rfind("o.asm.", 0) == 0;
+        }));
+        ::kill(pid, SIGTERM);
+        ::kill(pid, SIGINT);
+        const int status = testing::WaitForExit(pid);
+        EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGINT) << status;
+        err = dir.Read("err");
+      }
+      EXPECT_NE(err.find("traxgen: interrupted"), std::string::npos) << err;
+      secondSignals += err.find("interrupted again; stopped at once") != std::string::npos;
+      EXPECT_FALSE(fs::exists(dir.path() / "o.asm"));
+      EXPECT_EQ(PartialNames(dir), std::set<std::string>{});
+    }
+  }
+  // How often the second signal comes before the run has ended itself
+  // depends on the scheduling; it comes in most rounds.
+  EXPECT_GT(secondSignals, 0);
 }
 
 }  // namespace
