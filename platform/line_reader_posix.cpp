@@ -53,6 +53,9 @@ FileLineReader::FileLineReader(std::FILE* file, std::string label)
 // run to end.
 std::size_t FileLineReader::Read(char* to, std::size_t size) {
   for (;;) {
+    // A signal that came while the run did something else would not break
+    // off this read.
+    ThrowIfInterrupted();
     const std::size_t got = std::fread(to, 1, size, file_);
     if (!std::ferror(file_)) return got;
     // Bytes read before the signal count; the error comes with the next read.

@@ -1,5 +1,6 @@
 #include "platform/signals.hpp"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +17,10 @@ namespace {
 // hand over nothing else, and can find nothing else.
 volatile std::sig_atomic_t receivedSignal = 0;
 RemovalSlots<char> removedOnSignal;
+// The thread that installed the handlers, the run's own, and the signal
+// that wakes it.
+pthread_t runThread;
+int wakeSignal = 0;
 
 constexpr char kSecondSignalMessage[] = "\ntraxgen: interrupted again; stopped at once\n";
 
@@ -30,7 +35,14 @@ extern "C" void NoteSignal(int signal) {
     ::_exit(128 + signal);
   }
   receivedSignal = signal;
+  // The system hands the signal to any thread. A wait of the run's own
+  // thread (a read of a FIFO, a write to a full pipe) ends only when a
+  // signal comes to that thread.
+  if (pthread_equal(pthread_self(), runThread) == 0) pthread_kill(runThread, wakeSignal);
 }
+
+// Only breaks off the wait that the signal finds.
+extern "C" void Wake(int) {}
 
 }  // namespace
 
@@ -47,6 +59,12 @@ void InstallSignalHandlers() {
   // the interruption is noticed there too.
   action.sa_flags = 0;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  runThread = pthread_self();
+  wakeSignal = SIGRTMIN;
+  struct sigaction wake {};
+  wake.sa_handler = Wake;
+  sigemptyset(&wake.sa_mask);
+  ::sigaction(wakeSignal, &wake, nullptr);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

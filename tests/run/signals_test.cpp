@@ -101,16 +101,16 @@ TEST(Interrupt, EndsTheWaitOfAFifoSource) {
     ScratchDir dir;
     std::unique_ptr<FedFifo> source;
     if (fed) {
-      source = std::make_unique<FedFifo>(dir, "fifo.sca", "", std::string(4096, '\0'));
+      source = std::make_unique<FedFifo>(dir, "fifo.sca", "", std::string(512, '\0'));
     } else {
       ASSERT_EQ(::mkfifo(dir.File("fifo.sca").c_str(), 0600), 0);
     }
     Descriptors fds;
     const int pid = Start(dir, fds, {"fifo.sca", "-q", "-o", "o.asm"});
     ASSERT_GT(pid, 0);
-    // Slower than the reader, far from the bound of a line.
+    // Slower than the reader, seconds from the bound of a line.
     if (fed) {
-      EXPECT_TRUE(WaitFor([&] { return source->written() > 256 * 1024; }));
+      EXPECT_TRUE(WaitFor([&] { return source->written() > 64 * 1024; }));
     }
     EXPECT_TRUE(WaitUntilWaiting(pid));
     ::kill(pid, SIGINT);
