@@ -199,6 +199,10 @@ int RunInspect(platform::Console& console, const InspectOptions& options,
         sources != nullptr ? options.file + " from " + sources->source : options.file;
     Draw(path, form, title, options.pictures, inspection, report, sources);
     return result.faultCount == 0 ? platform::kExitSuccess : platform::kExitBadInput;
+  } catch (const platform::LineTooLong& e) {
+    console.Diagnostic("traxgen: " + options.file + ":" + std::to_string(e.line()) + ": " +
+                       e.what() + ", more than any line of a terrain file");
+    return platform::kExitBadInput;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
     return platform::kExitFileError;

@@ -14,6 +14,7 @@
 
 #include "platform/line_reader.hpp"
 #include "platform/line_writer.hpp"
+#include "platform/signals.hpp"
 
 namespace traxgen::platform {
 
@@ -101,39 +102,45 @@ void CreateFolders(const std::string& path) {
   if (error) throw FileError(path, error.message());
 }
 
-ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
+ReadableCopy::ReadableCopy(const std::string& path, std::uint64_t most) : path_(path) {
   if (IsRegularFile(path)) return;
   FileLineReader in(path);  // a missing file or a folder is told by its own name
   std::string name = (std::filesystem::temp_directory_path() / "traxgen-read-XXXXXX").string();
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw FileError(name, SystemReason(errno));
-  path_ = name;
-  copied_ = true;
+  fd_ = ::mkstemp(name.data());
+  if (fd_ < 0) throw FileError(name, SystemReason(errno));
+  // Read again through the process's own descriptor, the copy needs no
+  // name; where the system cannot open it so, it keeps its name.
+  path_ = "/proc/self/fd/" + std::to_string(fd_);
+  if (IsRegularFile(path_)) {
+    ::unlink(name.c_str());
+  } else {
+    path_ = name;
+    named_ = true;
+    noted_ = std::make_unique<RemovedOnSignal>(name);
+  }
   try {
-    FileLineWriter out(fd, name);
-    std::vector<char> buffer(kReadChunk);
-    for (;;) {
-      const std::size_t got = in.ReadRaw(buffer.data(), buffer.size());
-      if (got == 0) break;
-      out.WriteRaw(std::string_view(buffer.data(), got));
-    }
+    const int writing = ::dup(fd_);
+    if (writing < 0) throw FileError(name, SystemReason(errno));
+    FileLineWriter out(writing, "the copy of " + path + " in " + name,
+                       FileLineWriter::Descriptor::kOwned);
+    CopyStream(in, out, path, most);
     out.Close();
-    if (::close(fd) != 0) throw FileError(name, SystemReason(errno));
   } catch (...) {
-    ::close(fd);
-    RemoveFile(name);
+    if (named_) RemoveFile(name);
+    ::close(fd_);
     throw;
   }
+}
+
+ReadableCopy::~ReadableCopy() {
+  if (named_) RemoveFile(path_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 std::string CreateTemporaryFolder(const std::string& prefix) {
   std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
   if (::mkdtemp(name.data()) == nullptr) throw FileError(name, SystemReason(errno));
   return name;
-}
-
-ReadableCopy::~ReadableCopy() {
-  if (copied_) RemoveFile(path_);
 }
 
 }  // namespace traxgen::platform

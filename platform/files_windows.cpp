@@ -125,8 +125,10 @@ FileLineReader::FileLineReader(std::FILE* file, std::string label)
 }
 
 // Windows has no signal that breaks off a read: Ctrl-C ends a read of the
-// console as if the input had ended, and is looked at there.
+// console as if the input had ended, and is looked at there and before
+// each read.
 std::size_t FileLineReader::Read(char* to, std::size_t size) {
+  ThrowIfInterrupted();
   const std::size_t got = std::fread(to, 1, size, file_);
   if (got == 0 && std::ferror(file_)) throw FileError(path_, SystemReason(errno));
   if (got == 0) ThrowIfInterrupted();
@@ -313,7 +315,7 @@ void CreateFolders(const std::string& path) {
   if (error) throw FileError(path, error.message());
 }
 
-ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
+ReadableCopy::ReadableCopy(const std::string& path, std::uint64_t most) : path_(path) {
   if (IsRegularFile(path)) return;
   FileLineReader in(path);  // a missing file or a folder is told by its own name
   // A name of this process that no other file has: created new, or the next.
@@ -329,14 +331,10 @@ ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
     }
   }
   path_ = out->path();
-  copied_ = true;
+  named_ = true;
+  noted_ = std::make_unique<RemovedOnSignal>(path_);
   try {
-    std::vector<char> buffer(kReadChunk);
-    for (;;) {
-      const std::size_t got = in.ReadRaw(buffer.data(), buffer.size());
-      if (got == 0) break;
-      out->WriteRaw(std::string_view(buffer.data(), got));
-    }
+    CopyStream(in, *out, path, most);
     out->Close();
   } catch (...) {
     out.reset();
@@ -346,7 +344,7 @@ ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
 }
 
 ReadableCopy::~ReadableCopy() {
-  if (copied_) RemoveFile(path_);
+  if (named_) RemoveFile(path_);
 }
 
 std::string CreateTemporaryFolder(const std::string& prefix) {

@@ -22,12 +22,15 @@ inline constexpr std::size_t kReadChunk = 64 * 1024;
 inline constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
 
 // Thrown by a reader at a line longer than kMaxLineBytes, every line before
-// it read; the caller, who counts the lines, names it.
+// it read: line is its number among the lines the reader read.
 class LineTooLong : public std::exception {
  public:
-  const char* what() const noexcept override {
-    return "the line is longer than 4 MiB, more than any statement can be";
-  }
+  explicit LineTooLong(std::uint64_t line) : line_(line) {}
+  std::uint64_t line() const { return line_; }
+  const char* what() const noexcept override { return "the line is longer than 4 MiB"; }
+
+ private:
+  std::uint64_t line_;
 };
 
 // Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
@@ -80,6 +83,8 @@ class FileLineReader : public LineReader {
   std::size_t ReadRaw(char* to, std::size_t size);
   // Byte offset of the next line to be read.
   std::uint64_t Offset() const { return offset_; }
+  // The lines read so far.
+  std::uint64_t Lines() const { return lines_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -96,6 +101,7 @@ class FileLineReader : public LineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   std::uint64_t offset_ = 0;
+  std::uint64_t lines_ = 0;
 };
 
 // Hands every line of reader to consumer; returns the offset of the end.

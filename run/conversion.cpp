@@ -208,7 +208,7 @@ int RunConversion(ConversionState& s, RunFiles& files, const std::string& source
   } catch (const platform::LineTooLong& e) {
     // Every line before it was read and counted.
     console.Diagnostic("traxgen: " + s.io.sourceLabel + ":" + std::to_string(s.io.sourceLine + 1) +
-                       ": " + e.what());
+                       ": " + e.what() + ", more than any statement can be");
     CleanUpAfterFailure(files);
     return platform::kExitBadInput;
   } catch (const platform::FileError& e) {

@@ -221,7 +221,7 @@ void PreparedSource::Queue() {
 
 bool PreparedSource::NextBlock() {
   Queue();
-  if (queued_ == 0 && lineTooLong_) throw platform::LineTooLong();
+  if (queued_ == 0 && lineTooLong_) throw platform::LineTooLong(lines_ + 1);
   if (queued_ == 0) return false;
   Block next;
   work_.Pop(next);
@@ -264,6 +264,7 @@ bool PreparedSource::ReadLineView(std::string_view& line) {
   if (AtEnd()) return false;
   const Line& l = block_.lines[next_++];
   line = std::string_view(block_.bytes).substr(l.begin, l.length);
+  ++lines_;
   return true;
 }
 

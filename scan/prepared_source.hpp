@@ -89,6 +89,7 @@ class PreparedSource : public platform::LineReader, public ContinuationsAhead {
   Block block_;
   std::vector<Block> spares_;  // emptied blocks, whose storage is kept
   std::size_t next_ = 0;  // the next line of block_
+  std::uint64_t lines_ = 0;  // the lines read
   // The line of block_ that the statement being read begins on (none
   // before the first, and when its block is gone), and the first of the
   // continuations not yet taken.

@@ -1,6 +1,8 @@
 // Files written under a partial name and renamed when complete.
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -131,6 +133,53 @@ TEST(PartialFile, ReadableCopyOfAFifoIsReadOnceAndRemoved) {
   }
   EXPECT_FALSE(PathExists(copyPath));
   EXPECT_THROW(ReadableCopy(dir.File("missing")), FileError);
+}
+
+// A copy holds at most as many bytes as it is given, and ends after a line
+// that is too long to be read.
+TEST(PartialFile, ReadableCopyOfAFifoIsBounded) {
+  ScratchDir dir;
+  const std::string longLine = "a\r\n" + std::string(kMaxLineBytes + 2 * kReadChunk, 'x');
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::uint64_t most;
+    bool fails;
+    std::uint64_t copiedAtMost;
+  };
+  const Case cases[] = {
+      {"more than it may hold", std::string(5000, 'y') + "\r\n", 4096, true, 0},
+      {"just what it may hold", std::string(4094, 'y') + "\r\n", 4096, false, 4096},
+      {"a line beyond the bound", longLine + "\r\nb\r\n", kMostStreamCopy, false,
+       kMaxLineBytes + 2 * kReadChunk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir.path() / "fifo");
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    std::thread writer([&] {
+      // The reader may stop early; its end closes, and the write fails.
+      const auto old = std::signal(SIGPIPE, SIG_IGN);
+      std::FILE* f = std::fopen(dir.File("fifo").c_str(), "wb");
+      if (f != nullptr) {
+        std::fwrite(c.stream.data(), 1, c.stream.size(), f);
+        std::fclose(f);
+      }
+      std::signal(SIGPIPE, old);
+    });
+    try {
+      const ReadableCopy copy(dir.File("fifo"), c.most);
+      EXPECT_FALSE(c.fails);
+      const std::string copied = traxgen::testing::ReadWholeFile(copy.path());
+      EXPECT_LE(copied.size(), c.copiedAtMost);
+      EXPECT_EQ(copied, c.stream.substr(0, copied.size()));
+    } catch (const FileError& e) {
+      EXPECT_TRUE(c.fails) << e.what();
+      EXPECT_EQ(std::string(e.what()), dir.File("fifo") + ": holds more than 4096 bytes, the most "
+                                                          "that is read of a stream");
+    }
+    writer.join();
+  }
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -171,6 +172,44 @@ TEST(Interrupt, ASecondSignalStillRemovesThePartialFiles) {
   // How often the second signal comes before the run has ended itself
   // depends on the scheduling; it comes in most rounds.
   EXPECT_GT(secondSignals, 0);
+}
+
+// inspect copies a stream to read it more than once: the copy ends after a
+// line longer than a line may be, stops at the first signal, and leaves
+// nothing in the temporary folder.
+TEST(Interrupt, InspectOfAStreamIsBoundedAndStopsAtASignal) {
+  const NoPipeSignal noPipeSignal;
+  ScratchDir dir;
+  ScratchDir temporary;
+  const std::string tmpdir = "TMPDIR=" + temporary.path().string();
+  // Zeros without end: read as far as the line's bound.
+  const testing::ExeRun zeros =
+      testing::RunProcess(dir.path(), {"env", tmpdir, "timeout", "60", TRAXGEN_EXE, "inspect",
+                                       "/dev/zero"});
+  EXPECT_EQ(zeros.status, 1);
+  EXPECT_EQ(zeros.err, "traxgen: /dev/zero:1: the line is longer than 4 MiB, more than any "
+                       "line of a terrain file\n");
+  EXPECT_EQ(Names(temporary.path()), std::set<std::string>{});
+  // Short lines without end, as fast as they come.
+  FedFifo source(dir, "fifo.asm", "", std::string(4000, ' ') + "\r\n");
+  Descriptors fds;
+  // The child takes the temporary folder from the environment it starts with.
+  const char* const oldTmpdir = std::getenv("TMPDIR");
+  const std::string kept = oldTmpdir != nullptr ? oldTmpdir : "";
+  ::setenv("TMPDIR", temporary.path().c_str(), 1);
+  const int pid = Start(dir, fds, {"inspect", "fifo.asm"});
+  if (oldTmpdir != nullptr) {
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(WaitFor([&] { return source.written() > 256 * 1024; }));
+  EXPECT_TRUE(WaitUntilWaiting(pid));
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(testing::WaitForExit(pid), 128 + SIGINT);
+  EXPECT_EQ(dir.Read("err"), "traxgen: interrupted\n");
+  EXPECT_EQ(Names(temporary.path()), std::set<std::string>{});
 }
 
 }  // namespace
