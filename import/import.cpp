@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <gdal_priv.h>
-#include <ogrsf_frmts.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -15,7 +12,7 @@
 #include <sstream>
 
 #include "import/feature_width.hpp"
-#include "import/gdal_source.hpp"
+#include "import/feature_source.hpp"
 #include "import/geometry_parts.hpp"
 #include "import/local_metres.hpp"
 #include "import/mapping.hpp"
@@ -127,7 +124,7 @@ class Importer {
   void CheckStrict() {
     if (options_.strict && warnings_ > 0) throw StrictStop{};
   }
-  void Feature(const FeatureView& view);
+  void Feature(FeatureView& view);
   void WriteParts(FeatureKind kind, const RoadStyle& style, const std::string& note,
                   GeometryParts& parts);
   void ShowStats(const std::string& output);
@@ -137,12 +134,13 @@ class Importer {
   Mapping mapping_;
   std::optional<Box> box_;
   std::string dataset_;  // the dataset being read, for messages
+  SourceContext context_;
   SourceWriter* writer_ = nullptr;
   ImportStats stats_;
   long warnings_ = 0;
 };
 
-void Importer::Feature(const FeatureView& view) {
+void Importer::Feature(FeatureView& view) {
   stats_.read += 1;
   const std::string where = dataset_ + ": layer " + std::string(view.layer) + ", feature " +
                             std::to_string(view.id);
@@ -152,26 +150,29 @@ void Importer::Feature(const FeatureView& view) {
     stats_.invalid += 1;
     return;
   }
-  if (!view.geometry || view.geometry->IsEmpty()) {
+  if (!view.invalid.empty()) {
+    Warn(where, "invalid geometry: " + view.invalid + "; skipped");
+    stats_.invalid += 1;
+    return;
+  }
+  if (!view.parts) {
     stats_.empty += 1;
     return;
   }
-  const AttributeLookup lookup = [&](std::string_view attribute) {
-    return AttributeOf(*view.feature, attribute);
-  };
+  const AttributeLookup& lookup = *view.attributes;
   std::string matched;
   const MappingRule* rule = FindRule(mapping_, lookup, matched);
   if (!rule) return stats_.Skip("no rule");
   if (rule->kind == FeatureKind::kSkip) return stats_.Skip(matched);
 
-  GeometryParts parts;
-  CollectParts(*view.geometry, parts);
+  GeometryParts& parts = *view.parts;
   if (parts.lines.empty() && parts.polygons.empty()) {
     (parts.points > 0 ? stats_.points : stats_.empty) += 1;
     return;
   }
   std::string reason = InvalidReason(parts);
-  if (reason.empty() && !parts.polygons.empty() && !view.geometry->IsValid()) {
+  if (reason.empty() &&
+      std::any_of(parts.polygons.begin(), parts.polygons.end(), RingsCross)) {
     reason = "its rings cross themselves or each other";
   }
   if (!reason.empty()) {
@@ -200,14 +201,16 @@ void Importer::Feature(const FeatureView& view) {
 void Importer::WriteParts(FeatureKind kind, const RoadStyle& style, const std::string& note,
                           GeometryParts& parts) {
   const auto count = [&](FeatureKind k) { stats_.kinds[static_cast<int>(k)].blocks += 1; };
+  const auto piece = [&](const Line& line) {
+    Line kept = WithoutRepeats(line, false);
+    if (options_.simplify > 0) kept = Simplify(kept, options_.simplify, false);
+    if (kept.size() < 2) return;
+    writer_->WriteRoad(style, note, kept);
+    count(style.kind);
+  };
   const auto road = [&](const Line& line) {
-    std::vector<Line> pieces = box_ ? ClipLine(line, *box_) : std::vector<Line>{line};
-    for (const Line& piece : pieces) {
-      const Line kept = Simplify(WithoutRepeats(piece, false), options_.simplify, false);
-      if (kept.size() < 2) continue;
-      writer_->WriteRoad(style, note, kept);
-      count(style.kind);
-    }
+    if (!box_) return piece(line);
+    for (const Line& clipped : ClipLine(line, *box_)) piece(clipped);
   };
   const auto outline = [&](FeatureKind k, const Line& ring) {
     const Line kept = Simplify(WithoutRepeats(ring, true), options_.simplify, true);
@@ -329,15 +332,19 @@ int Importer::Run() {
     return platform::kExitUsage;
   }
 
-  GDALAllRegister();
-  GdalMessages messages([&](const std::string& warning) { Warn(dataset_, "GDAL: " + warning); });
-  SourceOptions sourceOptions{o.layers, o.where, o.sourceSrs, box_};
+  if (!o.nodeLocations.empty() && o.nodeLocations != "memory" && o.nodeLocations != "file") {
+    console_.Diagnostic("traxgen: import: --node-locations takes memory or file");
+    return platform::kExitUsage;
+  }
+  SourceOptions sourceOptions{o.layers, o.where, o.sourceSrs, box_, o.nodeLocations};
+  context_.warn = [&](const std::string& warning) { Warn(dataset_, warning); };
+  context_.progress = o.quiet ? nullptr : &console_;
   std::vector<std::unique_ptr<FeatureSource>> sources;
   try {
     std::vector<std::string> layerNames;
     for (const std::string& path : o.datasets) {
       dataset_ = path;
-      sources.push_back(std::make_unique<FeatureSource>(path, sourceOptions, messages));
+      sources.push_back(OpenFeatureSource(path, sourceOptions, context_));
       for (std::string& name : sources.back()->LayerNames()) layerNames.push_back(name);
       if (o.verbose) {
         for (const std::string& layer : sources.back()->LayerDescriptions()) {
@@ -397,6 +404,7 @@ int Importer::Run() {
 
   SourceWriter writer(*file);
   writer_ = &writer;
+  context_.scratchBeside = toStdout ? std::string("TEMP.TMP") : output;
   try {
     std::vector<std::string> head = {
         "SCASM source for traxgen, written by traxgen import " TRAXGEN_VERSION,
@@ -417,7 +425,7 @@ int Importer::Run() {
     writer.WriteHead(head);
     for (std::size_t k = 0; k < sources.size(); ++k) {
       dataset_ = o.datasets[k];
-      sources[k]->ForEachFeature([&](const FeatureView& view) {
+      sources[k]->ForEachFeature([&](FeatureView& view) {
         Feature(view);
         CheckStrict();
       });

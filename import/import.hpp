@@ -1,5 +1,6 @@
-// traxgen import: vector map data (OpenStreetMap, shapefiles, GeoPackages,
-// GeoJSON, anything GDAL/OGR opens) turned into a SCASM road source.
+// traxgen import: vector map data (OpenStreetMap extracts, GeoJSON and, where
+// the build has GDAL, shapefiles, GeoPackages and the rest GDAL opens)
+// turned into a SCASM road source.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ struct ImportOptions {
   std::string bbox;  // "W,S,E,N" in degrees
   double simplify = 0;  // metres; 0 off
   std::string sourceSrs;
+  std::string nodeLocations;  // "memory", "file"; "" by the size of the extract
   bool stats = false;
   bool quiet = false;
   bool verbose = false;
@@ -33,8 +35,9 @@ struct ImportOptions {
 // file could not be read or written).
 int RunImport(platform::Console& console, const ImportOptions& options);
 
-// The import is built as a module of its own (traxgen-import.so, with GDAL)
-// that the program loads only for traxgen import, and this is its one entry:
+// On Linux the import is built as a module of its own (traxgen-import.so,
+// with GDAL) that the program loads only for traxgen import, and this is its
+// one entry:
 // RunImport, after the module's handlers of the interrupting signals have
 // taken over from the program's (the module holds a copy of platform/ of its
 // own, and with it the note of a signal). programSignal tells the signal the

@@ -20,14 +20,21 @@ namespace traxgen {
 
 namespace {
 
+// The usage lines: a build without import shows none for it.
 constexpr const char* kUsage =
     R"(Usage: traxgen [SOURCE...] [-o FILE|DIR/|-] [-f] [--temp FILE] [--no-keep-temp]
                [--lang en|de] [-q|-v] [--progress|--no-progress]
                [--strict] [--threads N] [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join]
+               [--basemap URL|none]
        traxgen inspect [SOURCE] FILE... [--source SOURCE] [--check] [--temp]
-               [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [-f] [-q|-v]
-       traxgen import DATASET... [-o FILE.sca|-] [options]   (traxgen import --help)
-       traxgen --help | --version
+               [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [--basemap URL|none]
+               [-f] [-q|-v]
+)"
+#ifdef TRAXGEN_IMPORT
+    R"(       traxgen import DATASET... [-o FILE.sca|-] [options]   (traxgen import --help)
+)"
+#endif
+    R"(       traxgen --help | --version
 
 Converts the roads, rivers and outlines of SCASM scenery sources into
 terrain-vector assembler sources for BGLC.
@@ -38,6 +45,11 @@ OUTPUT1.ASM ... OUTPUT98.ASM in the current folder. The file is written
 as NAME.partial and takes its name only when it is complete. - reads the
 source from standard input. A failing source does not stop the others.
 Without arguments, traxgen asks for the source in a dialogue.)";
+
+constexpr const char* kBasemapHelp =
+    "the tiles under the map page's roads: a template such as "
+    "https://tile.openstreetmap.org/{z}/{x}/{y}.png (the default, OpenStreetMap's standard "
+    "tiles), or none";
 
 constexpr HelpRow kConversionRows[] = {
     {"-o, --output FILE", "write the terrain file to FILE; an existing FILE is refused unless "
@@ -63,14 +75,16 @@ constexpr HelpRow kConversionRows[] = {
     {"--svg FILE|-", "also draw the converted roads as an SVG picture (one source only)"},
     {"--geojson FILE|-", "also write them as GeoJSON line strings (one source only)"},
     {"--html FILE|-", "also write a map page to open in a browser (one source only)"},
+    {"--basemap URL|none", kBasemapHelp},
     {"--join", "draw each road as one line, its records joined, with its source line"},
     {"-h, --help", "this text; traxgen inspect --help for inspect"},
-    {"-V, --version", "the version and the build's default language"},
+    {"-V, --version", "the version, the build's default language and the licence"},
 };
 
 constexpr const char* kInspectText =
     R"(Usage: traxgen inspect [SOURCE] FILE... [--source SOURCE] [--check] [--temp]
-               [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [-f] [-q|-v]
+               [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [--basemap URL|none]
+               [-f] [-q|-v]
 
 traxgen inspect FILE... checks terrain files this program wrote (or its
 intermediate files), summarises and draws them. Each FILE is read once, so
@@ -87,6 +101,7 @@ constexpr HelpRow kInspectRows[] = {
     {"--svg FILE|-", "draw the roads as an SVG picture (one FILE only)"},
     {"--geojson FILE|-", "write the roads as GeoJSON line strings (one FILE only)"},
     {"--html FILE|-", "write a map page for a browser (one FILE only)"},
+    {"--basemap URL|none", kBasemapHelp},
     {"--join", "draw each road as one line, its records joined"},
     {"-f, --force", "replace existing picture files"},
     {"-q, --quiet", "no summary; only the faults"},
@@ -99,36 +114,37 @@ constexpr const char* kConversionFooter =
 --strict every warning is an error.
 
 Exit status:
-  0  every source was converted
+  0  every source was converted (or the dialogue was declined)
   1  a source is malformed (the message names the file and line)
   2  wrong usage
-  3  a file could not be read or written
-  129, 130, 143  ended by SIGHUP, SIGINT (Ctrl-C) or SIGTERM; the partial
-     terrain file is removed, the intermediate file keeps what was written
-With several sources the highest status of any of them is returned.)";
+  3  a file could not be read or written, or the memory ran out
+)";
+
+constexpr const char* kConversionEnd =
+    R"(After a failure or an interruption the partial terrain file is removed;
+the intermediate file keeps what was written. With several sources the
+highest status of any of them is returned.)";
 
 constexpr const char* kInspectFooter =
-    R"(Exit status: 0 every FILE is sound; 1 structural faults (or, with --check,
-roads missing or moved), each listed as "traxgen: FILE:LINE: message"; 3 a
-file could not be read or written.)";
+    R"(Exit status:
+  0  every FILE is sound
+  1  structural faults (or, with --check, roads missing or moved), each
+     listed as "traxgen: FILE:LINE: message"
+  2  wrong usage
+  3  a file could not be read or written, or the memory ran out
+)";
 
 #ifndef TRAXGEN_IMPORT
-// import reads map data through GDAL; a build without GDAL has no import.
-#ifdef _WIN32
+// import reads map data through libosmium and, on Linux, GDAL; a build
+// without them has no import.
 constexpr const char* kNoImport =
-    R"(the Windows build has no "traxgen import": it reads map data through GDAL,
-which is not built for Windows here; import on Linux and convert the .sca
-source it writes with this program)";
-#else
-constexpr const char* kNoImport =
-    R"(this build has no "traxgen import": it reads map data through GDAL, which
-was not found when traxgen was built)";
-#endif
+    R"(this build has no "traxgen import": it reads map data through GDAL and
+libosmium, which were not found when traxgen was built)";
 #endif
 
 std::string ConversionHelp() {
   std::string help = std::string(kUsage) + "\n\n" + HelpTable("Options:", kConversionRows) +
-                     "\n" + kConversionFooter + "\n";
+                     "\n" + kConversionFooter + InterruptStatusRows() + kConversionEnd + "\n";
 #ifndef TRAXGEN_IMPORT
   help += "\nNote: " + std::string(kNoImport) + ".\n";
 #endif
@@ -137,12 +153,14 @@ std::string ConversionHelp() {
 
 std::string InspectHelp() {
   return std::string(kInspectText) + "\n\n" + HelpTable("Options of inspect:", kInspectRows) +
-         "\n" + kInspectFooter + "\n";
+         "\n" + kInspectFooter + InterruptStatusRows();
 }
 
 std::string VersionText() {
   return "traxgen " + std::string(TRAXGEN_VERSION) + "\ndefault language: " +
-         (kBuildLanguage == Language::kGerman ? "de" : "en");
+         (kBuildLanguage == Language::kGerman ? "de" : "en") +
+         "\nCopyright (c) the TRAXGEN authors; free software under the MIT licence,\n"
+         "given in the file LICENSE that comes with the program";
 }
 
 }  // namespace
@@ -171,6 +189,18 @@ bool IsSourceName(const std::string& name) {
   return name.size() > 4 && EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".sca");
 }
 
+// A basemap is a tile template or none.
+std::string BasemapMisuse(const inspect::PictureFiles& pictures) {
+  const std::string& basemap = pictures.basemap;
+  if (basemap == "none") return {};
+  for (const char* place : {"{z}", "{x}", "{y}"}) {
+    if (basemap.find(place) == std::string::npos) {
+      return "--basemap " + basemap + ": a tile template holds {z}, {x} and {y} (or give none)";
+    }
+  }
+  return {};
+}
+
 // Checks what the options allow together; returns a message for a misuse.
 std::string Misuse(const CommandLineOptions& o) {
   const auto stdinSources = std::count(o.sources.begin(), o.sources.end(), kStandardStream);
@@ -192,6 +222,7 @@ std::string Misuse(const CommandLineOptions& o) {
   if (o.sources.size() > 1 && o.pictures.any()) {
     return "--svg, --geojson and --html take one source";
   }
+  if (const std::string misuse = BasemapMisuse(o.pictures); !misuse.empty()) return misuse;
   if (ToStandardOutput(o.output) + PicturesToStandardOutput(o.pictures) > 1) {
     return "only one output can go to standard output (-)";
   }
@@ -217,6 +248,7 @@ std::string InspectMisuse(const CommandLineOptions& o) {
   if (o.inspectFiles.size() > 1 && pictures.any()) {
     return "--svg, --geojson and --html take one FILE";
   }
+  if (const std::string misuse = BasemapMisuse(pictures); !misuse.empty()) return misuse;
   if (PicturesToStandardOutput(pictures) > 1) {
     return "only one output can go to standard output (-)";
   }
@@ -258,6 +290,7 @@ CommandLine ParseCommandLine(platform::Console& console, const std::vector<std::
   app.add_option("--geojson", o.pictures.geojson);
   app.add_option("--html", o.pictures.html);
   app.add_flag("--join", o.pictures.join);
+  app.add_option("--basemap", o.pictures.basemap);
 
   CLI::App* inspectCommand = app.add_subcommand("inspect");
   inspect::InspectOptions& io = o.inspectOptions;
@@ -271,6 +304,7 @@ CommandLine ParseCommandLine(platform::Console& console, const std::vector<std::
   inspectCommand->add_option("--geojson", io.pictures.geojson);
   inspectCommand->add_option("--html", io.pictures.html);
   inspectCommand->add_flag("--join", io.pictures.join);
+  inspectCommand->add_option("--basemap", io.pictures.basemap);
   inspectCommand->add_flag("-f,--force", o.force);
   auto* inspectQuiet = inspectCommand->add_flag("-q,--quiet", o.inspectQuiet);
   auto* inspectVerbose = inspectCommand->add_flag("-v,--verbose", io.verbose);

@@ -11,6 +11,7 @@
 #include "geo/earth.hpp"
 #include "inspect/record_geometry.hpp"
 #include "inspect/terrain_reader.hpp"
+#include "osm_extract.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -81,8 +82,10 @@ struct Collect : inspect::RecordSink {
 };
 
 // A wandering road of many vertices over several cells, a road along a cell
-// border, a river, a coastline and a lake with an island, spread apart.
-std::string Fixture(std::vector<Line>& inputs) {
+// border, a river, a coastline and a lake with an island, spread apart: as
+// GeoJSON, and as an OpenStreetMap extract (the lake a multipolygon) written
+// to osmPath.
+std::string Fixture(std::vector<Line>& inputs, const std::string& osmPath) {
   const auto coordinates = [](const Line& line) {
     std::string text;
     for (const GeoPoint& p : line) {
@@ -119,18 +122,51 @@ std::string Fixture(std::vector<Line>& inputs) {
       std::string("[").append(coordinates(lakeRing)).append(", ")
           .append(coordinates(islandRing)).append("]"));
   inputs = {wander, border, river, coast, lakeRing, islandRing};
+
+  testing::OsmExtract osm;
+  // A way along the points; a ring closes on its first node.
+  const auto way = [&](long long id, const Line& line, bool ring, testing::OsmTags tags) {
+    testing::OsmWay w{id, {}, std::move(tags)};
+    for (std::size_t k = 0; k < line.size() - (ring ? 1 : 0); ++k) {
+      osm.nodes.push_back({static_cast<long long>(osm.nodes.size() + 1), line[k].longitude,
+                           line[k].latitude});
+      w.nodes.push_back(osm.nodes.back().id);
+    }
+    if (ring) w.nodes.push_back(w.nodes.front());
+    osm.ways.push_back(std::move(w));
+  };
+  way(1, wander, false, {{"highway", "primary"}});
+  way(2, border, false, {{"highway", "motorway"}});
+  way(3, river, false, {{"waterway", "river"}});
+  way(4, coast, false, {{"natural", "coastline"}});
+  way(5, lakeRing, true, {});
+  way(6, islandRing, true, {});
+  osm.relations = {{7, {{'w', 5, "outer"}, {'w', 6, "inner"}},
+                    {{"type", "multipolygon"}, {"natural", "water"}}}};
+  testing::WriteOsm(osmPath, osm);
   return R"({"type": "FeatureCollection", "features": [)" "\n" + features + "\n]}\n";
 }
+
+void CheckRoundTrip(const testing::ScratchDir& dir, const char* dataset,
+                    const std::vector<Line>& inputs);
 
 TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
   testing::ScratchDir dir;
   std::vector<Line> inputs;
-  dir.Write("map.geojson", Fixture(inputs));
-  const testing::ExeRun imported = testing::RunTraxgen(dir.path(), {"import", "map.geojson",
-                                                                   "-o", "map.sca", "--stats"});
+  dir.Write("map.geojson", Fixture(inputs, dir.File("map.osm.pbf")));
+  for (const char* dataset : {"map.geojson", "map.osm.pbf"}) {
+    SCOPED_TRACE(dataset);
+    CheckRoundTrip(dir, dataset, inputs);
+  }
+}
+
+void CheckRoundTrip(const testing::ScratchDir& dir, const char* dataset,
+                    const std::vector<Line>& inputs) {
+  const testing::ExeRun imported = testing::RunTraxgen(dir.path(), {"import", dataset, "-o",
+                                                                   "map.sca", "--stats", "-f"});
   ASSERT_EQ(imported.status, 0) << imported.err;
   const testing::ExeRun converted =
-      testing::RunTraxgen(dir.path(), {"map.sca", "-o", "map.asm", "-q"});
+      testing::RunTraxgen(dir.path(), {"map.sca", "-o", "map.asm", "-q", "-f"});
   ASSERT_EQ(converted.status, 0) << converted.err;
   EXPECT_EQ(converted.err, "");
 
@@ -170,10 +206,15 @@ TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
   EXPECT_LE(worstConverted, 1.0);
   EXPECT_GT(borderPoints, 0u);
   EXPECT_LE(worstBorder, 12.0);
-  RecordProperty("largest_input_vertex_distance_units", std::to_string(worstInput));
-  RecordProperty("largest_converted_point_distance_units", std::to_string(worstConverted));
-  RecordProperty("largest_border_point_distance_units", std::to_string(worstBorder));
-  RecordProperty("largest_distance_metres_at_most", std::to_string(worstMetres));
+  const std::string name = std::string(dataset).substr(std::string(dataset).find('.') + 1);
+  ::testing::Test::RecordProperty(name + "_largest_input_vertex_distance_units",
+                                  std::to_string(worstInput));
+  ::testing::Test::RecordProperty(name + "_largest_converted_point_distance_units",
+                                  std::to_string(worstConverted));
+  ::testing::Test::RecordProperty(name + "_largest_border_point_distance_units",
+                                  std::to_string(worstBorder));
+  ::testing::Test::RecordProperty(name + "_largest_distance_metres_at_most",
+                                  std::to_string(worstMetres));
 }
 
 }  // namespace
