@@ -1,13 +1,12 @@
 #include "output/assembly.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "output/cell_section.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
+#include "vtp/file_parts.hpp"
 #include "vtp/line_templates.hpp"
-#include "vtp/texture_table.hpp"
 
 namespace traxgen {
 
@@ -58,24 +57,9 @@ void WriteCellRecords(const CellTable& cells, CellSectionIndex& index,
 
 void AssembleOutputFile(CellTable& cells, CellSectionIndex index,
                         platform::FileRangeCopier& temp, platform::LineWriter& out) {
-  // Without cells the bounds start from a column and row beyond the grid.
-  float minX = 800, maxX = 0, minY = 520, maxY = 0;
-  for (const Cell& c : cells.cells()) {
-    minX = std::min(minX, static_cast<float>(c.column));
-    maxX = std::max(maxX, static_cast<float>(c.column));
-    minY = std::min(minY, static_cast<float>(c.row));
-    maxY = std::max(maxY, static_cast<float>(c.row));
-  }
+  const vtp::FileBounds b = vtp::BoundsOfCells(cells.cells());
   cells.SortByRowAndColumn();
-
-  // West edges of the outer columns and north edges of the outer rows, in
-  // single precision.
-  const float westLon = minX * kLongitudeSpan / kGridColumns - 180;
-  const float eastLon = maxX * kLongitudeSpan / kGridColumns - 180;
-  const float northLat = 90 - minY * kLatitudeSpan / kGridRows;
-  const float southLat = 90 - maxY * kLatitudeSpan / kGridRows;
-  WriteFileHead(southLat, eastLon, std::floor(northLat + 0.5f) + 1, std::floor(southLat) - 1,
-                std::floor(eastLon + 0.5f) + 1, std::floor(westLon) - 1, out);
+  WriteFileHead(b.titleLat, b.titleLon, b.north, b.south, b.east, b.west, out);
   WriteDataAreaOpening(out);
   WriteCellRecords(cells, index, temp, out);
 }
@@ -103,27 +87,7 @@ void WriteCellIndex(const CellTable& cells, platform::LineWriter& out) {
 }
 
 void WriteTextureList(platform::LineWriter& out) {
-  out.WriteLine("");
-  out.WriteLine(vtp::kTextureStartLine);
-  out.WriteLine(vtp::kTextureListHeaderLine);
-  out.WriteLine("");
-  out.WriteLine(vtp::kTextureIndexStartLine);
-  for (int k = 0; k < vtp::kTextureCount; ++k) out.WriteLine(vtp::TextureListEntryLine(k));
-  out.WriteLine("");
-  out.WriteLine(vtp::kTextureDataStartLine);
-  for (int k = 0; k < vtp::kTextureCount; ++k) {
-    out.WriteLine(vtp::TextureMarkLine(k));
-    out.WriteLine(vtp::TextureNameLine(k));
-    out.WriteLine(vtp::kTextureTypeLine);
-  }
-  out.WriteLine(vtp::TextureMarkLine(vtp::kTextureCount));
-  out.WriteLine("");
-  out.WriteLine(vtp::kTextureDataEndLine);
-  out.WriteLine(vtp::kSeparatorLine);
-  out.WriteLine("");
-  out.WriteLine(vtp::kVtpEndLine);
-  out.WriteLine(vtp::kSeparatorLine);
-  out.WriteLine("");
+  for (const std::string& line : vtp::TextureListLines()) out.WriteLine(line);
 }
 
 }  // namespace traxgen
