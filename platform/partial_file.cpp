@@ -1,4 +1,5 @@
-// The names of partial files, the same on every system.
+// The parts of partial files that are the same on every system: their
+// names and their renaming.
 #include "platform/partial_file.hpp"
 
 #include <atomic>
@@ -6,6 +7,8 @@
 #include <cstdint>
 #include <random>
 #include <string_view>
+
+#include "platform/file_system.hpp"
 
 namespace traxgen::platform {
 
@@ -17,6 +20,24 @@ constexpr std::string_view kMarkCharacters = "abcdefghijklmnopqrstuvwxyz01234567
 constexpr std::size_t kMarkLength = 6;
 
 }  // namespace
+
+PartialFile::~PartialFile() { Remove(); }
+
+void PartialFile::Commit(Naming naming) {
+  if (done_) return;
+  if (naming == Naming::kNew) {
+    RenameWithoutReplacing(partial_, final_);
+  } else {
+    RenameFile(partial_, final_);
+  }
+  Release();
+}
+
+bool PartialFile::CommitIfFree(const std::string& final) {
+  if (done_ || !RenameIfFree(partial_, final)) return false;
+  Release();
+  return true;
+}
 
 std::string PartialName(const std::string& final, const std::string& mark) {
   return final + "." + mark + std::string(kEnding);

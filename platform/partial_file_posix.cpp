@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/file_system.hpp"
 
 namespace traxgen::platform {
 
@@ -120,28 +119,10 @@ PartialFile::PartialFile(const std::string& path, std::string label)
   }
 }
 
-PartialFile::~PartialFile() { Remove(); }
-
 std::unique_ptr<FileLineWriter> PartialFile::Writer() const {
   const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) throw FileError(label_, SystemReason(errno));
   return std::make_unique<FileLineWriter>(fd, label_, FileLineWriter::Descriptor::kOwned);
-}
-
-void PartialFile::Commit(Naming naming) {
-  if (done_) return;
-  if (naming == Naming::kNew) {
-    RenameWithoutReplacing(partial_, final_);
-  } else {
-    RenameFile(partial_, final_);
-  }
-  Release();
-}
-
-bool PartialFile::CommitIfFree(const std::string& final) {
-  if (done_ || !RenameIfFree(partial_, final)) return false;
-  Release();
-  return true;
 }
 
 void PartialFile::Release() {

@@ -10,7 +10,6 @@
 
 #include <filesystem>
 
-#include "platform/file_system.hpp"
 #include "platform/partial_file.hpp"
 #include "platform/path_text.hpp"
 #include "platform/utf16_windows.hpp"
@@ -83,27 +82,9 @@ PartialFile::PartialFile(const std::string& path, std::string label)
   noted_ = std::make_unique<RemovedOnSignal>(partial_);
 }
 
-PartialFile::~PartialFile() { Remove(); }
-
 std::unique_ptr<FileLineWriter> PartialFile::Writer() const {
   const int fd = DuplicateDescriptor(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_)), label_);
   return std::make_unique<FileLineWriter>(fd, label_, FileLineWriter::Descriptor::kOwned);
-}
-
-void PartialFile::Commit(Naming naming) {
-  if (done_) return;
-  if (naming == Naming::kNew) {
-    RenameWithoutReplacing(partial_, final_);
-  } else {
-    RenameFile(partial_, final_);
-  }
-  Release();
-}
-
-bool PartialFile::CommitIfFree(const std::string& final) {
-  if (done_ || !RenameIfFree(partial_, final)) return false;
-  Release();
-  return true;
 }
 
 void PartialFile::Release() {
