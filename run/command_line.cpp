@@ -150,6 +150,12 @@ SourceResult ConvertOne(platform::Console& outer, const CommandLineOptions& o, c
       ChooseOutputName(s.names);
       files.outputKind = OutputKind::kFirstFreeName;
     }
+    // Of several sources, each keeps its own intermediate file, named as
+    // its terrain file with the ending .TMP.
+    if (o.sources.size() > 1 && o.temp.empty()) {
+      files.tempPath =
+          platform::NameOf(platform::PathOf(s.names.outputFile).replace_extension(".TMP"));
+    }
     CheckRunFiles(s, files);
     std::vector<std::string> own = {s.names.sourceFile, files.tempPath};
     if (!toStdout) own.push_back(s.names.outputFile);
