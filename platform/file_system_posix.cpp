@@ -105,19 +105,32 @@ void CreateFolders(const std::string& path) {
 ReadableCopy::ReadableCopy(const std::string& path, std::uint64_t most) : path_(path) {
   if (IsRegularFile(path)) return;
   FileLineReader in(path);  // a missing file or a folder is told by its own name
-  std::string name = (std::filesystem::temp_directory_path() / "traxgen-read-XXXXXX").string();
-  fd_ = ::mkstemp(name.data());
-  if (fd_ < 0) throw FileError(name, SystemReason(errno));
   // Read again through the process's own descriptor, the copy needs no
-  // name; where the system cannot open it so, it keeps its name.
-  path_ = "/proc/self/fd/" + std::to_string(fd_);
-  if (IsRegularFile(path_)) {
-    ::unlink(name.c_str());
-  } else {
-    path_ = name;
+  // name: it has none from the start where the system makes such files;
+  // where the system cannot open it so, it keeps its name.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const auto again = [](int fd) { return "/proc/self/fd/" + std::to_string(fd); };
+  std::string name = folder.string();
+#ifdef O_TMPFILE
+  fd_ = ::open(name.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0 && !IsRegularFile(again(fd_))) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+#endif
+  if (fd_ < 0) {
+    name = (folder / "traxgen-read-XXXXXX").string();
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) throw FileError(name, SystemReason(errno));
     named_ = true;
     noted_ = std::make_unique<RemovedOnSignal>(name);
+    if (IsRegularFile(again(fd_))) {
+      ::unlink(name.c_str());
+      named_ = false;
+      noted_.reset();
+    }
   }
+  path_ = named_ ? name : again(fd_);
   try {
     const int writing = ::dup(fd_);
     if (writing < 0) throw FileError(name, SystemReason(errno));

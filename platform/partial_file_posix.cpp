@@ -91,9 +91,12 @@ PartialFile::PartialFile(const std::string& path, std::string label)
   RemoveLeftPartialFiles(path);
   for (int attempt = 1; fd_ < 0; ++attempt) {
     std::string name = PartialName(path, NewPartialMark());
+    // Noted before it exists, so that no second signal can come between.
+    auto noted = std::make_unique<RemovedOnSignal>(name);
     const int fd = CreateNew(name);
     if (fd < 0) {
       const int error = errno;
+      noted.reset();
       if (error == EEXIST && attempt < kMostAttempts) continue;
       ThrowIfInterrupted();
       throw FileError(label_, SystemReason(error));
@@ -103,13 +106,14 @@ PartialFile::PartialFile(const std::string& path, std::string label)
     if (locked && StillNamed(fd, name)) {
       fd_ = fd;
       partial_ = std::move(name);
+      noted_ = std::move(noted);
       break;
     }
     if (!locked) ::unlink(name.c_str());
+    noted.reset();
     ::close(fd);
     ThrowIfInterrupted();
   }
-  noted_ = std::make_unique<RemovedOnSignal>(partial_);
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
       ::fchmod(fd_, info.st_mode & 07777) != 0) {

@@ -64,10 +64,13 @@ PartialFile::PartialFile(const std::string& path, std::string label)
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 1; handle == INVALID_HANDLE_VALUE; ++attempt) {
     partial_ = PartialName(path, NewPartialMark());
+    // Noted before it exists, so that no second signal can come between.
+    noted_ = std::make_unique<RemovedOnSignal>(partial_);
     handle = ::CreateFileW(Utf16(partial_).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                            kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) break;
     const DWORD error = ::GetLastError();
+    noted_.reset();
     if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < kMostAttempts) {
       continue;
     }
@@ -77,9 +80,9 @@ PartialFile::PartialFile(const std::string& path, std::string label)
   if (fd_ < 0) {
     ::DeleteFileW(Utf16(partial_).c_str());
     ::CloseHandle(handle);
+    noted_.reset();
     throw FileError(label_, "no descriptor is free");
   }
-  noted_ = std::make_unique<RemovedOnSignal>(partial_);
 }
 
 std::unique_ptr<FileLineWriter> PartialFile::Writer() const {
