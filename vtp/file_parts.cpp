@@ -8,9 +8,17 @@
 
 namespace traxgen::vtp {
 
+namespace {
+
+// Without cells the bounds start from a column and a row beyond the grid.
+constexpr float kBoundsStartColumn = 800;
+constexpr float kBoundsStartRow = 520;
+static_assert(kBoundsStartColumn >= kGridColumns && kBoundsStartRow >= kGridRows);
+
+}  // namespace
+
 FileBounds BoundsOfCells(std::span<const Cell> cells) {
-  // Without cells the bounds start from a column and row beyond the grid.
-  float minX = 800, maxX = 0, minY = 520, maxY = 0;
+  float minX = kBoundsStartColumn, maxX = 0, minY = kBoundsStartRow, maxY = 0;
   for (const Cell& c : cells) {
     minX = std::min(minX, static_cast<float>(c.column));
     maxX = std::max(maxX, static_cast<float>(c.column));
