@@ -19,6 +19,7 @@
 #include "import/source_writer.hpp"
 #include "platform/exit_status.hpp"
 #include "platform/file_system.hpp"
+#include "platform/partial_file.hpp"
 #include "platform/line_writer.hpp"
 
 namespace traxgen::import {
@@ -371,8 +372,8 @@ int Importer::Run() {
   // over it when complete.
   const bool toStdout = o.output == "-";
   const std::string output = o.output.empty() ? DefaultOutputName(o.datasets.front()) : o.output;
+  std::unique_ptr<platform::PartialFile> partial;
   std::unique_ptr<platform::FileLineWriter> file;
-  std::string partial;
   try {
     if (!toStdout) {
       for (const std::string& dataset : o.datasets) {
@@ -385,8 +386,8 @@ int Importer::Run() {
                                           "replace it)");
       }
       if (platform::IsDirectory(output)) throw platform::FileError(output, "is a directory");
-      file = platform::CreatePartialFile(output);
-      partial = file->path();
+      partial = std::make_unique<platform::PartialFile>(output);
+      file = partial->Writer();
     } else {
       file = std::make_unique<platform::FileLineWriter>(STDOUT_FILENO, "<stdout>");
     }
@@ -397,7 +398,7 @@ int Importer::Run() {
   const std::string shownOutput = toStdout ? "<stdout>" : output;
   const auto fail = [&](int status) {
     file.reset();
-    if (!partial.empty()) platform::RemoveFile(partial);
+    partial.reset();
     return status;
   };
 
@@ -431,7 +432,7 @@ int Importer::Run() {
       CheckStrict();
     }
     file->Close();
-    if (!partial.empty()) platform::RenameFile(partial, output);
+    if (partial) partial->Commit(platform::PartialFile::Naming::kReplace);
   } catch (const SourceError& e) {
     console_.Diagnostic(std::string("traxgen: ") + e.what());
     return fail(e.status());
@@ -456,7 +457,7 @@ int Importer::Run() {
     Warn("import", "nothing was written (" + counts + "); check --where, --bbox and the "
                    "mapping (traxgen import --print-mapping)");
     if (o.strict) {
-      if (!partial.empty()) platform::RemoveFile(output);
+      if (partial) platform::RemoveFile(output);
       return platform::kExitBadInput;
     }
   }

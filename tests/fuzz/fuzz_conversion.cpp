@@ -1,6 +1,6 @@
 // The whole conversion: the input is saved as a source in a scratch folder
 // made once per process and converted from the command line; the files of
-// the run are removed afterwards.
+// the run are removed afterwards, and the folder when the process ends.
 #include <unistd.h>
 
 #include <cstddef>

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,11 +28,13 @@ inline void RemoveRunFiles() {
 }
 
 // Makes a scratch folder the current one, once per process; it is removed
-// at the exit.
+// at the exit. It lies in the temporary folder of the environment, which
+// scripts/run-fuzz makes for the run and removes with all that a crash left
+// in it.
 inline void EnterScratchFolder() {
   static std::string folder;
   if (!folder.empty()) return;
-  folder = "/tmp/traxgen-fuzz-XXXXXX";
+  folder = (std::filesystem::temp_directory_path() / "traxgen-fuzz-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) {
     std::perror("traxgen fuzz: scratch folder");
     std::abort();
