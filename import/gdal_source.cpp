@@ -113,6 +113,7 @@ struct FeatureSource::Layers {
   GDALDatasetUniquePtr dataset;
   bool interleaved = false;
   std::vector<Layer> layers;
+  std::vector<LeftOutLayer> leftOut;
 
   ~Layers() {
     for (Layer& l : layers) OGRCoordinateTransformation::DestroyCT(l.toWgs84);
@@ -132,6 +133,10 @@ FeatureSource::FeatureSource(const std::string& path, const SourceOptions& optio
   const OsmConfigurationFile configuration;
   CPLStringList openOptions;
   if (osm) openOptions.SetNameValue("CONFIG_FILE", configuration.path().c_str());
+  for (const std::string& option : options.openOptions) {
+    const std::size_t equals = option.find('=');
+    openOptions.SetNameValue(option.substr(0, equals).c_str(), option.substr(equals + 1).c_str());
+  }
   messages_.TakeFailures();
   layers_->dataset.reset(GDALDataset::Open(path.c_str(),
                                            GDAL_OF_VECTOR | GDAL_OF_READONLY |
@@ -157,12 +162,25 @@ FeatureSource::FeatureSource(const std::string& path, const SourceOptions& optio
   given.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
 
   GDALDataset& dataset = *layers_->dataset;
+  const bool table = EQUAL(dataset.GetDriverName(), "CSV");
   for (int k = 0; k < dataset.GetLayerCount(); ++k) {
     Layers::Layer l;
     l.layer = dataset.GetLayer(k);
     const std::string name = l.layer->GetName();
     l.wanted = options.layers.empty() ||
                std::find(options.layers.begin(), options.layers.end(), name) != options.layers.end();
+    if (l.wanted && l.layer->GetLayerDefn()->GetGeomFieldCount() == 0) {
+      layers_->leftOut.push_back(
+          {name,
+           std::string("it has no geometry") +
+               (table ? "; give the columns of its coordinates with --oo X_POSSIBLE_NAMES=lon "
+                        "--oo Y_POSSIBLE_NAMES=lat and their system with --s-srs (EPSG:4326 "
+                        "for longitude and latitude), or a column of WKT geometries with --oo "
+                        "GEOM_POSSIBLE_NAMES=wkt"
+                      : ""),
+           1});
+      l.wanted = false;
+    }
     if (l.wanted) {
       OGRSpatialReference srs;
       if (!options.sourceSrs.empty()) {
@@ -186,9 +204,13 @@ FeatureSource::FeatureSource(const std::string& path, const SourceOptions& optio
       }
       if (!options.where.empty() &&
           l.layer->SetAttributeFilter(options.where.c_str()) != OGRERR_NONE) {
-        throw SourceError(2, path + ": layer " + name + ": --where \"" + options.where +
-                                 "\" cannot be applied: " + messages_.TakeFailures() +
-                                 " (--layer chooses the layers that have its fields)");
+        layers_->leftOut.push_back(
+            {name, "--where \"" + options.where + "\" cannot be applied: " +
+                       messages_.TakeFailures(),
+             2});
+        l.wanted = false;
+        layers_->layers.push_back(l);
+        continue;
       }
       if (options.box) {
         // The box in the layer's own coordinates, edges included, for GDAL's
@@ -236,6 +258,8 @@ std::vector<std::string> FeatureSource::LayerDescriptions() const {
   return lines;
 }
 
+const std::vector<LeftOutLayer>& FeatureSource::LeftOut() const { return layers_->leftOut; }
+
 void FeatureSource::ForEachFeature(const std::function<void(const FeatureView&)>& visit) {
   const auto hand = [&](Layers::Layer& l, OGRFeature& feature) {
     FeatureView view;
@@ -252,13 +276,15 @@ void FeatureSource::ForEachFeature(const std::function<void(const FeatureView&)>
     }
     visit(view);
   };
-  // A fault while a feature is read: GDAL went on, so it is a warning; at
-  // the end of the reading it stopped the reading.
-  const auto checkFailures = [&](bool ended) {
+  // A fault of the file while a feature is read: GDAL may go on with the
+  // features after it, but what it hands over is not the file's data.
+  const auto checkFailures = [&](OGRLayer* layer, const OGRFeature* feature) {
     const std::string failures = messages_.TakeFailures();
     if (failures.empty()) return;
-    if (ended) throw SourceError(3, path_ + ": reading stopped: " + failures);
-    messages_.Warning(failures);
+    if (!feature) throw SourceError(3, path_ + ": reading stopped: " + failures);
+    throw SourceError(3, path_ + ": layer " + layer->GetName() + ", feature " +
+                             std::to_string(feature->GetFID()) + ": cannot be read: " +
+                             failures + "; the file is damaged or cut short");
   };
   messages_.TakeFailures();
   if (layers_->interleaved) {
@@ -267,7 +293,7 @@ void FeatureSource::ForEachFeature(const std::function<void(const FeatureView&)>
     for (;;) {
       OGRLayer* layer = nullptr;
       const OGRFeatureUniquePtr feature(dataset.GetNextFeature(&layer, nullptr, nullptr, nullptr));
-      checkFailures(!feature);
+      checkFailures(layer, feature.get());
       if (!feature) break;
       Layers::Layer* l = layers_->Find(layer);
       if (l && l->wanted) hand(*l, *feature);
@@ -279,7 +305,7 @@ void FeatureSource::ForEachFeature(const std::function<void(const FeatureView&)>
     l.layer->ResetReading();
     for (;;) {
       const OGRFeatureUniquePtr feature(l.layer->GetNextFeature());
-      checkFailures(!feature);
+      checkFailures(l.layer, feature.get());
       if (!feature) break;
       hand(l, *feature);
     }

@@ -56,6 +56,14 @@ struct SourceOptions {
   std::string where;                // OGR attribute filter, "" none
   std::string sourceSrs;            // the data's coordinate system in place of the layer's
   std::optional<Box> box;           // degrees
+  std::vector<std::string> openOptions;  // GDAL's open options, NAME=VALUE
+};
+
+// A chosen layer that is not read, and why ("it has no geometry").
+struct LeftOutLayer {
+  std::string layer;
+  std::string reason;
+  int status;  // the exit status when no layer is read
 };
 
 // One feature as the reader hands it over.
@@ -74,8 +82,9 @@ std::optional<std::string> AttributeOf(const OGRFeature& feature, std::string_vi
 class FeatureSource {
  public:
   // Opens path and prepares its layers; throws SourceError (3: cannot be
-  // opened; 1: a layer without a coordinate system; 2: a --where that a
-  // layer cannot take, a --s-srs GDAL does not know).
+  // opened; 1: a layer without a coordinate system; 2: a --s-srs GDAL does
+  // not know). A layer without geometry, or without the fields of --where,
+  // is left out.
   FeatureSource(const std::string& path, const SourceOptions& options, GdalMessages& messages);
   ~FeatureSource();
   FeatureSource(const FeatureSource&) = delete;
@@ -85,10 +94,12 @@ class FeatureSource {
   std::vector<std::string> LayerNames() const;
   // The layers read and their coordinate systems, for -v.
   std::vector<std::string> LayerDescriptions() const;
+  // The chosen layers that are not read.
+  const std::vector<LeftOutLayer>& LeftOut() const;
 
   // Hands every feature of the chosen layers to visit, in the order the
   // dataset holds them (OpenStreetMap data in one interleaved pass). Throws
-  // SourceError (3) when reading stops at a fault of the file.
+  // SourceError (3) when GDAL reports a fault of the file.
   void ForEachFeature(const std::function<void(const FeatureView&)>& visit);
 
  private:

@@ -19,6 +19,7 @@ struct ImportOptions {
   std::string bbox;  // "W,S,E,N" in degrees
   double simplify = 0;  // metres; 0 off
   std::string sourceSrs;
+  std::vector<std::string> openOptions;  // GDAL's open options, NAME=VALUE
   bool stats = false;
   bool quiet = false;
   bool verbose = false;

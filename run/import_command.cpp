@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kImportUsage =
     R"(Usage: traxgen import DATASET... [-o FILE.sca|-] [--mapping FILE.json] [--print-mapping]
                [--layer NAME]... [--where EXPR] [--bbox W,S,E,N] [--simplify METRES]
-               [--s-srs SRS] [--stats] [-q|-v] [-f] [--strict]
+               [--s-srs SRS] [--oo NAME=VALUE]... [--stats] [-q|-v] [-f] [--strict]
 
 Turns map data (OpenStreetMap, shapefiles, GeoPackages, GeoJSON, anything
 GDAL opens) into a SCASM road source that traxgen converts.)";
@@ -27,6 +27,8 @@ constexpr HelpRow kImportRows[] = {
     {"--bbox W,S,E,N", "keep what lies in this box (degrees), cut at its edges"},
     {"--simplify METRES", "leave out vertices within this distance of the simplified line"},
     {"--s-srs SRS", "the coordinate system of the data, in place of the layers' own"},
+    {"--oo NAME=VALUE", "an open option of GDAL's driver, as ogr2ogr -oo (repeatable): "
+                        "X_POSSIBLE_NAMES=lon for a table"},
     {"--stats", "counts per kind, per skipped value, widths, precision"},
     {"-q, --quiet", "only warnings and errors"},
     {"-v, --verbose", "also the layers read"},
@@ -70,6 +72,7 @@ CLI::App* AddImportCommand(CLI::App& app, import::ImportOptions& o, bool& help) 
   command->add_option("--bbox", o.bbox);
   command->add_option("--simplify", o.simplify);
   command->add_option("--s-srs", o.sourceSrs);
+  command->add_option("--oo", o.openOptions)->allow_extra_args(false);
   command->add_flag("--stats", o.stats);
   auto* quiet = command->add_flag("-q,--quiet", o.quiet);
   auto* verbose = command->add_flag("-v,--verbose", o.verbose);

@@ -10,54 +10,20 @@
 
 #include "dataset_builder.hpp"
 #include "import/mapping.hpp"
-#include "run/command_line.hpp"
+#include "import_run.hpp"
 #include "run/command_line_support.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
 namespace {
 
-using testing::CurrentDir;
+using testing::Block;
+using testing::Has;
+using testing::Import;
+using testing::Imported;
 using testing::ScratchDir;
-using testing::ScriptedConsole;
 using testing::TestFeature;
 using testing::WriteLayer;
-
-struct Imported {
-  int status = -1;
-  std::string source;  // the written file, "" when there is none
-  std::string diagnostics;
-  std::string screen;
-};
-
-// Runs "traxgen import ARGS" in dir; the source is read from output.
-Imported Import(const ScratchDir& dir, std::vector<std::string> args,
-                const std::string& output = "out.sca") {
-  ScriptedConsole console;
-  Imported run;
-  {
-    CurrentDir in(dir.path());
-    args.insert(args.begin(), "import");
-    run.status = RunCommandLine(console, args);
-  }
-  if (std::filesystem::exists(dir.path() / output)) run.source = dir.Read(output);
-  run.diagnostics = console.diagnostics;
-  run.screen = console.screen;
-  return run;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// Lines of text (CR LF ends) from the one that begins with first, count of them.
-std::string Block(const std::string& text, const std::string& first, int lines) {
-  const std::size_t begin = text.find(first);
-  if (begin == std::string::npos) return "(no " + first + ")";
-  std::size_t end = begin;
-  for (int k = 0; k < lines && end != std::string::npos; ++k) end = text.find("\r\n", end) + 2;
-  return text.substr(begin, end - begin);
-}
 
 constexpr const char* kGeoJson = R"({"type": "FeatureCollection", "features": [
  {"type": "Feature", "id": 1, "properties": {"highway": "motorway", "width": "30 m"},
@@ -125,8 +91,8 @@ TEST(Import, GeoJsonKindsWidthsTypeCodesHintsAndPointLists) {
   EXPECT_FALSE(Has(s, "feature 9"));
   EXPECT_TRUE(Has(run.diagnostics, "10 features read, 6 written as 8 blocks to out.sca, 4 skipped"))
       << run.diagnostics;
-  for (const char* part : {"road: 3 features, 4 blocks", "lake: 1 features, 1 blocks",
-                           "island: 0 features, 1 blocks", "landuse=forest 1", "no rule 1",
+  for (const char* part : {"road: 3 features, 4 blocks", "lake: 1 feature, 1 block",
+                           "island: 0 features, 1 block", "landuse=forest 1", "no rule 1",
                            "points 1", "empty 1", "1 from the width field, 1 from lanes"}) {
     EXPECT_TRUE(Has(run.diagnostics, part)) << part << "\n" << run.diagnostics;
   }
@@ -230,8 +196,9 @@ TEST(Import, OpenStreetMapWaysAndAMultipolygonLakeWithAnIsland) {
             "Points( 1 0.00 0 0.00\r\n"
             "  150.78 0 0.00\r\n"
             "  150.78 0 111.13 )\r\n");
-  for (const char* part : {"highway=footway 1", "highway=traffic_signals 1", "road: 2 features",
-                           "river: 1 features", "lake: 1 features"}) {
+  // The traffic signal is a point, whatever its tags.
+  for (const char* part : {"highway=footway 1, points 1,", "road: 2 features",
+                           "river: 1 feature,", "lake: 1 feature,"}) {
     EXPECT_TRUE(Has(run.diagnostics, part)) << part << "\n" << run.diagnostics;
   }
 
@@ -268,6 +235,17 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
       {{"town.geojson", "--simplify", "-1"}, 2, "traxgen: import: --simplify"},
       {{"town.geojson", "-o", "town.geojson", "-f"}, 3, "is one of the datasets"},
       {{}, 2, "traxgen: import: no dataset given"},
+      // Mappings that the JSON library alone would crash on or throw for.
+      {{"town.geojson", "--mapping", "deep.json"}, 2,
+       "traxgen: deep.json:2: lists and objects nested more than 32 deep"},
+      {{"town.geojson", "--mapping", "huge.json"}, 2,
+       "traxgen: huge.json:3: the number 1e999 is too large"},
+      {{"town.geojson", "--oo", "HEADERS"}, 2,
+       "traxgen: import: --oo HEADERS: give an open option of GDAL as NAME=VALUE"},
+      {{"places.csv"}, 1,
+       "traxgen: places.csv: layer places: it has no geometry; give the columns of its "
+       "coordinates with --oo X_POSSIBLE_NAMES=lon --oo Y_POSSIBLE_NAMES=lat and their system "
+       "with --s-srs (EPSG:4326 for longitude and latitude)"},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -277,6 +255,9 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
     dir.Write("town.geojson", kGeoJson);
     dir.Write("notes.txt", "not map data\n");
     dir.Write("broken.json", "[\n  {\"match\": {}, \"kind\": \"road\"},\n  {\"match\": {}, \"kind\": \"street\"}\n]");
+    dir.Write("deep.json", "[\n" + std::string(100000, '[') + std::string(100000, ']') + "\n]");
+    dir.Write("huge.json", "[\n  {\"match\": {}, \"kind\": \"road\",\n   \"width\": 1e999}\n]");
+    dir.Write("places.csv", "name,lon,lat\nTown hall,8.54,47.37\n");
     const Imported run = Import(dir, c.args, "town.sca");
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(Has(run.diagnostics, c.message)) << run.diagnostics;
@@ -288,7 +269,7 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
-              3);  // nothing new, no partial file
+              6);  // nothing new, no partial file
   }
 }
 
@@ -334,19 +315,33 @@ TEST(Import, InvalidGeometryIsSkippedWithAWarningUnlessStrict) {
 TEST(Import, NothingMatchedIsAWarningWithTheCounts) {
   ScratchDir dir;
   dir.Write("town.geojson", kGeoJson);
+  // The file is written, with its head and no block: the warning says so.
   const Imported run = Import(dir, {"town.geojson", "-o", "out.sca", "--where", "highway = 'x'"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(Has(run.diagnostics, "traxgen: import: warning: nothing was written (0 features "
-                                   "read); check --where, --bbox and the mapping"))
+  EXPECT_TRUE(Has(run.diagnostics, "traxgen: import: warning: out.sca holds no feature (0 "
+                                   "features read); check --where, --bbox and the mapping"))
       << run.diagnostics;
-  const Imported outside = Import(dir, {"town.geojson", "-o", "box.sca", "--bbox", "1,1,2,2"},
-                                  "box.sca");
-  EXPECT_TRUE(Has(outside.diagnostics, "nothing was written (")) << outside.diagnostics;
+  EXPECT_TRUE(Has(run.source, "; SCASM source for traxgen"));
+  const Imported skipped = Import(dir, {"town.geojson", "-o", "skip.sca", "--where",
+                                        "FID IN (6, 7, 9)"},
+                                  "skip.sca");
+  EXPECT_TRUE(Has(skipped.diagnostics, "skip.sca holds no feature (3 features read, skipped by "
+                                       "value: landuse=forest 1, no rule 1, points 1); check"))
+      << skipped.diagnostics;
+  // With --strict nothing is written, and a file it would replace stays.
+  dir.Write("strict.sca", "mine");
   const Imported strict =
-      Import(dir, {"town.geojson", "-o", "strict.sca", "--bbox", "1,1,2,2", "--strict"},
+      Import(dir, {"town.geojson", "-o", "strict.sca", "--bbox", "1,1,2,2", "--strict", "-f"},
              "strict.sca");
   EXPECT_EQ(strict.status, 1);
-  EXPECT_EQ(strict.source, "");
+  EXPECT_TRUE(Has(strict.diagnostics, "traxgen: import: warning: no feature to write (0 features "
+                                      "read); check --where, --bbox and the mapping (traxgen "
+                                      "import --print-mapping); nothing was written (--strict)"))
+      << strict.diagnostics;
+  EXPECT_EQ(strict.source, "mine");
+  for (const Imported* r : {&run, &skipped, &strict}) {
+    EXPECT_FALSE(Has(r->diagnostics, "1 features") || Has(r->diagnostics, "1 blocks"));
+  }
 }
 
 TEST(Import, BoxClipsLinesAtItsEdgeAndPolygonsToIt) {

@@ -11,6 +11,7 @@
 #include "geo/earth.hpp"
 #include "inspect/record_geometry.hpp"
 #include "inspect/terrain_reader.hpp"
+#include "dataset_builder.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -23,11 +24,19 @@ using Line = std::vector<GeoPoint>;
 constexpr double kUnitLongitude = 360.0 / 768 / 8160;
 constexpr double kUnitLatitude = 180.0 / 512 / 8160;
 
-// The distance from p to the segment a-b, in position units.
+// Degrees east of a longitude, -180 up to 180: the short way round.
+double EastOf(double longitude, double from) {
+  return longitude - from - 360 * std::floor((longitude - from + 180) / 360);
+}
+
+// The distance from p to the segment a-b, in position units; longitudes
+// the short way from a, also across the 180th meridian.
 double UnitsToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b) {
-  const double px = p.longitude / kUnitLongitude, py = p.latitude / kUnitLatitude;
-  const double ax = a.longitude / kUnitLongitude, ay = a.latitude / kUnitLatitude;
-  const double bx = b.longitude / kUnitLongitude, by = b.latitude / kUnitLatitude;
+  const double px = EastOf(p.longitude, a.longitude) / kUnitLongitude;
+  const double py = p.latitude / kUnitLatitude;
+  const double ax = 0, ay = a.latitude / kUnitLatitude;
+  const double bx = EastOf(b.longitude, a.longitude) / kUnitLongitude;
+  const double by = b.latitude / kUnitLatitude;
   const double dx = bx - ax, dy = by - ay;
   const double length2 = dx * dx + dy * dy;
   const double t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0)
@@ -122,12 +131,16 @@ std::string Fixture(std::vector<Line>& inputs) {
   return R"({"type": "FeatureCollection", "features": [)" "\n" + features + "\n]}\n";
 }
 
-TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
-  testing::ScratchDir dir;
-  std::vector<Line> inputs;
-  dir.Write("map.geojson", Fixture(inputs));
-  const testing::ExeRun imported = testing::RunTraxgen(dir.path(), {"import", "map.geojson",
-                                                                   "-o", "map.sca", "--stats"});
+// Imports the dataset in dir with args, converts the source and reads the
+// terrain file back: every input vertex lies within one position unit of
+// the converted roads, and every converted point within one unit of the
+// input's lines or of the edges the import cut along (cuts), but for the
+// points by cell borders.
+void ExpectRoundTrip(const testing::ScratchDir& dir, std::vector<std::string> args,
+                     const std::vector<Line>& inputs, const std::vector<Line>& cuts) {
+  args.insert(args.begin(), "import");
+  for (const char* more : {"-o", "map.sca", "--stats"}) args.push_back(more);
+  const testing::ExeRun imported = testing::RunTraxgen(dir.path(), args);
   ASSERT_EQ(imported.status, 0) << imported.err;
   const testing::ExeRun converted =
       testing::RunTraxgen(dir.path(), {"map.sca", "-o", "map.asm", "-q"});
@@ -138,7 +151,9 @@ TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
   const inspect::ReadResult read =
       inspect::ReadTerrainFile(dir.File("map.asm"), inspect::FileForm::kTerrain, records);
   EXPECT_EQ(read.faultCount, 0);
-  ASSERT_GT(records.lines.size(), 10u);
+  ASSERT_GT(records.lines.size(), 5u);
+  std::vector<Line> drawn = inputs;
+  drawn.insert(drawn.end(), cuts.begin(), cuts.end());
 
   double worstInput = 0, worstConverted = 0, worstBorder = 0, worstMetres = 0;
   std::size_t vertices = 0, points = 0, borderPoints = 0;
@@ -154,7 +169,7 @@ TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
     ASSERT_EQ(records.lines[r].size(), records.nearBorder[r].size());
     for (std::size_t k = 0; k < records.lines[r].size(); ++k) {
       const GeoPoint& point = records.lines[r][k];
-      const double units = UnitsToLines(point, inputs);
+      const double units = UnitsToLines(point, drawn);
       if (records.nearBorder[r][k]) {
         worstBorder = std::max(worstBorder, units);
         borderPoints += 1;
@@ -170,10 +185,71 @@ TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
   EXPECT_LE(worstConverted, 1.0);
   EXPECT_GT(borderPoints, 0u);
   EXPECT_LE(worstBorder, 12.0);
-  RecordProperty("largest_input_vertex_distance_units", std::to_string(worstInput));
-  RecordProperty("largest_converted_point_distance_units", std::to_string(worstConverted));
-  RecordProperty("largest_border_point_distance_units", std::to_string(worstBorder));
-  RecordProperty("largest_distance_metres_at_most", std::to_string(worstMetres));
+  ::testing::Test::RecordProperty("largest_input_vertex_distance_units", std::to_string(worstInput));
+  ::testing::Test::RecordProperty("largest_converted_point_distance_units",
+                                  std::to_string(worstConverted));
+  ::testing::Test::RecordProperty("largest_border_point_distance_units",
+                                  std::to_string(worstBorder));
+  ::testing::Test::RecordProperty("largest_distance_metres_at_most", std::to_string(worstMetres));
+}
+
+TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
+  testing::ScratchDir dir;
+  std::vector<Line> inputs;
+  dir.Write("map.geojson", Fixture(inputs));
+  ExpectRoundTrip(dir, {"map.geojson"}, inputs, {});
+}
+
+// Well-known text of a line or a ring.
+std::string Wkt(const Line& line) {
+  std::string text;
+  for (const GeoPoint& p : line) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s%.9f %.9f", text.empty() ? "" : ", ", p.longitude,
+                  p.latitude);
+    text += buffer;
+  }
+  return "(" + text + ")";
+}
+
+// Lines and a lake with a hole across the 180th meridian, a multi-line cut
+// there already, and names that hold the terrain file's own words, in a
+// GeoPackage whose file and layer names hold them too.
+TEST(ImportRoundTrip, MapDataAcrossThe180thMeridianAndTheTerrainFilesOwnWords) {
+  testing::ScratchDir dir;
+  const Line road = {{179.5, -16.5}, {179.9, -16.5}, {-179.9, -16.55}, {-179.5, -16.5}};
+  const Line shore = {{179, -17.4}, {-179, -17.4}, {-179, -16.9}, {179, -16.9}, {179, -17.4}};
+  const Line bay = {{179.5, -17.3}, {-179.5, -17.3}, {-179.5, -17.0}, {179.5, -17.0},
+                    {179.5, -17.3}};
+  const Line west = {{179.4, -16.7}, {180, -16.7}};
+  const Line east = {{-180, -16.7}, {-179.4, -16.7}};
+  const Line named = {{179.2, -16.2}, {179.6, -16.0}};
+  const Line cellNamed = {{-179.6, -16.2}, {-179.2, -16.0}};
+  const std::string path = dir.File("DataMark.gpkg");
+  testing::WriteLayer(path, "GPKG", "VTPStartCellID", 4326, {"highway", "natural", "name"},
+                      {{"LINESTRING " + Wkt(road), {{"highway", "primary"}}},
+                       {"POLYGON (" + Wkt(shore) + ", " + Wkt(bay) + ")", {{"natural", "water"}}},
+                       {"MULTILINESTRING (" + Wkt(west) + ", " + Wkt(east) + ")",
+                        {{"highway", "primary"}}},
+                       {"LINESTRING " + Wkt(named), {{"highway", "primary"}, {"name", "DataMark Road"}}},
+                       {"LINESTRING " + Wkt(cellNamed),
+                        {{"highway", "primary"}, {"name", "VTPStartCellID 0, 12, 300"}}}});
+  // A rule that brings the names into the comments.
+  dir.Write("names.json", R"([
+  {"match": {"name": "*", "highway": "*"}, "kind": "road"},
+  {"match": {"highway": "*"}, "kind": "road"},
+  {"match": {"natural": "water"}, "kind": "lake"}
+])");
+  // The lake is cut along the meridian, on either side.
+  const std::vector<Line> cuts = {{{180, -17.4}, {180, -16.9}}, {{-180, -17.4}, {-180, -16.9}}};
+  ExpectRoundTrip(dir, {"DataMark.gpkg", "--layer", "VTPStartCellID", "--mapping", "names.json"},
+                  {road, shore, bay, west, east, named, cellNamed}, cuts);
+  const std::string source = dir.Read("map.sca");
+  for (const char* comment : {";   D_ataMark.gpkg\r\n", "; options: --layer V_TPStartCellID\r\n",
+                              "; road name=D_ataMark R_oad, feature 4\r\n",
+                              "; road name=V_TPStartCellID 0, 12, 300, feature 5\r\n"}) {
+    EXPECT_NE(source.find(comment), std::string::npos) << comment << source;
+  }
 }
 
 }  // namespace
