@@ -62,7 +62,7 @@ void MapAxisExtended(double g, float& cell, float& position) {
   position = PositionIn(g, cell, kUnitsPerCell);
 }
 
-bool InRange(double g) { return g >= 0 && g < 1024; }
+bool InRange(double g) { return g >= 0 && g < cell_grid::kDoubleGridBound; }
 
 bool MapX(double longitude, GridPoint& p) {
   if (cell_grid::MapAxisWithMargin(cell_grid::DoubleGridX(longitude), p.column, p.x)) return true;

@@ -85,7 +85,11 @@ inline double DoubleGridY(double latitude) {
 // floors agree. Fused multiply-adds would only shrink the errors.
 constexpr double kMargin = 1.0 / (1 << 24);
 
-// MapAxisWithMargin for a g known to lie in [0, 1024).
+// The grid coordinates of the double path lie in [0, kDoubleGridBound):
+// below 2^10, as the bound above assumes for the sums.
+inline constexpr double kDoubleGridBound = 1024;
+
+// MapAxisWithMargin for a g known to lie in [0, kDoubleGridBound).
 inline bool MapAxisInRangeWithMargin(double g, float& cell, float& position) {
   const auto column = static_cast<double>(static_cast<int>(g));  // floor, as g >= 0
   const double offset = (g - column) * kUnitsPerCell;            // g - column is exact
@@ -100,7 +104,7 @@ inline bool MapAxisInRangeWithMargin(double g, float& cell, float& position) {
 // The cell and position along one axis from the double grid coordinate g;
 // false where the margin is not kept.
 inline bool MapAxisWithMargin(double g, float& cell, float& position) {
-  if (!(g >= 0 && g < 1024)) return false;  // also NaN
+  if (!(g >= 0 && g < kDoubleGridBound)) return false;  // also NaN
   return MapAxisInRangeWithMargin(g, cell, position);
 }
 
@@ -143,7 +147,7 @@ inline void MapLatitude(double latitude, float& row, float& y) {
 // grid's edges, or within a latitude's rounding to single precision of one
 // that is: it lies in the range of the double path, and its grid
 // coordinate, about a cell or more from 0 and from the last column or row,
-// in [0, 1024), so only the margin is left to test.
+// in [0, kDoubleGridBound), so only the margin is left to test.
 inline void MapLongitudeInGrid(double longitude, float& column, float& x) {
   if (FLT_EVAL_METHOD == 0 &&
       cell_grid::MapAxisInRangeWithMargin(cell_grid::DoubleGridX(longitude), column, x)) {
@@ -165,7 +169,6 @@ inline void MapLatitudeInGrid(double latitude, float& row, float& y) {
 // or 256 - k / 128, whose floor and position every path of MapToCell
 // computes without rounding: they follow from k alone. False for a line
 // beyond the columns or rows that MapToCell's double path covers.
-inline constexpr int kLinesPerCell = 128;
 namespace cell_grid {
 // The position of each line of a cell, floor(j * 8160 / 128 + 4081.5),
 // from quarters of a unit.
@@ -181,7 +184,9 @@ inline constexpr std::array<float, kLinesPerCell> kLinePositions = [] {
 }();
 }  // namespace cell_grid
 inline bool MapGridLine(long line, float& cell, float& position) {
-  if (line < 0 || line >= 1024L * kLinesPerCell) return false;
+  if (line < 0 || line >= static_cast<long>(cell_grid::kDoubleGridBound) * kLinesPerCell) {
+    return false;
+  }
   const auto j = static_cast<unsigned long>(line);
   cell = static_cast<float>(static_cast<int>(j / kLinesPerCell));
   position = cell_grid::kLinePositions[j % kLinesPerCell];

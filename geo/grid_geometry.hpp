@@ -26,6 +26,13 @@ inline constexpr double kCellHeightDegrees = static_cast<double>(kLatitudeSpan) 
 // neighbouring cell that a point beyond the border is re-expressed in.
 inline constexpr int kUnitsPerCell = 8160;
 inline constexpr int kUnitsPerNeighbourCell = 8158;
+// Each segment of a road is cut by the lines of a sub-grid of kLinesPerCell
+// lines across each cell along each axis: kSubGridColumns column lines round
+// the globe (98304), kSubGridRows row lines from pole to pole (65536).
+inline constexpr int kLinesPerCell = 128;
+inline constexpr int kSubGridColumns = kGridColumns * kLinesPerCell;
+inline constexpr int kSubGridRows = kGridRows * kLinesPerCell;
+
 // The position of a cell's west and north edges in its frame.
 inline constexpr long double kCellEdgePosition = 4081.5L;
 // Positions that a cell's records may hold: up to a cell beyond either edge.
@@ -48,11 +55,12 @@ inline constexpr bool InGrid(const Cell& c) {
   return c.column >= 0 && c.column < kGridColumns && c.row >= 0 && c.row < kGridRows;
 }
 
-// One number for a cell whose column and row are 16-bit values: row * 65536
-// + column, computed without signed overflow, since a start line in a block
-// comment may name any such cell, also far outside the grid.
+// One number for a cell whose column and row are 16-bit values: row *
+// kCellKeyRow + column, computed without signed overflow, since a start
+// line in a block comment may name any such cell, also far outside the grid.
+inline constexpr std::uint32_t kCellKeyRow = 1u << 16;
 constexpr std::int32_t CellKey(const Cell& c) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(c.row) * 65536u +
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(c.row) * kCellKeyRow +
                                    static_cast<std::uint32_t>(c.column));
 }
 

@@ -56,6 +56,46 @@ ExeRun RunTraxgen(const std::filesystem::path& dir, const std::vector<std::strin
   return RunProcess(dir, argv, input);
 }
 
+namespace {
+
+// The line of text that begins at begin, with its line end shown (CR as
+// \r, LF as \n).
+std::string ShownLine(std::string_view text, std::size_t begin) {
+  if (begin >= text.size()) return "(the end of the text)";
+  const std::size_t end = text.find('\n', begin);
+  std::string line(text.substr(begin, end == std::string_view::npos ? end : end + 1 - begin));
+  std::string shown;
+  for (const char c : line) {
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+::testing::AssertionResult SameText(std::string_view actual, std::string_view expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t i = 0;
+  std::size_t line = 1, begin = 0;
+  while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) {
+    if (actual[i] == '\n') {
+      ++line;
+      begin = i + 1;
+    }
+    ++i;
+  }
+  return ::testing::AssertionFailure()
+         << "differs first in line " << line << " (" << actual.size() << " bytes, expected "
+         << expected.size() << ")\n  got:      " << ShownLine(actual, begin)
+         << "\n  expected: " << ShownLine(expected, begin);
+}
+
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& line : lines) out += line + "\r\n";

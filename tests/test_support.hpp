@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/console.hpp"
 
 namespace traxgen::testing {
@@ -118,6 +120,11 @@ class FileSizeLimit {
 
 // The bytes of a file; throws std::runtime_error when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+
+// Success when actual is expected; otherwise a failure that names the
+// first line where they differ, with both lines (a CR shown as \r), and
+// the sizes, instead of the whole texts.
+::testing::AssertionResult SameText(std::string_view actual, std::string_view expected);
 
 // Joins lines with CR LF after each, the way the program writes files.
 std::string CrLf(const std::vector<std::string>& lines);
