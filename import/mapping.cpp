@@ -39,7 +39,7 @@ long LineAt(std::string_view text, std::size_t offset) {
 }
 
 // The deepest nesting of lists and objects a mapping file may have; its
-// rules need four: [ {"match": {"highway": ["primary"]}} ].
+// rules need four levels: [ {"match": {"highway": ["primary"]}} ].
 constexpr int kDeepestNesting = 32;
 
 // Calls visit(offset, line) for each byte of the text outside its strings
@@ -75,8 +75,8 @@ void CheckNesting(std::string_view text) {
     if ((c == '[' || c == '{') && ++depth > kDeepestNesting) {
       throw MappingError(line, "lists and objects nested more than " +
                                    std::to_string(kDeepestNesting) +
-                                   " deep; a rule needs four: [ {\"match\": {\"highway\": "
-                                   "[\"primary\"]}} ]");
+                                   " deep; a mapping needs four levels at most: "
+                                   "[ {\"match\": {\"highway\": [\"primary\"]}} ]");
     }
   });
 }
@@ -255,7 +255,7 @@ Mapping ReadMapping(std::string_view text, std::string name) {
     const auto [number, line] = NumberBeyondRange(text);
     if (line > 0) {
       throw MappingError(line, "the number " + number.substr(0, 40) +
-                                   " is too large: numbers reach about 1.8e308");
+                                   " is too large to read (the largest is about 1.8e308)");
     }
     throw MappingError(1, std::string("not JSON: ") + e.what());
   }
