@@ -282,9 +282,9 @@ void FeatureSource::ForEachFeature(const std::function<void(const FeatureView&)>
     const std::string failures = messages_.TakeFailures();
     if (failures.empty()) return;
     if (!feature) throw SourceError(3, path_ + ": reading stopped: " + failures);
-    throw SourceError(3, path_ + ": layer " + layer->GetName() + ", feature " +
-                             std::to_string(feature->GetFID()) + ": cannot be read: " +
-                             failures + "; the file is damaged or cut short");
+    throw SourceError(3, path_ + ": layer " + layer->GetName() + ": cannot be read at feature " +
+                             std::to_string(feature->GetFID()) + ": " + failures +
+                             "; the file is damaged or cut short");
   };
   messages_.TakeFailures();
   if (layers_->interleaved) {

@@ -309,20 +309,20 @@ void Importer::ShowStats(const std::string& output) {
 int Importer::Run() {
   const ImportOptions& o = options_;
   if (o.datasets.empty()) {
-    console_.Diagnostic("traxgen: import: no dataset given (traxgen import --help)");
+    Report("import: no dataset given (traxgen import --help)");
     return platform::kExitUsage;
   }
   if (!o.bbox.empty()) {
     box_ = ParseBox(o.bbox);
     if (!box_) {
-      console_.Diagnostic("traxgen: import: --bbox " + o.bbox +
-                          ": give W,S,E,N in degrees, west below east and south below north, "
-                          "within -180..180 and -90..90");
+      Report("import: --bbox " + o.bbox +
+             ": give W,S,E,N in degrees, west below east and south below north, within "
+             "-180..180 and -90..90");
       return platform::kExitUsage;
     }
   }
   if (!(o.simplify >= 0) || !std::isfinite(o.simplify)) {
-    console_.Diagnostic("traxgen: import: --simplify takes metres, 0 or more");
+    Report("import: --simplify takes metres, 0 or more");
     return platform::kExitUsage;
   }
   for (const std::string& option : o.openOptions) {
@@ -486,8 +486,7 @@ int Importer::Run() {
     Report(e.what());
     return fail(platform::kExitFileError);
   } catch (const StrictStop&) {
-    console_.Diagnostic("traxgen: import: stopped at the first warning (--strict); nothing was "
-                        "written");
+    Report("import: stopped at the first warning (--strict); nothing was written");
     return fail(platform::kExitBadInput);
   }
 
