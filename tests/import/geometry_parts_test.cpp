@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dataset_builder.hpp"
 #include "import/source_writer.hpp"
 
 namespace traxgen::import {
@@ -19,16 +20,7 @@ std::unique_ptr<OGRGeometry> FromWkt(const char* wkt) {
   return std::unique_ptr<OGRGeometry>(g);
 }
 
-std::string Text(const Line& line) {
-  std::string text;
-  for (const GeoPoint& p : line) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s%g %g", text.empty() ? "" : ", ", p.longitude,
-                  p.latitude);
-    text += buffer;
-  }
-  return text;
-}
+std::string Text(const Line& line) { return testing::VerticesText(line, "%g %g"); }
 
 TEST(CollectParts, OpensCollectionsLinearisesCurvesAndCountsPoints) {
   struct Case {

@@ -42,7 +42,7 @@ TEST(ImportMessages, ADamagedDatasetIsAnErrorAndNothingIsWritten) {
   };
   const Case cases[] = {
       {"geometries cut short", "roads.shp", 200,
-       "traxgen: roads.shp: layer roads, feature 1: cannot be read: Error in fread() "},
+       "traxgen: roads.shp: layer roads: cannot be read at feature 1: Error in fread() "},
       {"attributes cut short", "roads.dbf", 150, "traxgen: roads.shp: reading stopped: "},
   };
   for (const Case& c : cases) {

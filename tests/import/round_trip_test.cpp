@@ -93,14 +93,7 @@ struct Collect : inspect::RecordSink {
 // border, a river, a coastline and a lake with an island, spread apart.
 std::string Fixture(std::vector<Line>& inputs) {
   const auto coordinates = [](const Line& line) {
-    std::string text;
-    for (const GeoPoint& p : line) {
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%s[%.9f, %.9f]", text.empty() ? "" : ", ", p.longitude,
-                    p.latitude);
-      text += buffer;
-    }
-    return "[" + text + "]";
+    return "[" + testing::VerticesText(line, "[%.9f, %.9f]") + "]";
   };
   std::string features;
   const auto add = [&](const std::string& tags, const std::string& type, const std::string& coords) {
@@ -201,16 +194,7 @@ TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
 }
 
 // Well-known text of a line or a ring.
-std::string Wkt(const Line& line) {
-  std::string text;
-  for (const GeoPoint& p : line) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s%.9f %.9f", text.empty() ? "" : ", ", p.longitude,
-                  p.latitude);
-    text += buffer;
-  }
-  return "(" + text + ")";
-}
+std::string Wkt(const Line& line) { return "(" + testing::VerticesText(line, "%.9f %.9f") + ")"; }
 
 // Lines and a lake with a hole across the 180th meridian, a multi-line cut
 // there already, and names that hold the terrain file's own words, in a
