@@ -232,7 +232,14 @@ bool RingsCross(const Polygon& polygon) {
 }
 
 std::vector<Line> SplitAtDateline(const Line& line) {
+  const auto steps = [](const GeoPoint& a, const GeoPoint& b) {
+    return std::fabs(b.longitude - a.longitude) > 180;
+  };
   if (line.size() < 2) return {line};
+  if (std::adjacent_find(line.begin(), line.end(), steps) == line.end() &&
+      std::all_of(line.begin(), line.end(), [](const GeoPoint& p) { return p.longitude < 180; })) {
+    return {line};
+  }
   const Line path = Unwrapped(line);
   std::vector<Line> pieces;
   Line piece;
