@@ -20,14 +20,19 @@ namespace traxgen {
 
 namespace {
 
+// The usage lines: a build without import shows none for it.
 constexpr const char* kUsage =
     R"(Usage: traxgen [SOURCE...] [-o FILE|DIR/|-] [-f] [--temp FILE] [--no-keep-temp]
                [--lang en|de] [-q|-v] [--progress|--no-progress]
                [--strict] [--threads N] [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join]
        traxgen inspect [SOURCE] FILE... [--source SOURCE] [--check] [--temp]
                [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [-f] [-q|-v]
-       traxgen import DATASET... [-o FILE.sca|-] [options]   (traxgen import --help)
-       traxgen --help | --version
+)"
+#ifdef TRAXGEN_IMPORT
+    R"(       traxgen import DATASET... [-o FILE.sca|-] [options]   (traxgen import --help)
+)"
+#endif
+    R"(       traxgen --help | --version
 
 Converts the roads, rivers and outlines of SCASM scenery sources into
 terrain-vector assembler sources for BGLC.
@@ -65,7 +70,7 @@ constexpr HelpRow kConversionRows[] = {
     {"--html FILE|-", "also write a map page to open in a browser (one source only)"},
     {"--join", "draw each road as one line, its records joined, with its source line"},
     {"-h, --help", "this text; traxgen inspect --help for inspect"},
-    {"-V, --version", "the version and the build's default language"},
+    {"-V, --version", "the version, the build's default language and the licence"},
 };
 
 constexpr const char* kInspectText =
@@ -99,18 +104,25 @@ constexpr const char* kConversionFooter =
 --strict every warning is an error.
 
 Exit status:
-  0  every source was converted
+  0  every source was converted (or the dialogue was declined)
   1  a source is malformed (the message names the file and line)
   2  wrong usage
-  3  a file could not be read or written
-  129, 130, 143  ended by SIGHUP, SIGINT (Ctrl-C) or SIGTERM; the partial
-     terrain file is removed, the intermediate file keeps what was written
-With several sources the highest status of any of them is returned.)";
+  3  a file could not be read or written, or the memory ran out
+)";
+
+constexpr const char* kConversionEnd =
+    R"(After a failure or an interruption the partial terrain file is removed;
+the intermediate file keeps what was written. With several sources the
+highest status of any of them is returned.)";
 
 constexpr const char* kInspectFooter =
-    R"(Exit status: 0 every FILE is sound; 1 structural faults (or, with --check,
-roads missing or moved), each listed as "traxgen: FILE:LINE: message"; 3 a
-file could not be read or written.)";
+    R"(Exit status:
+  0  every FILE is sound
+  1  structural faults (or, with --check, roads missing or moved), each
+     listed as "traxgen: FILE:LINE: message"
+  2  wrong usage
+  3  a file could not be read or written, or the memory ran out
+)";
 
 #ifndef TRAXGEN_IMPORT
 // import reads map data through GDAL; a build without GDAL has no import.
@@ -128,7 +140,7 @@ was not found when traxgen was built)";
 
 std::string ConversionHelp() {
   std::string help = std::string(kUsage) + "\n\n" + HelpTable("Options:", kConversionRows) +
-                     "\n" + kConversionFooter + "\n";
+                     "\n" + kConversionFooter + InterruptStatusRows() + kConversionEnd + "\n";
 #ifndef TRAXGEN_IMPORT
   help += "\nNote: " + std::string(kNoImport) + ".\n";
 #endif
@@ -137,12 +149,14 @@ std::string ConversionHelp() {
 
 std::string InspectHelp() {
   return std::string(kInspectText) + "\n\n" + HelpTable("Options of inspect:", kInspectRows) +
-         "\n" + kInspectFooter + "\n";
+         "\n" + kInspectFooter + InterruptStatusRows();
 }
 
 std::string VersionText() {
   return "traxgen " + std::string(TRAXGEN_VERSION) + "\ndefault language: " +
-         (kBuildLanguage == Language::kGerman ? "de" : "en");
+         (kBuildLanguage == Language::kGerman ? "de" : "en") +
+         "\nCopyright (c) the TRAXGEN authors; free software under the MIT licence,\n"
+         "given in the file LICENSE that comes with the program";
 }
 
 }  // namespace

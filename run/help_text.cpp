@@ -11,6 +11,17 @@ constexpr std::size_t kHelpWidth = 79;
 
 }  // namespace
 
+std::string InterruptStatusRows() {
+#ifdef _WIN32
+  return R"(  129, 130  ended by closing the console window (129), or by Ctrl-C or
+     Ctrl-Break (130). Windows has no SIGTERM: a program ended from outside
+     (the Task Manager) stops at once
+)";
+#else
+  return "  129, 130, 143  ended by SIGHUP, SIGINT (Ctrl-C) or SIGTERM\n";
+#endif
+}
+
 std::string HelpTable(const char* heading, std::span<const HelpRow> rows) {
   std::string text = std::string(heading) + "\n";
   for (const HelpRow& row : rows) {

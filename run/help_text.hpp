@@ -16,4 +16,8 @@ struct HelpRow {
 // page width in a column of its own.
 std::string HelpTable(const char* heading, std::span<const HelpRow> rows);
 
+// The rows of an exit status table for a run that was interrupted, in the
+// terms of the system the program is built for.
+std::string InterruptStatusRows();
+
 }  // namespace traxgen

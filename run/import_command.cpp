@@ -49,7 +49,8 @@ Exit status:
      --strict, any warning)
   2  wrong usage, or a mapping file in error (the message names its line)
   3  a dataset could not be opened or read, the source not written, or the
-     import module (traxgen-import.so) not loaded)";
+     import module (traxgen-import.so) not loaded
+)";
 
 // Where the module is looked for besides the program's own folder: the
 // installed one as seen from the installed program (wherever the installed
@@ -84,7 +85,7 @@ CLI::App* AddImportCommand(CLI::App& app, import::ImportOptions& o, bool& help) 
 
 std::string ImportHelp() {
   return std::string(kImportUsage) + "\n\n" + HelpTable("Options of import:", kImportRows) +
-         "\n" + kImportFooter + "\n";
+         "\n" + kImportFooter + InterruptStatusRows();
 }
 
 int RunImportCommand(platform::Console& console, const import::ImportOptions& options) {

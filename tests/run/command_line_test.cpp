@@ -44,10 +44,32 @@ TEST(CommandLine, HelpAndVersion) {
   }
   const std::string versionText = std::string("traxgen ") + TRAXGEN_VERSION +
 #ifdef TRAXGEN_GERMAN
-                                  "\ndefault language: de\n";
+                                  "\ndefault language: de\n"
 #else
-                                  "\ndefault language: en\n";
+                                  "\ndefault language: en\n"
 #endif
+                                  "Copyright (c) the TRAXGEN authors; free software under the "
+                                  "MIT licence,\ngiven in the file LICENSE that comes with the "
+                                  "program\n";
+  // Each build's help says what that build does: the usage of import where
+  // it has import, the interruptions of its own system.
+  const bool importUsage = help.out.find("traxgen import DATASET") != std::string::npos;
+#ifdef TRAXGEN_IMPORT
+  EXPECT_TRUE(importUsage);
+#else
+  EXPECT_FALSE(importUsage);
+#endif
+  for (const std::string& text : {help.out, inspectHelp.out}) {
+#ifdef _WIN32
+    EXPECT_NE(text.find("129, 130  ended by closing the console window (129), or by Ctrl-C or\n"
+                        "     Ctrl-Break (130)"),
+              std::string::npos);
+    EXPECT_EQ(text.find("143"), std::string::npos);
+#else
+    EXPECT_NE(text.find("129, 130, 143  ended by SIGHUP, SIGINT (Ctrl-C) or SIGTERM"),
+              std::string::npos);
+#endif
+  }
   for (const char* flag : {"--version", "-V"}) {
     const ExeRun version = dir.Run({flag});
     EXPECT_EQ(version.status, 0);
