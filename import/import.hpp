@@ -29,8 +29,8 @@ struct ImportOptions {
 
 // Runs the import; messages go to console.Diagnostic, the source to the
 // output file (or console.Print for "-", --print-mapping too). Returns 0
-// (written), 1 (malformed data: a layer without a coordinate system, with
-// --strict any warning), 2 (wrong usage, a mapping file in error) or 3 (a
+// (written), 1 (malformed data: a layer without a coordinate system, no
+// layer with geometry, with --strict any warning), 2 (wrong usage, a mapping file in error) or 3 (a
 // file could not be read or written).
 int RunImport(platform::Console& console, const ImportOptions& options);
 

@@ -45,8 +45,8 @@ other outline, or nothing. The built-in rules are for OpenStreetMap tags
 
 Exit status:
   0  the source was written
-  1  the data cannot be used (a layer without a coordinate system; with
-     --strict, any warning)
+  1  the data cannot be used (a layer without a coordinate system, no
+     layer with geometry; with --strict, any warning)
   2  wrong usage, or a mapping file in error (the message names its line)
   3  a dataset could not be opened or read, the source not written, or the
      import module (traxgen-import.so) not loaded
