@@ -2,13 +2,11 @@
 
 #include <cpl_error.h>
 #include <cpl_string.h>
-#include <cpl_vsi.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 namespace traxgen::import {
@@ -22,51 +20,20 @@ void CPL_STDCALL RouteGdalMessage(CPLErr level, CPLErrorNum, const char* message
   if (level == CE_Failure || level == CE_Fatal) messages->Failure(message);
 }
 
-// The configuration file of the OpenStreetMap driver, in GDAL's memory file
-// system while the dataset is opened.
-class OsmConfigurationFile {
- public:
-  OsmConfigurationFile() : path_("/vsimem/traxgen-import-" + std::to_string(
-                                     reinterpret_cast<std::uintptr_t>(this)) + "/osmconf.ini") {
-    const std::string_view text = OsmConfiguration();
-    // GDAL only reads the buffer; it does not take it over.
-    VSIFCloseL(VSIFileFromMemBuffer(
-        path_.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(text.data())),
-        static_cast<vsi_l_offset>(text.size()), FALSE));
-  }
-  ~OsmConfigurationFile() { VSIUnlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::string SrsName(const OGRSpatialReference& srs) {
   const char* name = srs.GetName();
   return name ? name : "unnamed coordinate system";
 }
 
-// A tag of OpenStreetMap's other_tags field: "key"=>"value","key2"=>"value2".
-std::optional<std::string> OtherTag(std::string_view tags, std::string_view key) {
-  std::size_t k = 0;
-  const auto quoted = [&](std::string& out) {
-    if (k >= tags.size() || tags[k] != '"') return false;
-    for (++k; k < tags.size() && tags[k] != '"'; ++k) {
-      if (tags[k] == '\\' && k + 1 < tags.size()) ++k;
-      out += tags[k];
-    }
-    return k++ < tags.size();
-  };
-  while (k < tags.size()) {
-    std::string name, value;
-    if (!quoted(name) || tags.substr(k, 2) != "=>") return std::nullopt;
-    k += 2;
-    if (!quoted(value)) return std::nullopt;
-    if (name == key) return value;
-    if (k < tags.size() && tags[k] == ',') ++k;
-  }
-  return std::nullopt;
+Line PointsOf(const OGRSimpleCurve& curve) {
+  Line line;
+  line.reserve(static_cast<std::size_t>(curve.getNumPoints()));
+  for (int k = 0; k < curve.getNumPoints(); ++k) line.push_back({curve.getX(k), curve.getY(k)});
+  return line;
 }
+
+// A ring without its closing vertex.
+Line RingOf(const OGRLinearRing& ring) { return OpenRing(PointsOf(ring)); }
 
 OGRSpatialReference Wgs84() {
   OGRSpatialReference wgs84;
@@ -92,18 +59,51 @@ std::string GdalMessages::TakeFailures() { return std::exchange(failures_, std::
 
 std::optional<std::string> AttributeOf(const OGRFeature& feature, std::string_view attribute) {
   const std::string name(attribute);
-  if (const int field = feature.GetFieldIndex(name.c_str()); field >= 0) {
-    if (!feature.IsFieldSetAndNotNull(field)) return std::nullopt;
-    return std::string(feature.GetFieldAsString(field));
-  }
-  if (const int tags = feature.GetFieldIndex("other_tags");
-      tags >= 0 && feature.IsFieldSetAndNotNull(tags)) {
-    return OtherTag(feature.GetFieldAsString(tags), attribute);
-  }
-  return std::nullopt;
+  const int field = feature.GetFieldIndex(name.c_str());
+  if (field < 0 || !feature.IsFieldSetAndNotNull(field)) return std::nullopt;
+  return std::string(feature.GetFieldAsString(field));
 }
 
-struct FeatureSource::Layers {
+void CollectParts(const OGRGeometry& geometry, GeometryParts& parts) {
+  if (geometry.IsEmpty()) return;
+  if (geometry.hasCurveGeometry(TRUE)) {
+    const std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
+    if (linear && !linear->hasCurveGeometry(TRUE)) CollectParts(*linear, parts);
+    return;
+  }
+  switch (wkbFlatten(geometry.getGeometryType())) {
+    case wkbPoint:
+    case wkbMultiPoint:
+      parts.points += 1;
+      return;
+    case wkbLineString:
+    case wkbLinearRing:
+      parts.lines.push_back(PointsOf(*geometry.toSimpleCurve()));
+      return;
+    case wkbPolygon: {
+      const OGRPolygon& polygon = *geometry.toPolygon();
+      Polygon part;
+      if (const OGRLinearRing* outer = polygon.getExteriorRing()) part.outer = RingOf(*outer);
+      for (int k = 0; k < polygon.getNumInteriorRings(); ++k) {
+        part.holes.push_back(RingOf(*polygon.getInteriorRing(k)));
+      }
+      parts.polygons.push_back(std::move(part));
+      return;
+    }
+    case wkbMultiLineString:
+    case wkbMultiPolygon:
+    case wkbGeometryCollection:
+      for (const OGRGeometry* member : *geometry.toGeometryCollection()) {
+        CollectParts(*member, parts);
+      }
+      return;
+    default:
+      parts.unsupported += 1;
+      return;
+  }
+}
+
+struct GdalSource::Layers {
   struct Layer {
     OGRLayer* layer = nullptr;
     bool wanted = false;
@@ -111,7 +111,6 @@ struct FeatureSource::Layers {
     OGRCoordinateTransformation* toWgs84 = nullptr;  // nullptr: already WGS84
   };
   GDALDatasetUniquePtr dataset;
-  bool interleaved = false;
   std::vector<Layer> layers;
   std::vector<LeftOutLayer> leftOut;
 
@@ -125,37 +124,31 @@ struct FeatureSource::Layers {
   }
 };
 
-FeatureSource::FeatureSource(const std::string& path, const SourceOptions& options,
-                             GdalMessages& messages)
-    : path_(path), messages_(messages), layers_(std::make_unique<Layers>()) {
-  GDALDriverH driver = GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr);
-  const bool osm = driver && EQUAL(GDALGetDriverShortName(driver), "OSM");
-  const OsmConfigurationFile configuration;
+GdalSource::GdalSource(const std::string& path, const SourceOptions& options,
+                       GdalMessages::Sink warn)
+    : path_(path), warn_(std::move(warn)), layers_(std::make_unique<Layers>()) {
+  GDALAllRegister();
+  GdalMessages messages(warn_);
   CPLStringList openOptions;
-  if (osm) openOptions.SetNameValue("CONFIG_FILE", configuration.path().c_str());
   for (const std::string& option : options.openOptions) {
     const std::size_t equals = option.find('=');
     openOptions.SetNameValue(option.substr(0, equals).c_str(), option.substr(equals + 1).c_str());
   }
-  messages_.TakeFailures();
   layers_->dataset.reset(GDALDataset::Open(path.c_str(),
                                            GDAL_OF_VECTOR | GDAL_OF_READONLY |
                                                GDAL_OF_VERBOSE_ERROR,
                                            nullptr, openOptions.List()));
   if (!layers_->dataset) {
-    std::string reason = messages_.TakeFailures();
+    std::string reason = messages.TakeFailures();
     if (reason.empty()) reason = "GDAL knows no vector format for it";
     throw SourceError(3, path + ": cannot be opened: " + reason);
   }
-  // OpenStreetMap data is read through the dataset's own iterator, which
-  // visits the layers interleaved as the file holds them.
-  layers_->interleaved = osm;
 
   const OGRSpatialReference wgs84 = Wgs84();
   OGRSpatialReference given;
   if (!options.sourceSrs.empty() &&
       given.SetFromUserInput(options.sourceSrs.c_str()) != OGRERR_NONE) {
-    const std::string reason = messages_.TakeFailures();
+    const std::string reason = messages.TakeFailures();
     throw SourceError(2, "--s-srs " + options.sourceSrs + ": not a coordinate system GDAL knows" +
                              (reason.empty() ? "" : ": " + reason));
   }
@@ -199,14 +192,14 @@ FeatureSource::FeatureSource(const std::string& path, const SourceOptions& optio
         if (!l.toWgs84) {
           throw SourceError(1, path + ": layer " + name + ": its coordinate system (" +
                                    l.srsName + ") cannot be brought to WGS84: " +
-                                   messages_.TakeFailures());
+                                   messages.TakeFailures());
         }
       }
       if (!options.where.empty() &&
           l.layer->SetAttributeFilter(options.where.c_str()) != OGRERR_NONE) {
         layers_->leftOut.push_back(
             {name, "--where \"" + options.where + "\" cannot be applied: " +
-                       messages_.TakeFailures(),
+                       messages.TakeFailures(),
              2});
         l.wanted = false;
         layers_->layers.push_back(l);
@@ -235,22 +228,25 @@ FeatureSource::FeatureSource(const std::string& path, const SourceOptions& optio
           l.layer->SetSpatialFilterRect(envelope.MinX, envelope.MinY, envelope.MaxX,
                                         envelope.MaxY);
         }
-        messages_.TakeFailures();  // a box beyond the layer's system: no quick filter
+        messages.TakeFailures();  // a box beyond the layer's system: no quick filter
       }
     }
     layers_->layers.push_back(l);
   }
 }
 
-FeatureSource::~FeatureSource() = default;
+GdalSource::~GdalSource() {
+  const GdalMessages messages(warn_);
+  layers_.reset();
+}
 
-std::vector<std::string> FeatureSource::LayerNames() const {
+std::vector<std::string> GdalSource::LayerNames() const {
   std::vector<std::string> names;
   for (const Layers::Layer& l : layers_->layers) names.push_back(l.layer->GetName());
   return names;
 }
 
-std::vector<std::string> FeatureSource::LayerDescriptions() const {
+std::vector<std::string> GdalSource::LayerDescriptions() const {
   std::vector<std::string> lines;
   for (const Layers::Layer& l : layers_->layers) {
     if (l.wanted) lines.push_back(std::string(l.layer->GetName()) + " (" + l.srsName + ")");
@@ -258,20 +254,27 @@ std::vector<std::string> FeatureSource::LayerDescriptions() const {
   return lines;
 }
 
-const std::vector<LeftOutLayer>& FeatureSource::LeftOut() const { return layers_->leftOut; }
+std::vector<LeftOutLayer> GdalSource::LeftOut() const { return layers_->leftOut; }
 
-void FeatureSource::ForEachFeature(const std::function<void(const FeatureView&)>& visit) {
+void GdalSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) {
+  GdalMessages messages(warn_);
+  GeometryParts parts;
   const auto hand = [&](Layers::Layer& l, OGRFeature& feature) {
     FeatureView view;
     view.layer = l.layer->GetName();
     view.id = feature.GetFID();
-    view.feature = &feature;
-    if (OGRGeometry* geometry = feature.GetGeometryRef()) {
+    const AttributeLookup attributes = [&](std::string_view attribute) {
+      return AttributeOf(feature, attribute);
+    };
+    view.attributes = &attributes;
+    if (OGRGeometry* geometry = feature.GetGeometryRef(); geometry && !geometry->IsEmpty()) {
       if (l.toWgs84 && geometry->transform(l.toWgs84) != OGRERR_NONE) {
-        view.transformFailure = messages_.TakeFailures();
+        view.transformFailure = messages.TakeFailures();
         if (view.transformFailure.empty()) view.transformFailure = "GDAL cannot transform it";
       } else {
-        view.geometry = geometry;
+        parts = GeometryParts();
+        CollectParts(*geometry, parts);
+        view.parts = &parts;
       }
     }
     visit(view);
@@ -279,27 +282,14 @@ void FeatureSource::ForEachFeature(const std::function<void(const FeatureView&)>
   // A fault of the file while a feature is read: GDAL may go on with the
   // features after it, but what it hands over is not the file's data.
   const auto checkFailures = [&](OGRLayer* layer, const OGRFeature* feature) {
-    const std::string failures = messages_.TakeFailures();
+    const std::string failures = messages.TakeFailures();
     if (failures.empty()) return;
     if (!feature) throw SourceError(3, path_ + ": reading stopped: " + failures);
     throw SourceError(3, path_ + ": layer " + layer->GetName() + ": cannot be read at feature " +
                              std::to_string(feature->GetFID()) + ": " + failures +
                              "; the file is damaged or cut short");
   };
-  messages_.TakeFailures();
-  if (layers_->interleaved) {
-    GDALDataset& dataset = *layers_->dataset;
-    dataset.ResetReading();
-    for (;;) {
-      OGRLayer* layer = nullptr;
-      const OGRFeatureUniquePtr feature(dataset.GetNextFeature(&layer, nullptr, nullptr, nullptr));
-      checkFailures(layer, feature.get());
-      if (!feature) break;
-      Layers::Layer* l = layers_->Find(layer);
-      if (l && l->wanted) hand(*l, *feature);
-    }
-    return;
-  }
+  messages.TakeFailures();
   for (Layers::Layer& l : layers_->layers) {
     if (!l.wanted) continue;
     l.layer->ResetReading();
@@ -310,6 +300,12 @@ void FeatureSource::ForEachFeature(const std::function<void(const FeatureView&)>
       hand(l, *feature);
     }
   }
+}
+
+std::unique_ptr<FeatureSource> OpenGdalSource(const std::string& path, const SourceOptions& options,
+                                              const SourceContext& context) {
+  return std::make_unique<GdalSource>(
+      path, options, [warn = context.warn](const std::string& warning) { warn("GDAL: " + warning); });
 }
 
 }  // namespace traxgen::import

@@ -1,7 +1,7 @@
 #include "import/geometry_parts.hpp"
 
-#include <cpl_error.h>
-#include <ogr_geometry.h>
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -13,20 +13,29 @@ namespace traxgen::import {
 
 namespace {
 
-Line PointsOf(const OGRSimpleCurve& curve) {
-  Line line;
-  line.reserve(static_cast<std::size_t>(curve.getNumPoints()));
-  for (int k = 0; k < curve.getNumPoints(); ++k) line.push_back({curve.getX(k), curve.getY(k)});
-  return line;
+// Longitude and latitude as the plane of the polygon operations; rings
+// without their closing vertex.
+using PlanePoint = boost::geometry::model::d2::point_xy<double>;
+using PlanePolygon = boost::geometry::model::polygon<PlanePoint, true, false>;
+using PlaneRing = PlanePolygon::ring_type;
+
+PlaneRing RingOf(const Line& line) {
+  PlaneRing ring;
+  for (const GeoPoint& p : line) ring.push_back({p.longitude, p.latitude});
+  return ring;
 }
 
-// A ring without its closing vertex.
-Line RingOf(const OGRLinearRing& ring) {
-  Line line = PointsOf(ring);
-  if (line.size() > 1 && line.front().longitude == line.back().longitude &&
-      line.front().latitude == line.back().latitude) {
-    line.pop_back();
-  }
+PlanePolygon PlaneOf(const Polygon& polygon) {
+  PlanePolygon plane;
+  plane.outer() = RingOf(polygon.outer);
+  for (const Line& hole : polygon.holes) plane.inners().push_back(RingOf(hole));
+  return plane;
+}
+
+Line LineOf(const PlaneRing& ring) {
+  Line line;
+  line.reserve(ring.size());
+  for (const PlanePoint& p : ring) line.push_back({p.x(), p.y()});
   return line;
 }
 
@@ -49,13 +58,6 @@ std::string LineReason(const Line& line, std::size_t fewest) {
                        : "a ring of fewer than three distinct points";
   }
   return {};
-}
-
-std::unique_ptr<OGRLinearRing> RingGeometry(const Line& ring) {
-  auto r = std::make_unique<OGRLinearRing>();
-  for (const GeoPoint& p : ring) r->addPoint(p.longitude, p.latitude);
-  r->closeRings();
-  return r;
 }
 
 // Perpendicular distance of p from the segment a-b, all in metres.
@@ -95,45 +97,6 @@ std::pair<double, double> LongitudeRange(const Line& line) {
 }
 
 }  // namespace
-
-void CollectParts(const OGRGeometry& geometry, GeometryParts& parts) {
-  if (geometry.IsEmpty()) return;
-  if (geometry.hasCurveGeometry(TRUE)) {
-    const std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
-    if (linear && !linear->hasCurveGeometry(TRUE)) CollectParts(*linear, parts);
-    return;
-  }
-  switch (wkbFlatten(geometry.getGeometryType())) {
-    case wkbPoint:
-    case wkbMultiPoint:
-      parts.points += 1;
-      return;
-    case wkbLineString:
-    case wkbLinearRing:
-      parts.lines.push_back(PointsOf(*geometry.toSimpleCurve()));
-      return;
-    case wkbPolygon: {
-      const OGRPolygon& polygon = *geometry.toPolygon();
-      Polygon part;
-      if (const OGRLinearRing* outer = polygon.getExteriorRing()) part.outer = RingOf(*outer);
-      for (int k = 0; k < polygon.getNumInteriorRings(); ++k) {
-        part.holes.push_back(RingOf(*polygon.getInteriorRing(k)));
-      }
-      parts.polygons.push_back(std::move(part));
-      return;
-    }
-    case wkbMultiLineString:
-    case wkbMultiPolygon:
-    case wkbGeometryCollection:
-      for (const OGRGeometry* member : *geometry.toGeometryCollection()) {
-        CollectParts(*member, parts);
-      }
-      return;
-    default:
-      parts.unsupported += 1;
-      return;
-  }
-}
 
 std::string InvalidReason(const GeometryParts& parts) {
   for (const Line& line : parts.lines) {
@@ -204,31 +167,31 @@ std::vector<Line> ClipLine(const Line& line, const Box& box) {
 }
 
 std::vector<Polygon> ClipPolygon(const Polygon& polygon, const Box& box) {
-  OGRPolygon subject;
-  subject.addRingDirectly(RingGeometry(polygon.outer).release());
-  for (const Line& hole : polygon.holes) subject.addRingDirectly(RingGeometry(hole).release());
-  OGRPolygon window;
-  window.addRingDirectly(RingGeometry({{box.west, box.south},
-                                       {box.east, box.south},
-                                       {box.east, box.north},
-                                       {box.west, box.north}})
-                             .release());
-  GeometryParts clipped;
-  if (const std::unique_ptr<OGRGeometry> result(subject.Intersection(&window)); result) {
-    CollectParts(*result, clipped);
+  PlanePolygon subject = PlaneOf(polygon);
+  boost::geometry::correct(subject);
+  boost::geometry::model::multi_polygon<PlanePolygon> clipped;
+  boost::geometry::intersection(
+      subject, boost::geometry::model::box<PlanePoint>({box.west, box.south}, {box.east, box.north}),
+      clipped);
+  std::vector<Polygon> polygons;
+  for (const PlanePolygon& part : clipped) {
+    Polygon p{LineOf(part.outer()), {}};
+    for (const PlaneRing& hole : part.inners()) p.holes.push_back(LineOf(hole));
+    polygons.push_back(std::move(p));
   }
-  return clipped.polygons;
+  return polygons;
 }
 
 bool RingsCross(const Polygon& polygon) {
-  OGRPolygon subject;
-  subject.addRingDirectly(RingGeometry(polygon.outer).release());
-  for (const Line& hole : polygon.holes) subject.addRingDirectly(RingGeometry(hole).release());
-  // GDAL would also tell where, as a warning of its own.
-  CPLPushErrorHandler(CPLQuietErrorHandler);
-  const bool valid = subject.IsValid();
-  CPLPopErrorHandler();
-  return !valid;
+  // Either way round is taken.
+  PlanePolygon plane = PlaneOf(polygon);
+  boost::geometry::correct(plane);
+  return !boost::geometry::is_valid(plane);
+}
+
+Line OpenRing(Line ring) {
+  if (ring.size() > 1 && Same(ring.front(), ring.back())) ring.pop_back();
+  return ring;
 }
 
 std::vector<Line> SplitAtDateline(const Line& line) {

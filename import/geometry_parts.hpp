@@ -7,8 +7,6 @@
 
 #include "geo/earth.hpp"
 
-class OGRGeometry;
-
 namespace traxgen::import {
 
 using Line = std::vector<GeoPoint>;
@@ -26,17 +24,13 @@ struct GeometryParts {
   long unsupported = 0;  // surfaces of other kinds
 };
 
-// Adds the lines and polygons of geometry (curves linearised, collections
-// opened) to parts; the coordinates are longitude and latitude.
-void CollectParts(const OGRGeometry& geometry, GeometryParts& parts);
-
 // Why the parts cannot be drawn ("" when they can): coordinates beyond the
 // globe or not numbers, lines of fewer than two distinct points, rings of
 // fewer than three.
 std::string InvalidReason(const GeometryParts& parts);
 
 // True when a ring of the polygon crosses itself or another of its rings,
-// or a hole lies outside the outer ring.
+// or a hole lies outside the outer ring (either way round is taken).
 bool RingsCross(const Polygon& polygon);
 
 // The pieces of a line that crosses the 180th meridian, cut there, each
@@ -67,6 +61,10 @@ std::vector<Polygon> ClipPolygon(const Polygon& polygon, const Box& box);
 // simplified line (Douglas-Peucker in local metres around the first vertex).
 // A closed ring keeps at least three vertices.
 Line Simplify(const Line& line, double tolerance, bool closed);
+
+// A ring as the data writes it, closed, without its closing vertex; a ring
+// that the data leaves open stays as it is.
+Line OpenRing(Line ring);
 
 // The line without vertices that repeat the one before (and, for a ring,
 // without a last vertex that repeats the first).

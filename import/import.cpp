@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <gdal_priv.h>
-#include <ogrsf_frmts.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,7 +10,7 @@
 #include <memory>
 
 #include "import/feature_width.hpp"
-#include "import/gdal_source.hpp"
+#include "import/feature_source.hpp"
 #include "import/geometry_parts.hpp"
 #include "import/import_stats.hpp"
 #include "import/local_metres.hpp"
@@ -125,7 +122,7 @@ class Importer {
   void CheckStrict() {
     if (options_.strict && warnings_ > 0) throw StrictStop{};
   }
-  void Feature(const FeatureView& view);
+  void Feature(FeatureView& view);
   void WriteParts(const RoadStyle& style, const std::string& note, const std::vector<Line>& lines,
                   std::vector<Polygon>& polygons);
   void CheckCoordinateSystems();
@@ -136,13 +133,14 @@ class Importer {
   Mapping mapping_;
   std::optional<Box> box_;
   std::string dataset_;  // the dataset being read, for messages
+  SourceContext context_;
   SourceWriter* writer_ = nullptr;
   ImportStats stats_;
   long warnings_ = 0;
   bool wrongSystem_ = false;  // a layer's coordinate system is probably wrong
 };
 
-void Importer::Feature(const FeatureView& view) {
+void Importer::Feature(FeatureView& view) {
   stats_.read += 1;
   const std::string where = dataset_ + ": layer " + std::string(view.layer) + ", feature " +
                             std::to_string(view.id);
@@ -152,12 +150,16 @@ void Importer::Feature(const FeatureView& view) {
     stats_.invalid += 1;
     return;
   }
-  if (!view.geometry || view.geometry->IsEmpty()) {
+  if (!view.invalid.empty()) {
+    Warn(where, "invalid geometry: " + view.invalid + "; skipped");
+    stats_.invalid += 1;
+    return;
+  }
+  if (!view.parts) {
     stats_.empty += 1;
     return;
   }
-  GeometryParts parts;
-  CollectParts(*view.geometry, parts);
+  const GeometryParts& parts = *view.parts;
   if (parts.lines.empty() && parts.polygons.empty()) {
     (parts.points > 0 ? stats_.points : stats_.empty) += 1;
     return;
@@ -167,9 +169,7 @@ void Importer::Feature(const FeatureView& view) {
   layer.all += vertices.all;
   layer.beyondTheGlobe += vertices.beyondTheGlobe;
 
-  const AttributeLookup lookup = [&](std::string_view attribute) {
-    return AttributeOf(*view.feature, attribute);
-  };
+  const AttributeLookup& lookup = *view.attributes;
   std::string matched;
   const MappingRule* rule = FindRule(mapping_, lookup, matched);
   if (!rule) return stats_.Skip("no rule");
@@ -209,17 +209,15 @@ void Importer::Feature(const FeatureView& view) {
     polygons.insert(polygons.begin(), std::make_move_iterator(rings.begin()),
                     std::make_move_iterator(rings.end()));
   } else {
-    std::vector<Line> rings;
+    const auto cut = [&](const Line& line) {
+      for (Line& piece : SplitAtDateline(line)) lines.push_back(std::move(piece));
+    };
+    for (const Line& line : parts.lines) cut(line);
     for (const Polygon& polygon : parts.polygons) {
-      rings.push_back(ClosedLine(polygon.outer));
-      for (const Line& hole : polygon.holes) rings.push_back(ClosedLine(hole));
+      cut(ClosedLine(polygon.outer));
+      for (const Line& hole : polygon.holes) cut(ClosedLine(hole));
     }
     polygons.clear();
-    for (const std::vector<Line>* group : {&parts.lines, &rings}) {
-      for (const Line& line : *group) {
-        for (Line& piece : SplitAtDateline(line)) lines.push_back(std::move(piece));
-      }
-    }
   }
   RoadStyle style;
   style.kind = rule->kind;
@@ -245,7 +243,8 @@ void Importer::WriteParts(const RoadStyle& style, const std::string& note,
   for (const Line& line : lines) {
     std::vector<Line> pieces = box_ ? ClipLine(line, *box_) : std::vector<Line>{line};
     for (const Line& piece : pieces) {
-      const Line kept = Simplify(WithoutRepeats(piece, false), options_.simplify, false);
+      Line kept = WithoutRepeats(piece, false);
+      if (options_.simplify > 0) kept = Simplify(kept, options_.simplify, false);
       if (kept.size() < 2) continue;
       writer_->WriteRoad(style, note, kept);
       count(style.kind);
@@ -349,15 +348,20 @@ int Importer::Run() {
     return platform::kExitUsage;
   }
 
-  GDALAllRegister();
-  GdalMessages messages([&](const std::string& warning) { Warn(dataset_, "GDAL: " + warning); });
-  SourceOptions sourceOptions{o.layers, o.where, o.sourceSrs, box_, o.openOptions};
+  if (!o.nodeLocations.empty() && o.nodeLocations != "memory" && o.nodeLocations != "file") {
+    Report("import: --node-locations takes memory or file");
+    return platform::kExitUsage;
+  }
+  SourceOptions sourceOptions{o.layers, o.where, o.sourceSrs, box_, o.nodeLocations,
+                              o.openOptions};
+  context_.warn = [&](const std::string& warning) { Warn(dataset_, warning); };
+  context_.progress = o.quiet ? nullptr : &console_;
   std::vector<std::unique_ptr<FeatureSource>> sources;
   try {
     std::vector<std::string> layerNames;
     for (const std::string& path : o.datasets) {
       dataset_ = path;
-      sources.push_back(std::make_unique<FeatureSource>(path, sourceOptions, messages));
+      sources.push_back(OpenFeatureSource(path, sourceOptions, context_));
       for (std::string& name : sources.back()->LayerNames()) layerNames.push_back(name);
       if (o.verbose) {
         for (const std::string& layer : sources.back()->LayerDescriptions()) {
@@ -445,6 +449,7 @@ int Importer::Run() {
 
   SourceWriter writer(*file);
   writer_ = &writer;
+  context_.scratchBeside = toStdout ? std::string("TEMP.TMP") : output;
   try {
     std::vector<std::string> head = {
         "SCASM source for traxgen, written by traxgen import " TRAXGEN_VERSION,
@@ -466,7 +471,7 @@ int Importer::Run() {
     writer.WriteHead(head);
     for (std::size_t k = 0; k < sources.size(); ++k) {
       dataset_ = o.datasets[k];
-      sources[k]->ForEachFeature([&](const FeatureView& view) {
+      sources[k]->ForEachFeature([&](FeatureView& view) {
         Feature(view);
         CheckStrict();
       });

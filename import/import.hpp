@@ -1,5 +1,6 @@
-// traxgen import: vector map data (OpenStreetMap, shapefiles, GeoPackages,
-// GeoJSON, anything GDAL/OGR opens) turned into a SCASM road source.
+// traxgen import: vector map data (OpenStreetMap extracts, GeoJSON and, where
+// the build has GDAL, shapefiles, GeoPackages and the rest GDAL opens)
+// turned into a SCASM road source.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ struct ImportOptions {
   std::string bbox;  // "W,S,E,N" in degrees
   double simplify = 0;  // metres; 0 off
   std::string sourceSrs;
+  std::string nodeLocations;  // "memory", "file"; "" by the size of the extract
   std::vector<std::string> openOptions;  // GDAL's open options, NAME=VALUE
   bool stats = false;
   bool quiet = false;
@@ -30,12 +32,13 @@ struct ImportOptions {
 // Runs the import; messages go to console.Diagnostic, the source to the
 // output file (or console.Print for "-", --print-mapping too). Returns 0
 // (written), 1 (malformed data: a layer without a coordinate system, no
-// layer with geometry, with --strict any warning), 2 (wrong usage, a mapping file in error) or 3 (a
-// file could not be read or written).
+// layer with geometry, with --strict any warning), 2 (wrong usage, a
+// mapping file in error) or 3 (a file could not be read or written).
 int RunImport(platform::Console& console, const ImportOptions& options);
 
-// The import is built as a module of its own (traxgen-import.so, with GDAL)
-// that the program loads only for traxgen import, and this is its one entry:
+// On Linux the import is built as a module of its own (traxgen-import.so,
+// with GDAL) that the program loads only for traxgen import, and this is its
+// one entry:
 // RunImport, after the module's handlers of the interrupting signals have
 // taken over from the program's (the module holds a copy of platform/ of its
 // own, and with it the note of a signal). programSignal tells the signal the

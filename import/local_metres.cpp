@@ -14,9 +14,21 @@ namespace traxgen::import {
 
 namespace {
 
-// Fixed notation with the given decimals.
+// Fixed notation with the given decimals (2 or 7), as std::to_chars writes
+// it: the value rounded to the nearest, a tie to even. Below 1e12 the value
+// scaled by the power of ten is within 1e-4 of the exact product, so where
+// it lies farther than that from a tie its nearest whole number is the
+// rounding; the rest goes to std::to_chars.
 std::string FixedText(double value, int decimals) {
-  std::array<char, 64> buffer;
+  const double scaled = std::fabs(value) * (decimals == 2 ? 1e2 : 1e7);
+  if (scaled < 1e12 && std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-3) {
+    std::string digits = std::to_string(static_cast<unsigned long long>(std::llround(scaled)));
+    const auto places = static_cast<std::size_t>(decimals);
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    digits.insert(digits.size() - places, 1, '.');
+    return std::signbit(value) ? "-" + digits : digits;
+  }
+  std::array<char, 400> buffer;  // the longest double in fixed notation
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::fixed, decimals);
   return std::string(buffer.data(), result.ptr);
@@ -119,7 +131,7 @@ double DistanceInMetres(const GeoPoint& a, const GeoPoint& b) {
   const double middle = (a.latitude + b.latitude) / 2 * kDegreesToRadians;
   const double east = (a.longitude - b.longitude) * kMetresPerDegreeLongitude * std::cos(middle);
   const double north = (a.latitude - b.latitude) * kMetresPerDegreeLatitude;
-  return std::hypot(east, north);
+  return std::sqrt(east * east + north * north);
 }
 
 }  // namespace traxgen::import

@@ -36,3 +36,25 @@ class ScratchFile {
 };
 
 }  // namespace traxgen::platform
+
+namespace traxgen::platform {
+
+// A file without a name, as a ScratchFile's, open for reading and writing
+// through its descriptor, for a library that grows it and maps it into
+// memory. In the folder of besidePath where that folder's file system can
+// hold such a file, else in the system's temporary folder; on Windows a
+// file in the temporary folder that goes when it is closed.
+class ScratchDescriptor {
+ public:
+  // Throws FileError when no such file can be made.
+  explicit ScratchDescriptor(const std::string& besidePath);
+  ~ScratchDescriptor();
+  ScratchDescriptor(const ScratchDescriptor&) = delete;
+  ScratchDescriptor& operator=(const ScratchDescriptor&) = delete;
+  int descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace traxgen::platform

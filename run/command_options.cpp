@@ -125,17 +125,11 @@ constexpr const char* kInspectFooter =
 )";
 
 #ifndef TRAXGEN_IMPORT
-// import reads map data through GDAL; a build without GDAL has no import.
-#ifdef _WIN32
+// import reads map data through libosmium and, on Linux, GDAL; a build
+// without them has no import.
 constexpr const char* kNoImport =
-    R"(the Windows build has no "traxgen import": it reads map data through GDAL,
-which is not built for Windows here; import on Linux and convert the .sca
-source it writes with this program)";
-#else
-constexpr const char* kNoImport =
-    R"(this build has no "traxgen import": it reads map data through GDAL, which
-was not found when traxgen was built)";
-#endif
+    R"(this build has no "traxgen import": it reads map data through GDAL and
+libosmium, which were not found when traxgen was built)";
 #endif
 
 std::string ConversionHelp() {

@@ -15,9 +15,10 @@ CLI::App* AddImportCommand(CLI::App& app, import::ImportOptions& options, bool& 
 // traxgen import --help.
 std::string ImportHelp();
 
-// Loads the import module and runs the import in it: beside the program
-// first, then where it is installed. A module that cannot be loaded is
-// "import is not available" with the system's reason, status 3.
+// Runs the import. On Linux it loads the import module and runs the import
+// in it: beside the program first, then where it is installed; a module that
+// cannot be loaded is "import is not available" with the system's reason,
+// status 3. On Windows the import is part of the program.
 int RunImportCommand(platform::Console& console, const import::ImportOptions& options);
 
 }  // namespace traxgen

@@ -5,27 +5,12 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
-#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "geo/earth.hpp"
-
 namespace traxgen::testing {
-
-// The vertices of a line, each printed by form (of its longitude and its
-// latitude) and joined by ", ": "%g %g" gives "8 47, 8.1 47.1".
-inline std::string VerticesText(const std::vector<GeoPoint>& line, const char* form) {
-  std::string text;
-  for (const GeoPoint& p : line) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, form, p.longitude, p.latitude);
-    text += (text.empty() ? "" : ", ") + std::string(buffer);
-  }
-  return text;
-}
 
 struct TestFeature {
   std::string wkt;

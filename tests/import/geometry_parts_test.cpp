@@ -1,86 +1,63 @@
 #include "import/geometry_parts.hpp"
 
-#include <ogr_geometry.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include <gtest/gtest.h>
 
-#include "dataset_builder.hpp"
 #include "import/source_writer.hpp"
+#include "import_support.hpp"
 
 namespace traxgen::import {
 namespace {
 
-std::unique_ptr<OGRGeometry> FromWkt(const char* wkt) {
-  OGRGeometry* g = nullptr;
-  EXPECT_EQ(OGRGeometryFactory::createFromWkt(wkt, nullptr, &g), OGRERR_NONE) << wkt;
-  return std::unique_ptr<OGRGeometry>(g);
-}
-
 std::string Text(const Line& line) { return testing::VerticesText(line, "%g %g"); }
-
-TEST(CollectParts, OpensCollectionsLinearisesCurvesAndCountsPoints) {
-  struct Case {
-    const char* wkt;
-    std::size_t lines, polygons, holes;
-    long points;
-  };
-  const Case cases[] = {
-      {"LINESTRING (0 0, 1 1)", 1, 0, 0, 0},
-      {"MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))", 2, 0, 0, 0},
-      {"POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0), (1 1, 2 1, 2 2, 1 1))", 0, 1, 1, 0},
-      {"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((5 5, 6 5, 6 6, 5 5)))", 0, 2, 0, 0},
-      {"GEOMETRYCOLLECTION (POINT (1 1), LINESTRING (0 0, 1 1), "
-       "POLYGON ((0 0, 1 0, 1 1, 0 0)))", 1, 1, 0, 1},
-      {"CIRCULARSTRING (0 0, 1 1, 2 0)", 1, 0, 0, 0},
-      {"CURVEPOLYGON (CIRCULARSTRING (0 0, 2 0, 0 0))", 0, 1, 0, 0},
-      {"MULTIPOINT ((1 1), (2 2))", 0, 0, 0, 1},
-      {"LINESTRING EMPTY", 0, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.wkt);
-    GeometryParts parts;
-    CollectParts(*FromWkt(c.wkt), parts);
-    EXPECT_EQ(parts.lines.size(), c.lines);
-    ASSERT_EQ(parts.polygons.size(), c.polygons);
-    if (c.polygons > 0) {
-      EXPECT_EQ(parts.polygons[0].holes.size(), c.holes);
-    }
-    EXPECT_EQ(parts.points, c.points);
-  }
-  // Rings lose their closing vertex; curves become many vertices.
-  GeometryParts parts;
-  CollectParts(*FromWkt("POLYGON ((0 0, 4 0, 4 4, 0 0))"), parts);
-  EXPECT_EQ(Text(parts.polygons[0].outer), "0 0, 4 0, 4 4");
-  CollectParts(*FromWkt("CIRCULARSTRING (0 0, 1 1, 2 0)"), parts);
-  EXPECT_GT(parts.lines[0].size(), 10u);
-}
 
 TEST(InvalidReason, ThingsThatCannotBeDrawn) {
   struct Case {
-    const char* wkt;
+    const char* name;
+    GeometryParts parts;
     const char* reason;  // "" valid
   };
   const Case cases[] = {
-      {"LINESTRING (8 47, 8.1 47.1)", ""},
-      {"LINESTRING (8 47, 8 47)", "a line of fewer than two distinct points"},
-      {"POLYGON ((8 47, 8.1 47, 8 47, 8 47))", "a ring of fewer than three distinct points"},
-      {"LINESTRING (8 47, 8.1 95)", "beyond the globe"},
-      {"LINESTRING (500000 5200000, 500100 5200100)", "beyond the globe"},
+      {"a line", {{{{8, 47}, {8.1, 47.1}}}, {}}, ""},
+      {"a line on one point", {{{{8, 47}, {8, 47}}}, {}}, "a line of fewer than two distinct points"},
+      {"a ring of two points", {{}, {{{{8, 47}, {8.1, 47}, {8, 47}}, {}}}},
+       "a ring of fewer than three distinct points"},
+      {"beyond the pole", {{{{8, 47}, {8.1, 95}}}, {}}, "beyond the globe"},
+      {"metres for degrees", {{{{500000, 5200000}, {500100, 5200100}}}, {}}, "beyond the globe"},
+      {"not a number", {{{{8, 47}, {NAN, 47}}}, {}}, "not a number"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.wkt);
-    GeometryParts parts;
-    CollectParts(*FromWkt(c.wkt), parts);
-    const std::string reason = InvalidReason(parts);
+    SCOPED_TRACE(c.name);
+    const std::string reason = InvalidReason(c.parts);
     if (*c.reason == 0) {
       EXPECT_EQ(reason, "");
     } else {
       EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     }
+  }
+}
+
+TEST(RingsCross, BowTiesAndHolesOutsideButEitherWayRound) {
+  const Line square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  const Line backwards(square.rbegin(), square.rend());
+  struct Case {
+    const char* name;
+    Polygon polygon;
+    bool cross;
+  };
+  const Case cases[] = {
+      {"a square", {square, {}}, false},
+      {"the square the other way round", {backwards, {}}, false},
+      {"a bow tie", {{{0, 0}, {4, 4}, {4, 0}, {0, 4}}, {}}, true},
+      {"a hole inside", {square, {{{1, 1}, {2, 1}, {2, 2}}}}, false},
+      {"a hole outside", {square, {{{5, 5}, {6, 5}, {6, 6}}}}, true},
+      {"a hole across the edge", {square, {{{3, 1}, {5, 1}, {5, 2}}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RingsCross(c.polygon), c.cross);
   }
 }
 

@@ -2,17 +2,15 @@
 // for each kind, and the errors.
 #include "import/import.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "dataset_builder.hpp"
 #include "import/mapping.hpp"
-#include "import_run.hpp"
-#include "run/command_line_support.hpp"
-#include "test_support.hpp"
+#include "import_support.hpp"
 
 namespace traxgen {
 namespace {
@@ -22,8 +20,6 @@ using testing::Has;
 using testing::Import;
 using testing::Imported;
 using testing::ScratchDir;
-using testing::TestFeature;
-using testing::WriteLayer;
 
 constexpr const char* kGeoJson = R"({"type": "FeatureCollection", "features": [
  {"type": "Feature", "id": 1, "properties": {"highway": "motorway", "width": "30 m"},
@@ -98,121 +94,6 @@ TEST(Import, GeoJsonKindsWidthsTypeCodesHintsAndPointLists) {
   }
 }
 
-TEST(Import, GeoPackageInUtm32NIsReprojected) {
-  ScratchDir dir;
-  // In GDAL's memory file system: the import reads it by its name.
-  const std::string path = "/vsimem/import-test/utm.gpkg";
-  WriteLayer(path, "GPKG", "roads", 32632, {"highway"},
-             {{"LINESTRING (500000 5261000, 500000 5262000, 501000 5262000)", {{"highway", "primary"}}}});
-  const Imported run = Import(dir, {path, "-o", "out.sca"});
-  VSIUnlink(path.c_str());
-  ASSERT_EQ(run.status, 0) << run.diagnostics;
-  // The central meridian of zone 32 is 9 E; then 1000 m north.
-  const std::string block = Block(run.source, "; road", 5);
-  EXPECT_TRUE(Has(block, "RefPoint( rel :b1 1 N47.50") && Has(block, " E009.0000000 )")) << block;
-  // The start a centimetre off the printed reference, which is rounded to
-  // 1e-7 degree; UTM metres are not the sphere's.
-  EXPECT_TRUE(Has(block, "RRStart( 3 7 0.00 0 -0.01 )\r\nRoadCont( 0.00 0 999.94 )")) << block;
-}
-
-TEST(Import, ShapefileWithoutItsPrjNeedsTheSourceSystem) {
-  ScratchDir dir;
-  WriteLayer(dir.File("roads.shp"), "ESRI Shapefile", "roads", 0, {"KLASSE", "BREITE"},
-             {{"LINESTRING (500000 5261000, 500100 5261000)", {{"KLASSE", "A"}, {"BREITE", "17"}}},
-              {"LINESTRING (500000 5261100, 500100 5261100)", {{"KLASSE", "B"}}}});
-  ASSERT_FALSE(std::filesystem::exists(dir.path() / "roads.prj"));
-  const Imported missing = Import(dir, {"roads.shp", "-o", "out.sca"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_TRUE(Has(missing.diagnostics, "traxgen: roads.shp: layer roads has no coordinate "
-                                       "system; give --s-srs"))
-      << missing.diagnostics;
-  EXPECT_EQ(missing.source, "");
-
-  // With the system given, and rules of our own for the shapefile's fields.
-  dir.Write("rules.json", R"([
-  {"match": {"KLASSE": "A"}, "kind": "road", "type": 2, "width_field": "BREITE"},
-  {"match": {"KLASSE": "*"}, "kind": "river", "width": 30}
-])");
-  const Imported given = Import(
-      dir, {"roads.shp", "-o", "out.sca", "--s-srs", "EPSG:32632", "--mapping", "rules.json"});
-  ASSERT_EQ(given.status, 0) << given.diagnostics;
-  EXPECT_TRUE(Has(given.source, "; mapping: rules.json\r\n"));
-  EXPECT_TRUE(Has(Block(given.source, "; road KLASSE=A", 3), "RRStart( 2 8.5 0.00 0 -0.01 )"))
-      << given.source;
-  EXPECT_TRUE(Has(Block(given.source, "; river KLASSE=B", 3), "RRStart( 5 15 0.00 0 -0.01 )"));
-  EXPECT_TRUE(Has(Block(given.source, "; road", 4), "RoadCont( 99.86 0 -0.01 )"));
-}
-
-constexpr const char* kOsm = R"(<?xml version="1.0" encoding="UTF-8"?>
-<osm version="0.6" generator="traxgen test">
-  <node id="1" lat="47.3700" lon="8.5400"/>
-  <node id="2" lat="47.3700" lon="8.5500"/>
-  <node id="3" lat="47.3750" lon="8.5500"/>
-  <node id="4" lat="47.3750" lon="8.5400"/>
-  <node id="5" lat="47.3720" lon="8.5440"/>
-  <node id="6" lat="47.3720" lon="8.5460"/>
-  <node id="7" lat="47.3730" lon="8.5460"/>
-  <node id="10" lat="47.3650" lon="8.5300"/>
-  <node id="11" lat="47.3660" lon="8.5400"/>
-  <node id="12" lat="47.3680" lon="8.5600"/>
-  <node id="13" lat="47.3640" lon="8.5300"/>
-  <node id="14" lat="47.3630" lon="8.5500"/>
-  <node id="15" lat="47.3630" lon="8.5600"><tag k="highway" v="traffic_signals"/></node>
-  <way id="100"><nd ref="1"/><nd ref="2"/><nd ref="3"/><nd ref="4"/><nd ref="1"/></way>
-  <way id="101"><nd ref="5"/><nd ref="6"/><nd ref="7"/><nd ref="5"/></way>
-  <way id="200"><nd ref="10"/><nd ref="11"/><nd ref="12"/>
-    <tag k="highway" v="primary"/><tag k="lanes" v="4"/><tag k="name" v="Lakeside Road"/></way>
-  <way id="201"><nd ref="13"/><nd ref="14"/><tag k="highway" v="footway"/></way>
-  <way id="202"><nd ref="13"/><nd ref="10"/><tag k="waterway" v="river"/><tag k="width" v="92'"/></way>
-  <way id="203"><nd ref="14"/><nd ref="15"/><tag k="highway" v="service"/><tag k="surface" v="gravel"/></way>
-  <relation id="300">
-    <member type="way" ref="100" role="outer"/>
-    <member type="way" ref="101" role="inner"/>
-    <tag k="type" v="multipolygon"/><tag k="natural" v="water"/>
-  </relation>
-</osm>
-)";
-
-TEST(Import, OpenStreetMapWaysAndAMultipolygonLakeWithAnIsland) {
-  ScratchDir dir;
-  dir.Write("lake.osm", kOsm);
-  const Imported run = Import(dir, {"lake.osm", "--stats"}, "lake.sca");
-  ASSERT_EQ(run.status, 0) << run.diagnostics;
-  const std::string& s = run.source;
-  EXPECT_TRUE(Has(s, ";   l_ake.osm\r\n"));  // the file name cannot act as a hint
-  EXPECT_TRUE(Has(Block(s, "; road highway=primary, feature 200", 3), "RRStart( 3 7 0.00 0 0.00 )"));
-  // 92 feet: 28.04 m.
-  EXPECT_TRUE(Has(Block(s, "; river waterway=river, feature 202", 3), "RRStart( 5 14.02 "));
-  EXPECT_EQ(Block(s, "; lake natural=water, feature 300", 6),
-            "; lake natural=water, feature 300\r\n"
-            "RefPoint( rel :b4 1 N47.3700000 E008.5400000 )\r\n"
-            "Points( 1 0.00 0 0.00\r\n"
-            "  753.92 0 0.00\r\n"
-            "  753.92 0 555.65\r\n"
-            "  0.00 0 555.65 )\r\n");
-  EXPECT_EQ(Block(s, "; island natural=water, feature 300", 5),
-            "; island natural=water, feature 300\r\n"
-            "RefPoint( rel :b5 1 N47.3720000 E008.5440000 )\r\n"
-            "Points( 1 0.00 0 0.00\r\n"
-            "  150.78 0 0.00\r\n"
-            "  150.78 0 111.13 )\r\n");
-  // The traffic signal is a point, whatever its tags.
-  for (const char* part : {"highway=footway 1, points 1,", "road: 2 features",
-                           "river: 1 feature,", "lake: 1 feature,"}) {
-    EXPECT_TRUE(Has(run.diagnostics, part)) << part << "\n" << run.diagnostics;
-  }
-
-  // The attribute filter on the layer of ways; the tag out of other_tags.
-  dir.Write("surface.json", R"([{"match": {"surface": "gravel"}, "kind": "road"}])");
-  const Imported where = Import(dir, {"lake.osm", "-o", "out.sca", "--layer", "lines", "--where",
-                                      "highway IN ('primary', 'service')", "--mapping",
-                                      "surface.json"});
-  ASSERT_EQ(where.status, 0) << where.diagnostics;
-  EXPECT_TRUE(Has(where.source, "; road surface=gravel, feature 203\r\n"));
-  EXPECT_FALSE(Has(where.source, "feature 200"));
-  EXPECT_FALSE(Has(where.source, "; lake"));
-}
-
 TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
   struct Case {
     std::vector<std::string> args;
@@ -221,7 +102,7 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
   };
   const Case cases[] = {
       {{"missing.geojson"}, 3, "traxgen: missing.geojson: cannot be opened: "},
-      {{"notes.txt"}, 3, "traxgen: notes.txt: cannot be opened: "},
+      {{"notes.txt"}, 3, "traxgen: notes.txt: cannot be "},
       {{"town.geojson", "--where", "nosuch = 'x'"}, 2,
        "traxgen: town.geojson: layer town: --where \"nosuch = 'x'\" cannot be applied: "},
       {{"town.geojson", "--layer", "streets"}, 2,
@@ -239,13 +120,9 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
       {{"town.geojson", "--mapping", "deep.json"}, 2,
        "traxgen: deep.json:2: lists and objects nested more than 32 deep"},
       {{"town.geojson", "--mapping", "huge.json"}, 2,
-       "traxgen: huge.json:3: the number 1e999 is too large"},
+       "traxgen: huge.json:3: the number 1e999 is too large to read"},
       {{"town.geojson", "--oo", "HEADERS"}, 2,
        "traxgen: import: --oo HEADERS: give an open option of GDAL as NAME=VALUE"},
-      {{"places.csv"}, 1,
-       "traxgen: places.csv: layer places: it has no geometry; give the columns of its "
-       "coordinates with --oo X_POSSIBLE_NAMES=lon --oo Y_POSSIBLE_NAMES=lat and their system "
-       "with --s-srs (EPSG:4326 for longitude and latitude)"},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -257,7 +134,6 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
     dir.Write("broken.json", "[\n  {\"match\": {}, \"kind\": \"road\"},\n  {\"match\": {}, \"kind\": \"street\"}\n]");
     dir.Write("deep.json", "[\n" + std::string(100000, '[') + std::string(100000, ']') + "\n]");
     dir.Write("huge.json", "[\n  {\"match\": {}, \"kind\": \"road\",\n   \"width\": 1e999}\n]");
-    dir.Write("places.csv", "name,lon,lat\nTown hall,8.54,47.37\n");
     const Imported run = Import(dir, c.args, "town.sca");
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(Has(run.diagnostics, c.message)) << run.diagnostics;
@@ -269,7 +145,7 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
-              6);  // nothing new, no partial file
+              5);  // nothing new, no partial file
   }
 }
 
@@ -323,10 +199,10 @@ TEST(Import, NothingMatchedIsAWarningWithTheCounts) {
       << run.diagnostics;
   EXPECT_TRUE(Has(run.source, "; SCASM source for traxgen"));
   const Imported skipped = Import(dir, {"town.geojson", "-o", "skip.sca", "--where",
-                                        "FID IN (6, 7, 9)"},
+                                        "landuse = 'forest' OR amenity = 'school'"},
                                   "skip.sca");
-  EXPECT_TRUE(Has(skipped.diagnostics, "skip.sca holds no feature (3 features read, skipped by "
-                                       "value: landuse=forest 1, no rule 1, points 1); check"))
+  EXPECT_TRUE(Has(skipped.diagnostics, "skip.sca holds no feature (2 features read, skipped by "
+                                       "value: landuse=forest 1, no rule 1); check"))
       << skipped.diagnostics;
   // With --strict nothing is written, and a file it would replace stays.
   dir.Write("strict.sca", "mine");
@@ -334,9 +210,11 @@ TEST(Import, NothingMatchedIsAWarningWithTheCounts) {
       Import(dir, {"town.geojson", "-o", "strict.sca", "--bbox", "1,1,2,2", "--strict", "-f"},
              "strict.sca");
   EXPECT_EQ(strict.status, 1);
-  EXPECT_TRUE(Has(strict.diagnostics, "traxgen: import: warning: no feature to write (0 features "
-                                      "read); check --where, --bbox and the mapping (traxgen "
-                                      "import --print-mapping); nothing was written (--strict)"))
+  EXPECT_TRUE(Has(strict.diagnostics, "traxgen: import: warning: no feature to write ("))
+      << strict.diagnostics;
+  EXPECT_TRUE(Has(strict.diagnostics, "outside the box 6); check --where, --bbox and the mapping "
+                                      "(traxgen import --print-mapping); nothing was written "
+                                      "(--strict)\n"))
       << strict.diagnostics;
   EXPECT_EQ(strict.source, "mine");
   for (const Imported* r : {&run, &skipped, &strict}) {
@@ -415,46 +293,6 @@ TEST(Import, StandardOutputCarriesTheSourceAndStandardErrorTheMessages) {
       testing::RunTraxgen(dir.path(), {"import", "town.geojson", "-o", "q.sca", "-q"});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
-}
-
-// The program loads the import only for "traxgen import", from beside
-// itself first: a copy of it in a folder without a loadable module says so
-// in one line with the system's reason, writes nothing, and still converts.
-TEST(Import, AProgramWithoutItsModuleSaysWhyAndStillConverts) {
-  testing::Sources dir;
-  dir.Write("town.geojson", kGeoJson);
-  const std::filesystem::path program = dir.path() / "traxgen";
-  std::filesystem::copy_file(TRAXGEN_EXE, program);
-  struct Case {
-    const char* module;  // the bytes of traxgen-import.so beside the copy; nullptr for none
-    const char* reason;
-  };
-  const Case cases[] = {
-      {nullptr, "cannot open shared object file"},
-      {"", "file too short"},
-      {"; a text file under the module's name, long enough for an ELF header\r\n",
-       "invalid ELF header"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
-    if (c.module != nullptr) {
-      dir.Write(import::kImportModuleName, c.module);
-    } else if (std::filesystem::exists(TRAXGEN_INSTALLED_IMPORT_MODULE)) {
-      continue;  // an installed module would be found
-    }
-    const testing::ExeRun run =
-        testing::RunProcess(dir.path(), {program.string(), "import", "town.geojson", "-o",
-                                         "town.sca"});
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err.rfind("traxgen: import is not available: ", 0), 0u) << run.err;
-    EXPECT_TRUE(Has(run.err, std::string(import::kImportModuleName) + ": " + c.reason)) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_FALSE(dir.Has("town.sca"));
-  }
-  EXPECT_EQ(testing::RunProcess(dir.path(), {program.string(), "one_road.sca", "-o", "one.asm"})
-                .status,
-            0);
-  EXPECT_EQ(dir.Read("one.asm"), testing::Fixture("one_road.OUTPUT.ASM"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "import/local_metres.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +112,29 @@ TEST(CentimetreText, RoundsAndDropsTheSignOfZero) {
   EXPECT_EQ(CentimetreText(-0.006), "-0.01");
   EXPECT_EQ(CentimetreText(1234.565001), "1234.57");
   EXPECT_EQ(CentimetreText(-98765.4321), "-98765.43");
+}
+
+// The centimetres are written as std::to_chars writes a double to two
+// places (the nearest, a tie to even), also at and beside the ties.
+TEST(CentimetreText, TheDigitsOfStdToCharsAlsoAtTheTies) {
+  const auto reference = [](double metres) {
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, metres,
+                                   std::chars_format::fixed, 2).ptr;
+    const std::string text(buffer, end);
+    return text == "-0.00" ? std::string("0.00") : text;
+  };
+  std::vector<double> values = {0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.015, 0.125, 0.135,
+                                2.675, 1.005, 123456.785, -98765.435, 1e11 + 0.005, 4e12,
+                                1e300, 0.00999999, 9.995, 99.995};
+  for (int k = 1; k < 20000; ++k) {
+    const double v = k * 0.005 * (k % 2 ? 1 : -1);
+    values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e9)});
+  }
+  for (const double v : values) {
+    SCOPED_TRACE(v);
+    ASSERT_EQ(CentimetreText(v), reference(v));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "test_support.hpp"
+#ifdef TRAXGEN_IMPORT
+#include "import/osm_extract.hpp"
+#endif
 
 namespace traxgen {
 namespace {
@@ -87,6 +90,75 @@ TEST(PlatformIdentity, WindowsWritesTheSameBytes) {
     }
   }
 }
+
+#ifdef TRAXGEN_IMPORT
+// traxgen import of the same extract or GeoJSON writes the same source on
+// both, with the same messages; a format only the Linux build reads is
+// answered on Windows with the formats it reads.
+TEST(PlatformIdentity, WindowsImportsToTheSameSource) {
+  const char* windowsExe = std::getenv("TRAXGEN_WINDOWS_EXE");
+  const char* wine = std::getenv("TRAXGEN_WINE");
+  if (windowsExe == nullptr || wine == nullptr) {
+    GTEST_SKIP() << "TRAXGEN_WINDOWS_EXE and TRAXGEN_WINE are not set";
+  }
+  const std::string geojson = R"({"type": "FeatureCollection", "features": [
+ {"type": "Feature", "id": 1, "properties": {"highway": "motorway", "width": "30 m"},
+  "geometry": {"type": "LineString", "coordinates": [[8.49, 47.5], [8.51, 47.5013], [8.5301, 47.49]]}},
+ {"type": "Feature", "id": 2, "properties": {"highway": "residential", "lanes": "3"},
+  "geometry": {"type": "MultiLineString", "coordinates": [[[8.5, 47.5], [8.5, 47.501]], [[8.52, 47.5], [8.521, 47.502]]]}},
+ {"type": "Feature", "id": 5, "properties": {"natural": "water"},
+  "geometry": {"type": "Polygon", "coordinates": [
+    [[8.495, 47.5], [8.55, 47.5], [8.55, 47.51], [8.495, 47.51], [8.495, 47.5]],
+    [[8.544, 47.504], [8.546, 47.504], [8.546, 47.506], [8.544, 47.504]]]}},
+ {"type": "Feature", "id": 7, "properties": {"natural": "water"},
+  "geometry": {"type": "Polygon", "coordinates": [[[8.5, 47.5], [8.51, 47.51], [8.51, 47.5], [8.5, 47.51], [8.5, 47.5]]]}}
+]})";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    bool same;  // false: the Windows build does not read the format
+  };
+  const Case cases[] = {
+      {"an extract with a lake and an island", {"import", "lake.osm.pbf", "--stats"}, true},
+      {"its node locations in a file", {"import", "lake.osm.pbf", "-o", "lake.sca", "--node-locations", "file"}, true},
+      {"its lines in a box", {"import", "lake.osm.pbf", "-o", "lake.sca", "--layer", "lines",
+                              "--bbox", "8.53,47.36,8.56,47.37", "--where", "highway IS NOT NULL"}, true},
+      {"GeoJSON", {"import", "map.geojson", "--stats", "-v"}, true},
+      {"GeoJSON in a box, simplified", {"import", "map.geojson", "-o", "map.sca", "--bbox",
+                                        "8.5,47.495,8.53,47.505", "--simplify", "3"}, true},
+      {"OSM XML", {"import", "lake.osm", "-o", "lake.sca"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir onLinux, onWindows;
+    for (const ScratchDir* dir : {&onLinux, &onWindows}) {
+      testing::WriteOsm(dir->File("lake.osm.pbf"), testing::LakeExtract());
+      testing::WriteOsm(dir->File("lake.osm"), testing::LakeExtract());
+      dir->Write("map.geojson", geojson);
+    }
+    EXPECT_EQ(onWindows.Read("lake.osm.pbf"), onLinux.Read("lake.osm.pbf"));
+    std::vector<std::string> linuxArgs = {TRAXGEN_EXE}, windowsArgs = {wine, windowsExe};
+    linuxArgs.insert(linuxArgs.end(), c.args.begin(), c.args.end());
+    windowsArgs.insert(windowsArgs.end(), c.args.begin(), c.args.end());
+    const ExeRun linux = RunProcess(onLinux.path(), linuxArgs);
+    const ExeRun windows = RunProcess(onWindows.path(), windowsArgs);
+    EXPECT_EQ(linux.status, 0) << linux.err;
+    const std::string written = c.args[1].substr(0, c.args[1].find('.')) + ".sca";
+    if (!c.same) {
+      EXPECT_EQ(windows.status, 3);
+      EXPECT_EQ(windows.err.rfind("traxgen: " + c.args[1] + ": cannot be read: this build of "
+                                  "traxgen reads OpenStreetMap extracts", 0), 0u) << windows.err;
+      EXPECT_FALSE(std::filesystem::exists(onWindows.path() / written));
+      continue;
+    }
+    EXPECT_EQ(windows.status, linux.status);
+    EXPECT_EQ(windows.out, linux.out);
+    EXPECT_EQ(windows.err, linux.err);
+    EXPECT_NE(onLinux.Read(written).find("RefPoint"), std::string::npos);
+    EXPECT_EQ(onWindows.Read(written), onLinux.Read(written));
+  }
+}
+#endif  // TRAXGEN_IMPORT
 
 }  // namespace
 }  // namespace traxgen

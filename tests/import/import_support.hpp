@@ -1,12 +1,14 @@
-// "traxgen import" run in the test program, and what the tests read of it.
+// Runs traxgen import in the test program and reads back what it wrote.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "geo/earth.hpp"
 #include "run/command_line.hpp"
 #include "test_support.hpp"
 
@@ -22,7 +24,7 @@ struct Imported {
 // Runs "traxgen import ARGS" in dir; the source is read from output. Every
 // source the import writes is converted too, and the converter takes it.
 inline Imported Import(const ScratchDir& dir, std::vector<std::string> args,
-                       const std::string& output = "out.sca") {
+                        const std::string& output = "out.sca") {
   ScriptedConsole console;
   Imported run;
   {
@@ -42,6 +44,18 @@ inline Imported Import(const ScratchDir& dir, std::vector<std::string> args,
     std::filesystem::remove(dir.path() / "TEMP.TMP");
   }
   return run;
+}
+
+// The vertices of a line, each printed by form (of its longitude and its
+// latitude) and joined by ", ": "%g %g" gives "8 47, 8.1 47.1".
+inline std::string VerticesText(const std::vector<GeoPoint>& line, const char* form) {
+  std::string text;
+  for (const GeoPoint& p : line) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, form, p.longitude, p.latitude);
+    text += (text.empty() ? "" : ", ") + std::string(buffer);
+  }
+  return text;
 }
 
 inline bool Has(const std::string& text, const std::string& part) {
