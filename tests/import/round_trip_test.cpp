@@ -18,6 +18,20 @@ using testing::CheckRoundTrip;
 using testing::DatelineMap;
 using testing::Line;
 
+// A way along the points, with nodes of its own; a ring closes on its
+// first node.
+void AddWay(testing::OsmExtract& osm, long long id, const Line& line, bool ring,
+            testing::OsmTags tags) {
+  testing::OsmWay w{id, {}, std::move(tags)};
+  for (std::size_t k = 0; k < line.size() - (ring ? 1 : 0); ++k) {
+    osm.nodes.push_back({static_cast<long long>(osm.nodes.size() + 1), line[k].longitude,
+                         line[k].latitude});
+    w.nodes.push_back(osm.nodes.back().id);
+  }
+  if (ring) w.nodes.push_back(w.nodes.front());
+  osm.ways.push_back(std::move(w));
+}
+
 // A wandering road of many vertices over several cells, a road along a cell
 // border, a river, a coastline and a lake with an island, spread apart: as
 // GeoJSON, and as an OpenStreetMap extract (the lake a multipolygon) written
@@ -54,16 +68,8 @@ std::string Fixture(std::vector<Line>& inputs, const std::string& osmPath) {
   inputs = {wander, border, river, coast, lakeRing, islandRing};
 
   testing::OsmExtract osm;
-  // A way along the points; a ring closes on its first node.
   const auto way = [&](long long id, const Line& line, bool ring, testing::OsmTags tags) {
-    testing::OsmWay w{id, {}, std::move(tags)};
-    for (std::size_t k = 0; k < line.size() - (ring ? 1 : 0); ++k) {
-      osm.nodes.push_back({static_cast<long long>(osm.nodes.size() + 1), line[k].longitude,
-                           line[k].latitude});
-      w.nodes.push_back(osm.nodes.back().id);
-    }
-    if (ring) w.nodes.push_back(w.nodes.front());
-    osm.ways.push_back(std::move(w));
+    AddWay(osm, id, line, ring, std::move(tags));
   };
   way(1, wander, false, {{"highway", "primary"}});
   way(2, border, false, {{"highway", "motorway"}});
@@ -121,22 +127,14 @@ TEST(ImportRoundTrip, MapDataAcrossThe180thMeridian) {
             R"({"type": "FeatureCollection", "features": [)" "\n" + features + "\n]}\n");
 
   testing::OsmExtract osm;
-  // A way along the points; a ring closes on its first node.
-  const auto way = [&](long long wayId, const Line& line, bool ring, testing::OsmTags tags) {
-    testing::OsmWay w{wayId, {}, std::move(tags)};
-    for (std::size_t k = 0; k < line.size() - (ring ? 1 : 0); ++k) {
-      osm.nodes.push_back({static_cast<long long>(osm.nodes.size() + 1), line[k].longitude,
-                           line[k].latitude});
-      w.nodes.push_back(osm.nodes.back().id);
-    }
-    if (ring) w.nodes.push_back(w.nodes.front());
-    osm.ways.push_back(std::move(w));
+  const auto way = [&](long long id, const Line& line, testing::OsmTags tags) {
+    AddWay(osm, id, line, false, std::move(tags));
   };
-  way(1, map.road, false, {{"highway", "primary"}});
-  way(4, map.named, false, {{"highway", "primary"}, {"name", map.name}});
-  way(5, map.cellNamed, false, {{"highway", "primary"}, {"name", map.cellName}});
-  way(31, map.west, false, {{"highway", "primary"}});
-  way(32, map.east, false, {{"highway", "primary"}});
+  way(1, map.road, {{"highway", "primary"}});
+  way(4, map.named, {{"highway", "primary"}, {"name", map.name}});
+  way(5, map.cellNamed, {{"highway", "primary"}, {"name", map.cellName}});
+  way(31, map.west, {{"highway", "primary"}});
+  way(32, map.east, {{"highway", "primary"}});
   testing::WriteOsm(dir.File("fiji.osm.pbf"), osm);
 
   dir.Write("names.json", map.mapping);
