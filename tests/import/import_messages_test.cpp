@@ -92,8 +92,14 @@ TEST(ImportMessages, CoordinatesMostlyBeyondTheGlobeNameTheCoordinateSystem) {
 
 TEST(ImportMessages, ControlCharactersOfTheDataAreShownEscaped) {
   ScratchDir dir;
-  // A value that would clear the screen, in a file whose name would colour it.
-  const std::string name = "town\x1b[31m.geojson";
+  // A value that would clear the screen, in a file whose name would colour
+  // it where file names may hold control characters.
+#ifdef _WIN32
+  const std::string stem = "town", shown = "town", comment = "town";
+#else
+  const std::string stem = "town\x1b[31m", shown = "town\\x1b[31m", comment = "town [31m";
+#endif
+  const std::string name = stem + ".geojson";
   dir.Write(name, Lines({{R"({"highway": "\u001b[2J\u001b[Hnothing here"})", "[[8.5, 47.5], [8.51, 47.5]]"},
                          {R"({"highway": "primary"})", "[[8.5, 47.6], [8.5, 47.6]]"},
                          {R"({"highway": "primary"})", "[[8.5, 47.7], [8.51, 47.7]]"}}));
@@ -101,12 +107,12 @@ TEST(ImportMessages, ControlCharactersOfTheDataAreShownEscaped) {
   ASSERT_EQ(run.status, 0) << run.diagnostics;
   EXPECT_EQ(run.diagnostics.find('\x1b'), std::string::npos) << run.diagnostics;
   EXPECT_TRUE(Has(run.diagnostics, "highway=\\x1b[2J\\x1b[Hnothing here 1,")) << run.diagnostics;
-  EXPECT_TRUE(Has(run.diagnostics, "traxgen: town\\x1b[31m.geojson: layer town\\x1b[31m, feature "
-                                   "2: warning: invalid geometry"))
+  EXPECT_TRUE(Has(run.diagnostics, "traxgen: " + shown + ".geojson: layer " + shown +
+                                       ", feature 2: warning: invalid geometry"))
       << run.diagnostics;
-  EXPECT_TRUE(Has(run.diagnostics, "traxgen: town\\x1b[31m.geojson: layer town\\x1b[31m ("));
+  EXPECT_TRUE(Has(run.diagnostics, "traxgen: " + shown + ".geojson: layer " + shown + " ("));
   // In the source's comments they are blanks.
-  EXPECT_TRUE(Has(run.source, ";   town [31m.geojson\r\n")) << run.source;
+  EXPECT_TRUE(Has(run.source, ";   " + comment + ".geojson\r\n")) << run.source;
 }
 
 }  // namespace
