@@ -18,7 +18,14 @@ namespace traxgen::inspect {
 struct SourceRoad {
   long firstRecord = 0;    // its first record, counted from 0 in tracing order
   long line = 0;           // the source line of the statement that started it
+  long lastLine = 0;       // the last source line that gave it a point
   bool coastline = false;  // a coastline hint gave it its texture
+  // The last whole-line comment after the start of the road before it and
+  // before its own start: what the designer wrote above it. Empty for none.
+  std::string comment;
+  // The largest distance in metres of the file's records from the
+  // conversion's, where the round trip check measured it; below 0 where not.
+  double largestMetres = -1;
 };
 
 // The roads of the source a file was converted from.
@@ -43,12 +50,18 @@ struct DrawnRoad {
   std::vector<GeoPoint> points;  // road points, guide points left out
   std::vector<Cell> cells;       // the cells it crosses, in order
   std::vector<long> fileLines;   // the VTPDataArea line of each record in the file read
+  std::vector<Cell> recordCells;  // the cell of each record, beside fileLines
   int texture = 0;
   int layer = 0;
   int width = 0;  // metres
   std::string comment;
   RoadKind kind = RoadKind::kRoad;
   long sourceLine = 0;  // 0 when not known
+  // Where the source is known: its last line, the comment above it and the
+  // largest distance the round trip check measured (SourceRoad).
+  long lastSourceLine = 0;
+  std::string sourceComment;
+  double largestMetres = -1;
 };
 
 class RoadSink {

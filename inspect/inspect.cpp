@@ -133,8 +133,8 @@ void Draw(const std::string& path, FileForm form, const std::string& title,
   }
   if (geojsonFile.writer()) geojson = std::make_unique<GeoJsonWriter>(*geojsonFile.writer(), context);
   if (htmlFile.writer()) {
-    page = std::make_unique<MapPage>(*htmlFile.writer(), view, context);
-    page->Begin(title, lines, inspection.result.facts.cells, report);
+    page = std::make_unique<MapPage>(*htmlFile.writer(), context, pictures.basemap);
+    page->Begin(title, lines, inspection.result.facts.cells, report, extent);
   }
   std::vector<PiecePlace> links;
   if (pictures.join && sources == nullptr) links = LinkPieces(path, form);
@@ -177,7 +177,7 @@ FileForm DetectedForm(const std::string& path) {
 int RunInspect(platform::Console& console, const InspectOptions& options,
                const SourceRoads* sources) {
   try {
-    const platform::ReadableCopy copy(options.file);
+    const platform::ReadableCopy copy(options.copy.empty() ? options.file : options.copy);
     const std::string& path = copy.path();
     const FileForm form =
         options.temp || !options.detectForm ? FormOf(options.temp) : DetectedForm(path);

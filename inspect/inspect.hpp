@@ -10,6 +10,9 @@
 
 namespace traxgen::inspect {
 
+// OpenStreetMap's standard tiles, the map page's default basemap.
+inline constexpr const char* kOpenStreetMapTiles = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+
 struct PictureFiles {
   PictureFiles() = default;
   PictureFiles(std::string svgFile, std::string geojsonFile, std::string htmlFile = {},
@@ -23,6 +26,9 @@ struct PictureFiles {
   std::string html;     // empty = not wanted
   // One line per road, its records joined, instead of one per record.
   bool join = false;
+  // The tiles under the map page: a template with {z}, {x} and {y}, or
+  // "none".
+  std::string basemap = kOpenStreetMapTiles;
   bool any() const { return !svg.empty() || !geojson.empty() || !html.empty(); }
 };
 
@@ -38,6 +44,9 @@ struct InspectOptions {
   bool detectForm = false;
   // Say which form the file was read in.
   bool verbose = false;
+  // Where file is read, when it was copied before (platform::ReadableCopy);
+  // empty: file itself. Messages name file.
+  std::string copy = {};
 };
 
 // Reads and checks the file; prints the summary with console.Print and each

@@ -252,6 +252,9 @@ void RoadAssembler::OnRecord(const Record& record) {
     drawn.kind = KindOf(record.texture, record.comment);
     if (source != nullptr) {
       drawn.sourceLine = source->line;
+      drawn.lastSourceLine = source->lastLine;
+      drawn.sourceComment = source->comment;
+      drawn.largestMetres = source->largestMetres;
       // The conversion knows its coastlines; the block comment may name
       // another hint.
       if (drawn.kind == RoadKind::kOutline || drawn.kind == RoadKind::kCoastline)
@@ -288,6 +291,7 @@ void RoadAssembler::Emit(Pending& pending) {
     road.points.insert(road.points.end(), piece.points.begin(), piece.points.end());
     if (road.cells.empty() || !(road.cells.back() == piece.cell)) road.cells.push_back(piece.cell);
     road.fileLines.push_back(piece.fileLine);
+    road.recordCells.push_back(piece.cell);
   }
   if (road.points.size() >= 2) out_.OnRoad(road);  // a line has two points or more
 }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "geo/earth.hpp"
+#include "inspect/picture_styles.hpp"
 #include "inspect/summary.hpp"
 #include "inspect/utf8_text.hpp"
 #include "text/text_pieces.hpp"
-#include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect {
 
@@ -24,55 +24,6 @@ constexpr double kLegendRow = 22;
 constexpr double kThinnestLine = 1.5;  // pixels, so that every road shows
 constexpr double kTickLength = 6;
 constexpr int kMostTicks = 7;
-
-constexpr int kRiverTexture = static_cast<int>(vtp::kRiverTexture);
-constexpr int kCoastlineTexture = static_cast<int>(vtp::kCoastlineTexture);
-constexpr int kNoTexture = -1;
-
-struct Style {
-  const char* name;  // CSS class
-  const char* colour;
-  const char* what;  // in the legend, followed by the texture
-  int texture;       // kNoTexture for other textures
-};
-
-// By texture 0 to 2, then river, outline, coastline, unknown texture.
-constexpr Style kStyles[] = {
-    {"road0", "#f76707", "road", 0},
-    {"road1", "#e03131", "road", 1},
-    {"road2", "#8c5a2b", "road", 2},
-    {"river", "#1971c2", "river", kRiverTexture},
-    {"outline", "#2f9e44", "polygon outline", kCoastlineTexture},
-    {"coast", "#9c36b5", "coastline", kCoastlineTexture},
-    {"other", "#000000", "other texture", kNoTexture},
-};
-constexpr std::size_t kStyleCount = std::size(kStyles);
-
-// «road, texture 0 (1162)»
-std::string LegendText(const Style& style) {
-  std::string text = style.what;
-  if (style.texture != kNoTexture) {
-    text += ", texture " + std::to_string(style.texture) + " (" +
-            std::string(vtp::kTextures[style.texture].name) + ")";
-  }
-  return text;
-}
-
-std::size_t StyleOf(const DrawnRoad& road) {
-  switch (road.kind) {
-    case RoadKind::kRoad:
-      return static_cast<std::size_t>(road.texture);
-    case RoadKind::kRiver:
-      return 3;
-    case RoadKind::kOutline:
-      return 4;
-    case RoadKind::kCoastline:
-      return 5;
-    case RoadKind::kUnknown:
-      break;
-  }
-  return 6;
-}
 
 std::string PixelText(double pixels) { return DecimalText(pixels, 2); }
 
@@ -156,7 +107,7 @@ std::string RoadDescription(const DrawnRoad& road, const PictureContext& context
 
 void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& lines,
                       const std::vector<Cell>& cells) {
-  drawn_.assign(kStyleCount, false);
+  drawn_.assign(kPictureStyleCount, false);
   const std::string svgWidth = PixelText(view_.width()), svgHeight = PixelText(view_.height());
   const std::string left = PixelText(view_.mapLeft()), top = PixelText(view_.mapTop());
   const std::string mapWidth = PixelText(view_.mapRight() - view_.mapLeft());
@@ -170,7 +121,7 @@ void SvgWriter::Begin(std::string_view title, const std::vector<std::string>& li
             ".id{fill:#868e96}\n"
             ".tick{stroke:#495057}\n"
             "polyline{fill:none;stroke-linecap:round;stroke-linejoin:round}\n";
-  for (const Style& style : kStyles)
+  for (const PictureStyle& style : kPictureStyles)
     markup += std::string(".") + style.name + "{stroke:" + style.colour + "}\n";
   markup += "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   markup += "<text x=\"" + left + "\" y=\"28\" font-size=\"20\" font-weight=\"bold\">" +
@@ -253,8 +204,8 @@ void SvgWriter::OnRoad(const DrawnRoad& road) {
   const std::size_t style = StyleOf(road);
   drawn_[style] = true;
   const double width = std::max(kThinnestLine, road.width * view_.PixelsPerMetre());
-  std::string markup = std::string("<polyline class=\"") + kStyles[style].name + "\" data-kind=\"" +
-                       kStyles[style].name + "\" data-cells=\"" + CellList(road.cells) +
+  std::string markup = std::string("<polyline class=\"") + kPictureStyles[style].name + "\" data-kind=\"" +
+                       kPictureStyles[style].name + "\" data-cells=\"" + CellList(road.cells) +
                        "\" data-texture=\"" + std::to_string(road.texture) + "\" data-width=\"" +
                        std::to_string(road.width) + "\" data-file-line=\"" +
                        (road.fileLines.empty() ? "" : std::to_string(road.fileLines.front())) +
@@ -311,10 +262,10 @@ void SvgWriter::End() {
                        "\" font-size=\"14\" font-weight=\"bold\">Legend</text>\n";
   double y = kTitleHeight + 14 + kLegendRow;
   bool any = false;
-  for (std::size_t i = 0; i < kStyleCount; ++i) {
+  for (std::size_t i = 0; i < kPictureStyleCount; ++i) {
     if (!drawn_[i]) continue;
     any = true;
-    const Style& style = kStyles[i];
+    const PictureStyle& style = kPictureStyles[i];
     markup += "<g data-kind=\"" + std::string(style.name) + "\"><line class=\"" + style.name +
               "\" x1=\"" + PixelText(left) + "\" y1=\"" + PixelText(y - 4) + "\" x2=\"" +
               PixelText(left + 30) + "\" y2=\"" + PixelText(y - 4) +

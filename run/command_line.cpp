@@ -185,11 +185,8 @@ SourceResult ConvertOne(platform::Console& outer, const CommandLineOptions& o, c
   console.ClearStatus();
   if (result.status != platform::kExitSuccess) return result;
   if (o.pictures.any()) {
-    // TEMP.TMP holds the same records as the terrain file, which may have
-    // gone to standard output.
     try {
-      inspect::WritePictures(files.tempPath, true, s.names.sourceFile, o.pictures,
-                             &roads->roads());
+      WriteConversionPictures(s, files, o.pictures, roads->roads());
     } catch (const platform::FileError& e) {
       result.status = ReportFileError(console, e);
     }

@@ -25,8 +25,10 @@ constexpr const char* kUsage =
     R"(Usage: traxgen [SOURCE...] [-o FILE|DIR/|-] [-f] [--temp FILE] [--no-keep-temp]
                [--lang en|de] [-q|-v] [--progress|--no-progress]
                [--strict] [--threads N] [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join]
+               [--basemap URL|none]
        traxgen inspect [SOURCE] FILE... [--source SOURCE] [--check] [--temp]
-               [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [-f] [-q|-v]
+               [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [--basemap URL|none]
+               [-f] [-q|-v]
 )"
 #ifdef TRAXGEN_IMPORT
     R"(       traxgen import DATASET... [-o FILE.sca|-] [options]   (traxgen import --help)
@@ -43,6 +45,11 @@ OUTPUT1.ASM ... OUTPUT98.ASM in the current folder. The file is written
 as NAME.partial and takes its name only when it is complete. - reads the
 source from standard input. A failing source does not stop the others.
 Without arguments, traxgen asks for the source in a dialogue.)";
+
+constexpr const char* kBasemapHelp =
+    "the tiles under the map page's roads: a template such as "
+    "https://tile.openstreetmap.org/{z}/{x}/{y}.png (the default, OpenStreetMap's standard "
+    "tiles), or none";
 
 constexpr HelpRow kConversionRows[] = {
     {"-o, --output FILE", "write the terrain file to FILE; an existing FILE is refused unless "
@@ -68,6 +75,7 @@ constexpr HelpRow kConversionRows[] = {
     {"--svg FILE|-", "also draw the converted roads as an SVG picture (one source only)"},
     {"--geojson FILE|-", "also write them as GeoJSON line strings (one source only)"},
     {"--html FILE|-", "also write a map page to open in a browser (one source only)"},
+    {"--basemap URL|none", kBasemapHelp},
     {"--join", "draw each road as one line, its records joined, with its source line"},
     {"-h, --help", "this text; traxgen inspect --help for inspect"},
     {"-V, --version", "the version, the build's default language and the licence"},
@@ -75,7 +83,8 @@ constexpr HelpRow kConversionRows[] = {
 
 constexpr const char* kInspectText =
     R"(Usage: traxgen inspect [SOURCE] FILE... [--source SOURCE] [--check] [--temp]
-               [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [-f] [-q|-v]
+               [--svg FILE|-] [--geojson FILE|-] [--html FILE|-] [--join] [--basemap URL|none]
+               [-f] [-q|-v]
 
 traxgen inspect FILE... checks terrain files this program wrote (or its
 intermediate files), summarises and draws them. Each FILE is read once, so
@@ -92,6 +101,7 @@ constexpr HelpRow kInspectRows[] = {
     {"--svg FILE|-", "draw the roads as an SVG picture (one FILE only)"},
     {"--geojson FILE|-", "write the roads as GeoJSON line strings (one FILE only)"},
     {"--html FILE|-", "write a map page for a browser (one FILE only)"},
+    {"--basemap URL|none", kBasemapHelp},
     {"--join", "draw each road as one line, its records joined"},
     {"-f, --force", "replace existing picture files"},
     {"-q, --quiet", "no summary; only the faults"},
@@ -179,6 +189,18 @@ bool IsSourceName(const std::string& name) {
   return name.size() > 4 && EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".sca");
 }
 
+// A basemap is a tile template or none.
+std::string BasemapMisuse(const inspect::PictureFiles& pictures) {
+  const std::string& basemap = pictures.basemap;
+  if (basemap == "none") return {};
+  for (const char* place : {"{z}", "{x}", "{y}"}) {
+    if (basemap.find(place) == std::string::npos) {
+      return "--basemap " + basemap + ": a tile template holds {z}, {x} and {y} (or give none)";
+    }
+  }
+  return {};
+}
+
 // Checks what the options allow together; returns a message for a misuse.
 std::string Misuse(const CommandLineOptions& o) {
   const auto stdinSources = std::count(o.sources.begin(), o.sources.end(), kStandardStream);
@@ -200,6 +222,7 @@ std::string Misuse(const CommandLineOptions& o) {
   if (o.sources.size() > 1 && o.pictures.any()) {
     return "--svg, --geojson and --html take one source";
   }
+  if (const std::string misuse = BasemapMisuse(o.pictures); !misuse.empty()) return misuse;
   if (ToStandardOutput(o.output) + PicturesToStandardOutput(o.pictures) > 1) {
     return "only one output can go to standard output (-)";
   }
@@ -225,6 +248,7 @@ std::string InspectMisuse(const CommandLineOptions& o) {
   if (o.inspectFiles.size() > 1 && pictures.any()) {
     return "--svg, --geojson and --html take one FILE";
   }
+  if (const std::string misuse = BasemapMisuse(pictures); !misuse.empty()) return misuse;
   if (PicturesToStandardOutput(pictures) > 1) {
     return "only one output can go to standard output (-)";
   }
@@ -266,6 +290,7 @@ CommandLine ParseCommandLine(platform::Console& console, const std::vector<std::
   app.add_option("--geojson", o.pictures.geojson);
   app.add_option("--html", o.pictures.html);
   app.add_flag("--join", o.pictures.join);
+  app.add_option("--basemap", o.pictures.basemap);
 
   CLI::App* inspectCommand = app.add_subcommand("inspect");
   inspect::InspectOptions& io = o.inspectOptions;
@@ -279,6 +304,7 @@ CommandLine ParseCommandLine(platform::Console& console, const std::vector<std::
   inspectCommand->add_option("--geojson", io.pictures.geojson);
   inspectCommand->add_option("--html", io.pictures.html);
   inspectCommand->add_flag("--join", io.pictures.join);
+  inspectCommand->add_option("--basemap", io.pictures.basemap);
   inspectCommand->add_flag("-f,--force", o.force);
   auto* inspectQuiet = inspectCommand->add_flag("-q,--quiet", o.inspectQuiet);
   auto* inspectVerbose = inspectCommand->add_flag("-v,--verbose", io.verbose);

@@ -111,17 +111,16 @@ std::string MetresText(double metres) { return inspect::DecimalText(metres, 1) +
 
 class RoundTrip {
  public:
-  RoundTrip(platform::Console& console, const SourceTrace& trace, const std::string& file,
-            bool temp)
-      : console_(console),
+  RoundTrip(RoundTripResult& result, const SourceTrace& trace, const std::string& file, bool temp)
+      : result_(result),
         roads_(trace.roads()),
         file_(file),
         temp_(temp),
         figures_(roads_.roads.size()) {}
 
-  int Run(const std::string& traced) {
+  int Run(const std::string& path, const std::string& traced) {
     const auto form = temp_ ? inspect::FileForm::kTemp : inspect::FileForm::kTerrain;
-    inspect::RecordStream mine(file_, form), theirs(traced, form);
+    inspect::RecordStream mine(path, form), theirs(traced, form);
     Record a, b;
     bool hasA = mine.Next(a), hasB = theirs.Next(b);
     while (hasA || hasB) {
@@ -183,39 +182,43 @@ class RoundTrip {
 
   void Fault(const std::string& file, long line, const std::string& message) {
     ++faults_;
-    console_.Diagnostic("traxgen: " + file + ":" + std::to_string(line) + ": " + message);
+    result_.messages.push_back(
+        {true, "traxgen: " + file + ":" + std::to_string(line) + ": " + message});
   }
 
   int Report() {
     Deviation most;
     long records = 0;
+    result_.largestMetres.assign(figures_.size(), -1);
     for (std::size_t r = 0; r < figures_.size(); ++r) {
       const RoadFigures& f = figures_[r];
       const inspect::SourceRoad& road = roads_.roads[r];
       if (f.records == 0) continue;  // a road of one point writes nothing
+      result_.largestMetres[r] = f.most.metres;
       records += f.records;
       Widen(most, f.most);
       const std::string place = roads_.source + ":" + std::to_string(road.line);
       inspect::RoadKind kind = inspect::KindOf(f.texture, "");
       if (kind == inspect::RoadKind::kOutline && road.coastline)
         kind = inspect::RoadKind::kCoastline;
-      console_.Print(place + ": " + std::string(inspect::KindName(kind)) + ", " +
-                     Counted(f.records, "record", "records") + ", largest distance " +
-                     MetresText(f.most.metres));
+      result_.messages.push_back({false, place + ": " + std::string(inspect::KindName(kind)) +
+                                             ", " + Counted(f.records, "record", "records") +
+                                             ", largest distance " + MetresText(f.most.metres)});
       if (f.missing > 0) {
         Fault(roads_.source, road.line,
               std::to_string(f.missing) + " of the road's " + std::to_string(f.records) +
                   " records are missing from " + file_);
       }
     }
-    console_.Print("round trip: " + Counted(records, "record", "records") + " of " + roads_.source +
-                   " against " + file_ + ", largest distance " + MetresText(most.metres) +
-                   (faults_ == 0 ? ", sound" : "; ") +
-                   (faults_ == 0 ? std::string() : Counted(faults_, "fault", "faults")));
+    result_.messages.push_back(
+        {false, "round trip: " + Counted(records, "record", "records") + " of " + roads_.source +
+                    " against " + file_ + ", largest distance " + MetresText(most.metres) +
+                    (faults_ == 0 ? ", sound" : "; ") +
+                    (faults_ == 0 ? std::string() : Counted(faults_, "fault", "faults"))});
     return faults_ == 0 ? platform::kExitSuccess : platform::kExitBadInput;
   }
 
-  platform::Console& console_;
+  RoundTripResult& result_;
   const inspect::SourceRoads& roads_;
   std::string file_;
   bool temp_;
@@ -226,15 +229,28 @@ class RoundTrip {
 
 }  // namespace
 
-int CheckRoundTrip(platform::Console& console, const SourceTrace& trace, const std::string& file,
-                   bool temp) {
+RoundTripResult MeasureRoundTrip(const SourceTrace& trace, const std::string& path,
+                                 const std::string& file, bool temp) {
+  RoundTripResult result;
   try {
-    RoundTrip check(console, trace, file, temp);
-    return check.Run(temp ? trace.tempPath() : trace.terrainPath());
+    RoundTrip check(result, trace, file, temp);
+    result.status = check.Run(path, temp ? trace.tempPath() : trace.terrainPath());
   } catch (const platform::FileError& e) {
-    console.Diagnostic(std::string("traxgen: ") + e.what());
-    return platform::kExitFileError;
+    result.messages = {{true, std::string("traxgen: ") + e.what()}};
+    result.status = platform::kExitFileError;
   }
+  return result;
+}
+
+int ReportRoundTrip(platform::Console& console, const RoundTripResult& result) {
+  for (const RoundTripResult::Message& message : result.messages) {
+    if (message.diagnostic) {
+      console.Diagnostic(message.text);
+    } else {
+      console.Print(message.text);
+    }
+  }
+  return result.status;
 }
 
 }  // namespace traxgen

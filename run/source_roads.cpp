@@ -11,6 +11,16 @@
 namespace traxgen {
 
 void RoadTableObserver::LineScanned(const ConversionState& s) {
+  // The statement of a line read as a bare continuation is the one before:
+  // a comment seen again that way is still the latest.
+  if (!s.statement.empty() && s.statement.front() == ';') {
+    if (s.statement != comment_) comment_ = s.statement;
+    commentLine_ = s.io.sourceLine;
+  }
+  const std::int64_t points = s.io.written.points + static_cast<std::int64_t>(s.road.points.size());
+  if (points > points_ && !roads_.roads.empty())
+    roads_.roads.back().lastLine = static_cast<long>(s.io.sourceLine);
+  points_ = points;
   if (inner_ != nullptr) inner_->LineScanned(s);
 }
 
@@ -20,8 +30,15 @@ void RoadTableObserver::BlockStarted(const ConversionState& s) {
 
 void RoadTableObserver::RoadStarted(const ConversionState& s) {
   // (long holds 32 bits on Windows.)
-  roads_.roads.push_back({static_cast<long>(s.io.written.records),
-                          static_cast<long>(s.io.statementLine), s.road.coastline});
+  const long line = static_cast<long>(s.io.statementLine);
+  const long previous = roads_.roads.empty() ? 0 : roads_.roads.back().line;
+  inspect::SourceRoad road;
+  road.firstRecord = static_cast<long>(s.io.written.records);
+  road.line = line;
+  road.lastLine = line;
+  road.coastline = s.road.coastline;
+  if (commentLine_ > previous && commentLine_ < line) road.comment = comment_;
+  roads_.roads.push_back(std::move(road));
   if (inner_ != nullptr) inner_->RoadStarted(s);
 }
 
@@ -47,6 +64,28 @@ class TracedByCell : public inspect::RecordSink {
 
 }  // namespace
 
+void NumberRecordsByCell(inspect::SourceRoads& roads, const std::string& tempPath) {
+  roads.byCell = true;
+  roads.tracedByCell.clear();
+  TracedByCell numbering(roads);
+  inspect::ReadTerrainFile(tempPath, inspect::FileForm::kTemp, numbering);
+}
+
+void WriteConversionPictures(const ConversionState& s, const RunFiles& files,
+                             const inspect::PictureFiles& pictures, inspect::SourceRoads roads) {
+  const bool terrainFile = files.outputKind == OutputKind::kNewFile ||
+                           files.outputKind == OutputKind::kReplaceFile;
+  if (!terrainFile) {
+    // The terrain file went to standard output or a device: TEMP.TMP holds
+    // the same records.
+    inspect::WritePictures(files.tempPath, true, s.names.sourceFile, pictures, &roads);
+    return;
+  }
+  NumberRecordsByCell(roads, files.tempPath);
+  inspect::WritePictures(s.names.outputFile, false, s.names.outputFile + " from " + roads.source,
+                         pictures, &roads);
+}
+
 SourceTrace::SourceTrace() {
   folder_ = platform::CreateTemporaryFolder("traxgen-trace-");
 }
@@ -71,9 +110,7 @@ int SourceTrace::Run(platform::Console& console, const std::string& source) {
   const int status = RunConversion(s, files, source);
   if (status != platform::kExitSuccess) return status;
   roads_ = table.roads();
-  roads_.byCell = true;
-  TracedByCell numbering(roads_);
-  inspect::ReadTerrainFile(tempPath(), inspect::FileForm::kTemp, numbering);
+  NumberRecordsByCell(roads_, tempPath());
   return status;
 }
 
@@ -83,10 +120,22 @@ int RunInspectWithSource(platform::Console& console, const inspect::InspectOptio
     SourceTrace trace;
     const int traced = trace.Run(console, source);
     if (traced != platform::kExitSuccess) return traced;
-    int status = inspect::RunInspect(console, options, &trace.roads());
-    if (check && status != platform::kExitFileError) {
-      status = std::max(status, CheckRoundTrip(console, trace, options.file, options.temp));
+    // The file is read once; the check measures before the pictures are
+    // drawn, so that they show each road's largest distance, and tells
+    // what it found after the summary.
+    const platform::ReadableCopy copy(options.file);
+    inspect::InspectOptions read = options;
+    read.copy = copy.path();
+    inspect::SourceRoads roads = trace.roads();
+    RoundTripResult round;
+    if (check) {
+      round = MeasureRoundTrip(trace, copy.path(), options.file, options.temp);
+      for (std::size_t r = 0; r < round.largestMetres.size() && r < roads.roads.size(); ++r)
+        roads.roads[r].largestMetres = round.largestMetres[r];
     }
+    int status = inspect::RunInspect(console, read, &roads);
+    if (check && status != platform::kExitFileError)
+      status = std::max(status, ReportRoundTrip(console, round));
     return status;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());

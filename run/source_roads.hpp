@@ -9,14 +9,16 @@
 #include "inspect/drawn_road.hpp"
 #include "inspect/inspect.hpp"
 #include "platform/console.hpp"
+#include "run/conversion.hpp"
 #include "state/conversion_state.hpp"
 
 namespace traxgen {
 
 // Notes each road as it starts: its first record, the line of the statement
-// that started it, and whether a coastline hint gave it its texture; passes
-// every call on to the observer it wraps (which may be none). Keeps a few
-// numbers per road and nothing per point.
+// that started it, whether a coastline hint gave it its texture and the
+// comment above it; and as the scan goes on, the last line that gave it a
+// point. Passes every call on to the observer it wraps (which may be none).
+// Keeps a few numbers and a comment per road and nothing per point.
 class RoadTableObserver : public ScanObserver {
  public:
   RoadTableObserver(std::string sourceLabel, ScanObserver* inner) : inner_(inner) {
@@ -32,7 +34,23 @@ class RoadTableObserver : public ScanObserver {
  private:
   ScanObserver* inner_;
   inspect::SourceRoads roads_;
+  // The latest whole-line comment and the line it was last seen on.
+  std::string comment_;
+  std::int64_t commentLine_ = 0;
+  // The road points written and buffered after the line before.
+  std::int64_t points_ = 0;
 };
+
+// Numbers the records of path (TEMP.TMP, in tracing order) by cell, as a
+// terrain file holds them, for roads read from the terrain file.
+void NumberRecordsByCell(inspect::SourceRoads& roads, const std::string& tempPath);
+
+// The pictures of a conversion: drawn from its terrain file, with its line
+// numbers and summary, where that is a file that can be read again, else
+// from its TEMP.TMP. The title names the terrain file and the source.
+// Throws platform::FileError.
+void WriteConversionPictures(const ConversionState& s, const RunFiles& files,
+                             const inspect::PictureFiles& pictures, inspect::SourceRoads roads);
 
 // A source converted once more, in a scratch folder of its own that goes
 // with it: its TEMP.TMP and terrain file, and its roads with the cell and

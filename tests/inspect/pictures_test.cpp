@@ -2,8 +2,9 @@
 // library, the SVG rendered by rsvg-convert.
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include <png.h>
 #include <sys/wait.h>
+
+#include "png_image.hpp"
 #endif
 
 #include <cmath>
@@ -159,44 +160,8 @@ TEST(GeoJson, FromTempAtConversionTimeHasTheSameFeatures) {
 #ifndef _WIN32
 // rsvg-convert and libpng are tools of the build machine: the Windows build
 // checks the SVG text only.
-struct Image {
-  unsigned width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  bool Near(double x, double y, unsigned colour, int radius) const {
-    const int r = static_cast<int>(colour >> 16), g = static_cast<int>((colour >> 8) & 0xFF),
-              b = static_cast<int>(colour & 0xFF);
-    for (int dy = -radius; dy <= radius; ++dy) {
-      for (int dx = -radius; dx <= radius; ++dx) {
-        const long px = std::lround(x) + dx, py = std::lround(y) + dy;
-        if (px < 0 || py < 0 || px >= static_cast<long>(width) || py >= static_cast<long>(height))
-          continue;
-        const unsigned char* p =
-            &rgba[(static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px)) * 4];
-        if (std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 60) return true;
-      }
-    }
-    return false;
-  }
-};
-
-Image ReadPng(const std::string& path) {
-  Image image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-    ADD_FAILURE() << "cannot read " << path << ": " << png.message;
-    return image;
-  }
-  png.format = PNG_FORMAT_RGBA;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0) {
-    ADD_FAILURE() << "cannot decode " << path << ": " << png.message;
-    return image;
-  }
-  image.width = png.width;
-  image.height = png.height;
-  return image;
-}
+using testing::Image;
+using testing::ReadPng;
 
 TEST(Svg, RenderedTheRoadsAreWhereTheRoadsAre) {
   ScratchDir dir;

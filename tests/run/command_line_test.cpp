@@ -104,6 +104,8 @@ TEST(CommandLine, WrongUsageIsStatusTwoAndTouchesNoFile) {
       {"one_road.sca", "sub/one_road.sca", "-o", "out/"},
       {"inspect"},
       {"-o", "x.asm"},
+      {"one_road.sca", "--html", "m.html", "--basemap", "https://tiles.example/{z}.png"},
+      {"inspect", "x.asm", "--html", "m.html", "--basemap", "{x}/{y}.png"},
   };
   for (const auto& args : cases) {
     std::string trace;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -36,6 +37,26 @@ std::vector<T> Property(const nlohmann::json& features, const char* key) {
   std::vector<T> values;
   for (const auto& f : features) values.push_back(f.at("properties").at(key).get<T>());
   return values;
+}
+
+using Lines = std::vector<std::string>;
+
+// The data of the map page's script element id.
+nlohmann::json PageData(const std::string& page, const std::string& id) {
+  const std::string open = "<script type=\"application/json\" id=\"" + id + "\">";
+  const std::size_t begin = page.find(open);
+  EXPECT_NE(begin, std::string::npos) << id;
+  if (begin == std::string::npos) return {};
+  const std::size_t from = begin + open.size();
+  return nlohmann::json::parse(page.substr(from, page.find("</script>", from) - from));
+}
+
+// The roads of a map page by the first line of their source statement.
+std::map<long, nlohmann::json> PageRoads(const std::string& page) {
+  std::map<long, nlohmann::json> roads;
+  for (const nlohmann::json& road : PageData(page, "page-roads"))
+    roads[road.at("l")[0].get<long>()] = road;
+  return roads;
 }
 
 // A wrapped road start (line 3), a RoadLineTo list after a RoadMoveTo
@@ -81,6 +102,11 @@ TEST(SourceLines, EachRoadNamesTheLineOfItsStatement) {
     RunIn(dir, args, inspect);
     ASSERT_EQ(inspect.status, 0) << inspect.console.diagnostics;
     EXPECT_EQ(Property<long>(Features(dir, "i.geojson"), "source_line"), lines);
+    // The pictures of the conversion are read from its terrain file, as
+    // inspect reads it.
+    if (args.back() == "-f" && args[args.size() - 4] == "OUTPUT.ASM") {
+      EXPECT_EQ(Features(dir, "i.geojson"), converted);
+    }
   }
   // Without the source they are not known, and the file's line says which
   // file it counts in.
@@ -90,7 +116,65 @@ TEST(SourceLines, EachRoadNamesTheLineOfItsStatement) {
   EXPECT_FALSE(features[0].at("properties").contains("source_line"));
   EXPECT_EQ(features[0].at("properties").at("terrain_line"),
             features[0].at("properties").at("line"));
-  EXPECT_TRUE(converted[0].at("properties").contains("temp_line"));
+  EXPECT_TRUE(converted[0].at("properties").contains("terrain_line"));
+}
+
+// The map page of the example town: the same written at conversion time
+// and by inspect with the source; each road with the lines it holds, the
+// comment above it, and its records' lines in the terrain file and cells.
+TEST(SourceLines, TheMapPageKnowsWhereEachRoadComesFrom) {
+  ScratchDir dir;
+  dir.Write("town.sca",
+            testing::ReadWholeFile(std::string(TRAXGEN_FIXTURES) + "/../../examples/town.sca"));
+  Ran convert, inspect;
+  RunIn(dir, {"town.sca", "-q", "--join", "--html", "c.html"}, convert);
+  ASSERT_EQ(convert.status, platform::kExitSuccess) << convert.console.diagnostics;
+  RunIn(dir, {"inspect", "-q", "town.sca", "OUTPUT.ASM", "--join", "--html", "i.html"}, inspect);
+  ASSERT_EQ(inspect.status, 0) << inspect.console.diagnostics;
+  const std::string page = dir.Read("c.html");
+  EXPECT_EQ(page, dir.Read("i.html"));
+  EXPECT_NE(page.find("<title>OUTPUT.ASM from town.sca</title>"), std::string::npos);
+  EXPECT_NE(page.find("OUTPUT.ASM: terrain file, 261 lines, sound"), std::string::npos);
+
+  struct Road {
+    long first, last;
+    std::string comment;
+  };
+  const Road expected[] = {
+      {8, 14, "; Main road through the town, from the west"},
+      {17, 19, "; Lake shore road, built from straight pieces"},
+      {22, 24, "; Side street to the station"},
+      {28, 32, "; The river that feeds the lake, from the north-east"},
+      {36, 43, "; lake outline, traced as a polygon"},
+  };
+  const nlohmann::json comments = PageData(page, "page-comments");
+  const nlohmann::json cells = PageData(page, "page-config").at("cells");
+  const std::map<long, nlohmann::json> roads = PageRoads(page);
+  ASSERT_EQ(roads.size(), std::size(expected));
+  const Lines terrain = testing::SplitLines(dir.Read("OUTPUT.ASM"));
+  for (const Road& road : expected) {
+    SCOPED_TRACE(road.first);
+    ASSERT_EQ(roads.count(road.first), 1u);
+    const nlohmann::json& r = roads.at(road.first);
+    EXPECT_EQ(r.at("l")[1], road.last);
+    EXPECT_EQ(comments.at(r.at("h").get<std::size_t>()), road.comment);
+    // Record lines and cells in pairs: each a record's data area, among the
+    // records that its cell's equate closes.
+    const nlohmann::json& records = r.at("r");
+    ASSERT_GE(records.size(), 2u);
+    for (std::size_t i = 0; i + 1 < records.size(); i += 2) {
+      const auto line = records[i].get<std::size_t>();
+      ASSERT_LE(line, terrain.size());
+      EXPECT_NE(terrain[line - 1].find("VTPDataArea"), std::string::npos) << line;
+      const std::string cell = cells.at(records[i + 1].get<std::size_t>())[0];
+      std::size_t equate = line;
+      while (equate < terrain.size() && terrain[equate].find(" EQU ") == std::string::npos)
+        ++equate;
+      ASSERT_LT(equate, terrain.size());
+      EXPECT_EQ(terrain[equate].rfind("Cellv_" + cell + " ", 0), 0u) << line;
+    }
+  }
+  EXPECT_EQ(roads.at(36).at("r").size(), 6u);  // the lake: three records
 }
 
 TEST(SourceLines, ACoastlineHintMakesACoastline) {
@@ -127,8 +211,6 @@ TEST(SourceLines, ACoastlineHintMakesACoastline) {
 }
 
 // ---------------------------------------------------------------------------
-
-using Lines = std::vector<std::string>;
 
 // The index of the n-th road point (from 0) of the record whose data area
 // stands at index area.
@@ -202,8 +284,20 @@ TEST(RoundTrip, TheExampleTownComesBackAsItsSourceSays) {
     const long line = c.damage(lines);
     dir.Write("OUTPUT.ASM", testing::CrLf(lines));
     Ran check;
-    RunIn(dir, {"inspect", "--source", "town.sca", "OUTPUT.ASM", "--check"}, check);
+    RunIn(dir, {"inspect", "--source", "town.sca", "OUTPUT.ASM", "--check", "--join", "--html",
+                "c.html", "-f"},
+          check);
     EXPECT_EQ(check.status, c.status) << check.console.diagnostics;
+    // The map page shows each road's largest distance as the check tells it.
+    const std::map<long, nlohmann::json> roads = PageRoads(dir.Read("c.html"));
+    for (const auto& [first, road] : roads) {
+      const std::string told = "town.sca:" + std::to_string(first) + ": ";
+      const std::size_t at = check.console.screen.find(told);
+      ASSERT_NE(at, std::string::npos) << told;
+      const std::size_t distance = check.console.screen.find("largest distance ", at) + 17;
+      EXPECT_EQ(road.at("d").get<double>(), std::stod(check.console.screen.substr(distance)))
+          << told;
+    }
     if (c.status == 0) {
       EXPECT_EQ(check.console.diagnostics, "");
       EXPECT_NE(check.console.screen.find("town.sca:8: road, 1 record, largest distance "),
