@@ -86,13 +86,14 @@ class Generator {
   void Block() {
     ++blocks_;
     // The comment before a RefPoint becomes the comment of the block's
-    // records; now and then it holds the words that end or start a cell's
-    // records in TEMP.TMP.
+    // records; now and then it comes close to the words that end or start a
+    // cell's records in TEMP.TMP (a comment that holds them stops the
+    // conversion).
     const int kind = random_.Whole(0, 39);
     if (kind == 0) {
-      Line("; road to the DataMark hill");
+      Line("; road to the Data Mark hill");
     } else if (kind == 1) {
-      Line("; road past VTPStartCellID 0, " + Cell(refLon_, refLat_));
+      Line("; road past VTPStartCell 0, " + Cell(refLon_, refLat_));
     } else if (kind < 12) {
       Line("; road network " + std::to_string(blocks_));
     } else if (kind < 14) {

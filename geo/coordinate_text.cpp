@@ -1,7 +1,5 @@
 #include "geo/coordinate_text.hpp"
 
-#include <string>
-
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
 
@@ -10,6 +8,11 @@ namespace traxgen {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+  const char small = LowerCaseLetter(c);
+  return small >= 'a' && small <= 'z';
+}
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -17,48 +20,106 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// The hemisphere letter at the end of a coordinate that begins with its
-// number ("47:30N"), in lower case; 0 when it is not written so.
-char TrailingLetter(std::string_view text, const std::string& letters) {
-  text = Trimmed(text);
-  if (text.size() < 2) return 0;
-  const char first = text.front();
-  if (!(first >= '0' && first <= '9') && first != '.') return 0;
-  const char last = LowerCaseLetter(text.back());
-  return last == letters[0] || last == letters[1] ? last : 0;
+// The end of the number that begins at i of text: digits with at most one
+// decimal point among or before them, and an exponent (E or D, a sign or
+// not, digits) where digits follow the letter; i itself when no digit comes
+// before the exponent. ReadNumber reads the same piece.
+std::size_t NumberEnd(std::string_view text, std::size_t i) {
+  const std::size_t start = i;
+  bool digit = false;
+  for (; i < text.size() && IsDigit(text[i]); ++i) digit = true;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) digit = true;
+  }
+  if (!digit) return start;
+  if (i < text.size() && (LowerCaseLetter(text[i]) == 'e' || LowerCaseLetter(text[i]) == 'd')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+// The hemisphere letters of the other axis.
+std::string_view OtherAxis(char positive) {
+  return LowerCaseLetter(positive) == 'n' ? std::string_view("ew") : std::string_view("ns");
 }
 
 }  // namespace
 
-CoordinateReading ReadCoordinate(std::string_view text, char positive, char negative) {
-  const long firstColon = Position(text, ":");
-  const long secondColon = firstColon > 0 ? Position(firstColon + 1, text, ":") : 0;
-  // Text and letters are compared in lower case, so either case matches.
-  const std::string lower = LowerCase(text);
-  const std::string letters = LowerCase(std::string{positive, negative});
-  float sign = 1;
-  long start = 1;
-  if (const char trailing = TrailingLetter(text, letters); trailing != 0) {
-    // The letter after the number means what it means in front of it.
-    if (trailing == letters[1]) sign = -1;
-  } else if (const long p = Position(lower, letters.substr(0, 1)); p > 0) {
-    start = p + 1;
-  } else if (const long m = Position(lower, letters.substr(1, 1)); m > 0) {
-    sign = -1, start = m + 1;
-  } else if (const long d = Position(text, "-"); d > 0) {
-    sign = -1, start = d + 1;
-  }
+CoordinateReading ReadCoordinate(std::string_view written, char positive, char negative) {
+  const std::string_view text = Trimmed(written);
+  const char p = LowerCaseLetter(positive), m = LowerCaseLetter(negative);
   CoordinateReading r;
-  const std::string_view degreesText = Mid(text, start);
-  const std::string_view minutesText = firstColon > 0 ? Mid(text, firstColon + 1) : "";
-  const std::string_view secondsText = secondColon > 0 ? Mid(text, secondColon + 1) : "";
-  const double degrees = ReadNumber(degreesText);
-  const double minutes = firstColon > 0 ? ReadNumber(minutesText) : 0;
-  const double seconds = secondColon > 0 ? ReadNumber(secondsText) : 0;
+  const auto fault = [&r](CoordinateFault f, std::string_view piece, bool before) {
+    if (r.fault != CoordinateFault::kNone) return;
+    r.fault = f;
+    r.text = piece;
+    r.before = before;
+  };
+  // A minus sign or a letter in front, or both.
+  std::size_t i = 0;
+  const bool minus = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::string_view front, back;
+  if (i < text.size() && IsLetter(text[i])) {
+    front = text.substr(i, 1);
+    ++i;
+  }
+  const auto isHemisphere = [&](std::string_view letter) {
+    const char c = LowerCaseLetter(letter[0]);
+    return c == p || c == m || OtherAxis(p).find(c) != std::string_view::npos;
+  };
+  if (!front.empty() && !isHemisphere(front)) fault(CoordinateFault::kOtherText, front, true);
+
+  // Degrees (with a sign of their own after a letter), and minutes and
+  // seconds after a colon each.
+  double parts[3] = {0, 0, 0};
+  int count = 0;
+  for (bool more = true; more && count < 3; ++count) {
+    std::size_t start = i;
+    if (count == 0 && !front.empty() && i < text.size() && (text[i] == '-' || text[i] == '+')) {
+      ++i;
+    } else if (count > 0 && i < text.size() && text[i] == '-') {
+      fault(CoordinateFault::kMinusAfterColon, {}, false);
+      ++i;
+    } else if (count > 0 && i < text.size() && text[i] == '+') {
+      ++i;
+    }
+    const std::size_t end = NumberEnd(text, i);
+    if (end == i) fault(CoordinateFault::kMissingNumber, {}, false);
+    if (count > 0) start = i;  // the sign of minutes and seconds is not read
+    parts[count] = ReadNumber(text.substr(start, end - start));
+    i = end;
+    more = i < text.size() && text[i] == ':';
+    if (more && count < 2) ++i;
+  }
+  // A letter after the number, or other text.
+  const std::string_view rest = text.substr(i);
+  if (rest.size() == 1 && IsLetter(rest[0]) && isHemisphere(rest)) {
+    back = rest;
+  } else if (!rest.empty()) {
+    fault(CoordinateFault::kOtherText, rest, false);
+  }
+  const auto small = [](std::string_view letter) {
+    return letter.empty() ? '\0' : LowerCaseLetter(letter[0]);
+  };
+  if (!front.empty() && !back.empty() && small(front) != small(back)) {
+    fault(CoordinateFault::kTwoLetters, back, false);
+    r.letter = front[0];
+  }
+  const std::string_view letter = !front.empty() ? front : back;
+  if (!letter.empty() && small(letter) != p && small(letter) != m) {
+    fault(CoordinateFault::kOtherAxisLetter, letter, !front.empty());
+  }
+  if (minus && !letter.empty()) fault(CoordinateFault::kMinusAndLetter, letter, !front.empty());
+
+  const float sign = minus || small(letter) == m ? -1 : 1;
+  const double degrees = parts[0], minutes = parts[1], seconds = parts[2];
   r.degrees = sign * ((seconds / 60 + minutes) / 60 + degrees);
-  r.missingNumber = !HoldsNumber(degreesText) || (firstColon > 0 && !HoldsNumber(minutesText)) ||
-                    (secondColon > 0 && !HoldsNumber(secondsText));
-  r.minusAfterColon = firstColon > 0 && Position(firstColon + 1, text, "-") > 0;
   r.sixtyOrMore = minutes >= 60 || seconds >= 60;
   return r;
 }

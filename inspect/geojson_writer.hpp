@@ -19,7 +19,7 @@ class GeoJsonWriter : public RoadSink {
   // Properties: kind; cell (the first) and cells (all it crosses); texture,
   // layer, width (metres), comment (as UTF-8); records (how many were
   // joined); the line of the first record's VTPDataArea as terrain_line (or
-  // temp_line for TEMP.TMP) and, as before, line; source and source_line
+  // temp_line for TEMP.TMP) and also as line; source and source_line
   // when the source is known.
   void OnRoad(const DrawnRoad& road) override;
   void End();

@@ -23,26 +23,16 @@ std::string_view CutComment(std::string_view line) {
   return c > 0 ? line.substr(0, static_cast<std::size_t>(c) - 1) : line;
 }
 
-// The east and north texts of each point, each with its ending blank, as
-// views into text. A group counts when its three fields end before the ")".
+// The east and north texts of each point, as views into text.
 std::vector<std::pair<std::string_view, std::string_view>> ReadPoints(ConversionState& s,
                                                                       std::string_view text) {
   const std::vector<std::string_view> operands = Operands(text);
   RequireWholePoints(s.io, operands, text);
+  std::vector<std::pair<std::string_view, std::string_view>> points;
   for (std::size_t i = 0; i + 2 < operands.size(); i += 3) {
     ReadOperand(s.io, operands[i], "the east coordinate", "a point", text);
     ReadOperand(s.io, operands[i + 2], "the north coordinate", "a point", text);
-  }
-  const long close = Position(text, ")");
-  long b1 = Position(Position(text, "(") + 1, text, " ");
-  std::vector<std::pair<std::string_view, std::string_view>> points;
-  for (;;) {
-    const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
-    const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
-    const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
-    if (b4 == 0 || b4 >= close) break;
-    points.emplace_back(Mid(text, b1 + 1, b2 - b1), Mid(text, b3 + 1, b4 - b3));
-    b1 = b4;
+    points.emplace_back(operands[i], operands[i + 2]);
   }
   if (points.empty()) {
     FailStatement(s.io, "a RoadLineTo statement needs at least one point of east, altitude and "
@@ -125,9 +115,10 @@ void ConvertLineTo(ConversionState& s) {
       return ContinueRoadTo(s, NarrowToFloat(ReadNumber(points[k].first)),
                             NarrowToFloat(ReadNumber(points[k].second)));
     }
-    // Built in the statement's own storage, without a new string per point.
-    statement.assign("RoadCont( ").append(points[k].first).append(" 0 ");
-    statement.append(points[k].second).append(" ) ");
+    // Built in the statement's own storage, without a new string per point,
+    // in the form the console shows: two blanks after each coordinate.
+    statement.assign("RoadCont( ").append(points[k].first).append("  0 ");
+    statement.append(points[k].second).append("  ) ");
     s.io.console->Print(statement);
     Pause(s.io);
     ReadStatement(s.io, statement);

@@ -1,10 +1,16 @@
 #include "road/reference_block.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "geo/coordinate_text.hpp"
 #include "road/tracing.hpp"
 #include "state/source_diagnostics.hpp"
+#include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
@@ -15,19 +21,46 @@ namespace {
 
 // Reads one coordinate operand, stopping the run at a form that no reading
 // makes right and warning of minutes or seconds that count on.
-double ReadCoordinateOperand(const RunIo& io, std::string_view operand, char positive,
-                             char negative, const char* what) {
+double ReadCoordinateOperand(const RunIo& io, std::string_view operand, bool latitude) {
+  const char positive = latitude ? 'N' : 'E', negative = latitude ? 'S' : 'W';
   const CoordinateReading r = ReadCoordinate(operand, positive, negative);
-  const std::string_view written = WithoutLeadingBlanks(operand.substr(0, operand.size() - 1));
-  const std::string named =
-      std::string("the RefPoint ").append(what).append(" \"").append(written).append("\"");
-  if (r.minusAfterColon) {
-    FailStatement(io, named + " has a minus sign after its first colon; write the sign or the "
-                              "hemisphere letter in front, as in -47:30 or S47:30");
-  }
-  if (r.missingNumber) {
-    FailStatement(io, named + " holds no number where degrees, minutes or seconds should be; "
-                              "write it as N47:30:15, N47:30 or 47.5");
+  const std::string what = latitude ? "latitude" : "longitude";
+  const std::string named = "the RefPoint " + what + " \"" + std::string(operand) + "\"";
+  // The forms that work, for a latitude or a longitude.
+  const std::string forms = latitude ? "N47:30, 47:30N or 47.5" : "E8:30, 8:30E or 8.5";
+  const std::string letters = std::string(1, positive) + " or " + negative;
+  const std::string piece(r.text);
+  switch (r.fault) {
+    case CoordinateFault::kNone:
+      break;
+    case CoordinateFault::kMissingNumber:
+      FailStatement(io, named + " holds no number where degrees, minutes or seconds should be; "
+                                "write it as " +
+                                (latitude ? "N47:30:15, N47:30 or 47.5"
+                                          : "E8:30:15, E8:30 or 8.5"));
+    case CoordinateFault::kMinusAfterColon:
+      FailStatement(io, named + " has a minus sign after a colon; write the sign or the "
+                                "hemisphere letter in front, as in " +
+                                (latitude ? "-47:30 or S47:30" : "-8:30 or W8:30"));
+    case CoordinateFault::kMinusAndLetter:
+      FailStatement(io, named + " has both a minus sign and the hemisphere letter " + piece +
+                                "; write one of them, as in " +
+                                (latitude ? "S47:30 or -47:30" : "W8:30 or -8:30"));
+    case CoordinateFault::kTwoLetters:
+      FailStatement(io, named + " has two hemisphere letters, " + std::string(1, r.letter) +
+                                " and " + piece + "; write one of them, as in " + forms);
+    case CoordinateFault::kOtherAxisLetter:
+      FailStatement(io, named + " has the hemisphere letter " + piece + " of a " +
+                                (latitude ? "longitude" : "latitude") +
+                                ": latitude and longitude seem swapped; write the latitude "
+                                "first, as in RefPoint( rel :a 1 N47:30 E8:30 )");
+    case CoordinateFault::kOtherText:
+      FailStatement(io, named + " has \"" + piece + "\" " + (r.before ? "before" : "after") +
+                                " its number, which is not a hemisphere letter of a " + what +
+                                " (" + letters + "); write degrees and minutes as " +
+                                (latitude ? "N47:30" : "E8:30") +
+                                ", decimal degrees with a point as " +
+                                (latitude ? "47.5" : "8.5"));
   }
   if (r.sixtyOrMore) {
     WarnStatement(io, named + " has minutes or seconds of 60 or more, which count on into the "
@@ -37,31 +70,41 @@ double ReadCoordinateOperand(const RunIo& io, std::string_view operand, char pos
   return r.degrees;
 }
 
+// The operands of a RefPoint after its label, the first operand that holds
+// a ":": the scale, the latitude and the longitude, and whatever follows
+// them. A statement with operands but no label stops the run: the label
+// would be looked for in a coordinate. None for a statement without
+// operands after its type.
+std::vector<std::string_view> OperandsAfterLabel(const RunIo& io, std::string_view text) {
+  std::vector<std::string_view> operands = Operands(text);
+  const auto label = std::find_if(operands.begin(), operands.end(), [](std::string_view o) {
+    return o.find(':') != std::string_view::npos;
+  });
+  if (label == operands.end() ? operands.size() >= 2 : label->front() != ':') {
+    FailStatement(io, "the RefPoint has no label (a \":\" and a name) before its scale, "
+                      "latitude and longitude: " + Shown(text) +
+                      "; write one after the type, as in RefPoint( rel :a 1 N47:30 E8:30 )");
+  }
+  operands.erase(operands.begin(), label == operands.end() ? label : label + 1);
+  return operands;
+}
+
 }  // namespace
 
 void ReadRefPointPosition(ConversionState& s) {
   std::string& text = s.statement;
   if (text.empty() || text.back() != ' ') text += ' ';
-  const long colon = Position(text, ":");
-  const long b1 = Position(colon + 1, text, " ");
-  const long b2 = b1 > 0 ? Position(b1 + 1, text, " ") : 0;
-  const long b3 = b2 > 0 ? Position(b2 + 1, text, " ") : 0;
-  const long b4 = b3 > 0 ? Position(b3 + 1, text, " ") : 0;
-  const long close = Position(text, ")");
-  const std::string_view latitude = b3 > 0 ? Mid(text, b2 + 1, b3 - b2) : "";
-  const std::string_view longitude = b4 > 0 ? Mid(text, b3 + 1, b4 - b3) : "";
+  const std::vector<std::string_view> operands = OperandsAfterLabel(s.io, text);
+  const std::string_view latitude = operands.size() > 1 ? operands[1] : "";
+  const std::string_view longitude = operands.size() > 2 ? operands[2] : "";
   ReferenceBlock& block = s.block;
-  // The longitude ends before the ")": otherwise operands are missing, and
-  // what there is is read as it stands.
-  if (colon == 0 || b4 == 0 || b4 > close) {
+  if (operands.size() < 3) {
     WarnStatement(s.io, "RefPoint without a label \":\" and the scale, latitude and longitude "
                         "after it; missing operands are read as 0");
-    block.referenceLatitude = ParseCoordinate(latitude, 'n', 's');
-    block.referenceLongitude = ParseCoordinate(longitude, 'e', 'w');
-  } else {
-    block.referenceLatitude = ReadCoordinateOperand(s.io, latitude, 'n', 's', "latitude");
-    block.referenceLongitude = ReadCoordinateOperand(s.io, longitude, 'e', 'w', "longitude");
   }
+  // The operands there are are read; those missing read as 0.
+  block.referenceLatitude = latitude.empty() ? 0 : ReadCoordinateOperand(s.io, latitude, true);
+  block.referenceLongitude = longitude.empty() ? 0 : ReadCoordinateOperand(s.io, longitude, false);
   // Beyond a pole the longitude scale changes sign and east turns west.
   if (!(std::fabs(block.referenceLatitude) <= 90)) {
     FailStatement(s.io, "the RefPoint latitude " +
@@ -86,33 +129,32 @@ void HandleRefPoint(ConversionState& s) {
   }
   // The records of the block repeat its comment, and the assembly of the
   // terrain file takes these words for the end or start of a cell's records.
-  for (const std::string_view word : {"DataMark", "VTPStartCellID"}) {
+  for (const auto& [word, meaning, fate] :
+       {std::tuple{"DataMark", "end", "lost"},
+        std::tuple{"VTPStartCellID", "start", "put in another cell or lost"}}) {
     if (ContainsKeyword(block.comment, LowerCase(word))) {
-      WarnStatement(s.io, "the hint comment of this block holds \"" + std::string(word) +
-                              "\", which the terrain file reads as the end of a cell's records "
-                              "or the start of another's: records of the block would be lost or "
-                              "misplaced; reword the comment");
+      FailLine(s.io, s.hints.commentLine,
+               std::string("the hint comment holds \"") + word +
+                   "\", which the terrain file reads as the " + meaning +
+                   " of a cell's records: the records of the block that the RefPoint of line " +
+                   std::to_string(s.io.statementLine) + " starts repeat the comment and would "
+                   "be " + fate + "; reword the comment");
     }
   }
   ReadStatement(s.io, s.statement);
 
   block.previousScale = block.scale;
   block.scale = 1.0f;
-  const std::string& text = s.statement;
-  if (const long colon = Position(text, ":"); colon > 0) {
-    const long s1 = Position(colon + 1, text, " ");
-    const long s2 = s1 > 0 ? Position(s1 + 2, text, " ") : 0;
-    if (s1 > 0 && s2 > s1) {
-      const std::string_view scale = Mid(text, s1 + 1, s2 - s1);
-      // A scale of 0 would put every point of the block on the reference point.
-      if (s2 < Position(text, ")") && !HoldsNumber(scale)) {
-        const std::string_view written = WithoutLeadingBlanks(scale.substr(0, scale.size() - 1));
-        FailStatement(s.io, "the RefPoint scale \"" + std::string(written) + "\" is not a number; write the "
-                                "factor the coordinates of the block are multiplied by, such as "
-                                "1 or 0.5");
-      }
-      block.scale = NarrowToFloat(ReadNumber(scale));
+  if (const std::vector<std::string_view> operands = OperandsAfterLabel(s.io, s.statement);
+      !operands.empty()) {
+    const std::string_view scale = operands[0];
+    // Read as 0, it would put every point of the block on the reference point.
+    if (!HoldsNumber(scale)) {
+      FailStatement(s.io, "the RefPoint scale \"" + std::string(scale) +
+                              "\" is not a number; write the factor the coordinates of the "
+                              "block are multiplied by, such as 1 or 0.5");
     }
+    block.scale = NarrowToFloat(ReadNumber(scale));
   }
   ReadRefPointPosition(s);
   FlushPendingRoad(s, FlushReason::kBlockEnded);

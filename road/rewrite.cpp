@@ -83,8 +83,10 @@ void ConvertRoadStatement(ConversionState& s) {
   const std::string_view name = StatementName(s.statement);  // used before the rewrite below
   RequireReferenceBlock(s, name);
   // The width, east and north coordinates as the road start reads them; a
-  // missing north coordinate reads as 0, as it always has.
+  // missing north coordinate reads as 0.
   const std::vector<std::string_view> operands = Operands(s.statement);
+  RequireNoMoreOperands(s.io, name, operands, 4, "width, and east, altitude and north",
+                        s.statement);
   const char* what[] = {"the width", "the east coordinate", nullptr, "the north coordinate"};
   for (std::size_t i = 0; i < operands.size() && i < std::size(what); ++i) {
     if (what[i]) ReadOperand(s.io, operands[i], what[i], name, s.statement);

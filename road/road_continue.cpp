@@ -523,22 +523,16 @@ void ContinueRoad(ConversionState& s) {
     return;
   }
   const std::string& text = s.statement;
-  // A plain statement whose fields hold numbers is read without the
-  // searches of the general case, which also names the faults. The east
-  // field runs from the blank before it to the next, the north one to the
-  // ")".
+  // A plain statement of three fields that hold numbers is read at once;
+  // the general reading of its operands also names the faults.
   float east, north;
   if (!ReadPlainContinuation(text, east, north)) {
-    const long p = Position(text, "(");
-    const FieldBlankList b = FieldBlanks(text, p, 2);
-    const long b0 = b[0], b1 = b[1], b2 = b[2];
     RequireOperands(s.io, text, 3, "east, altitude and north");
-    const long c = CloseAfter(text, b2);
+    const std::vector<std::string_view> operands = Operands(text);
     const std::string_view name = StatementName(text);
-    east = NarrowToFloat(
-        ReadOperand(s.io, Mid(text, b0, b1 - b0), "the east coordinate", name, text));
-    north = NarrowToFloat(
-        ReadOperand(s.io, Mid(text, b2, c - b2), "the north coordinate", name, text));
+    RequireNoMoreOperands(s.io, name, operands, 3, "east, altitude and north", text);
+    east = NarrowToFloat(ReadOperand(s.io, operands[0], "the east coordinate", name, text));
+    north = NarrowToFloat(ReadOperand(s.io, operands[2], "the north coordinate", name, text));
   }
   ContinueRoadTo(s, east, north);
 }

@@ -153,6 +153,12 @@ SourceResult ConvertOne(platform::Console& outer, const CommandLineOptions& o, c
     }
     // The output name is settled first, so that no picture can take it.
     if (output.empty()) ChooseOutputName(s.names);
+    // Of several sources, each keeps its own intermediate file, named as
+    // its terrain file with the ending .TMP.
+    if (o.sources.size() > 1 && o.temp.empty()) {
+      files.tempPath =
+          platform::NameOf(platform::PathOf(s.names.outputFile).replace_extension(".TMP"));
+    }
     CheckRunFiles(s, files);
     std::vector<std::string> own = {s.names.sourceFile, files.tempPath};
     if (!toStdout) own.push_back(s.names.outputFile);

@@ -58,7 +58,9 @@ constexpr HelpRow kConversionRows[] = {
     {"-o -", "the terrain file to standard output; the summary and all messages to "
              "standard error"},
     {"-f, --force", "replace an existing FILE once the new one is complete"},
-    {"--temp FILE", "the intermediate file (default TEMP.TMP beside the output)"},
+    {"--temp FILE", "the intermediate file (default TEMP.TMP beside the output; with several "
+                    "sources each keeps its own, named as its terrain file with the ending "
+                    ".TMP: OUTPUT1.TMP, DIR/NAME.TMP)"},
     {"--no-keep-temp", "remove the intermediate file after a run that succeeded in every part"},
     {"--lang en|de", "the text set of the summary (and of the dialogue, when it is the only "
                      "argument)"},
@@ -208,6 +210,10 @@ std::string Misuse(const CommandLineOptions& o) {
   if (o.sources.size() > 1 && !o.output.empty() && !IsFolderName(o.output)) {
     return "with several sources, -o must name a folder (DIR/)";
   }
+  if (o.sources.size() > 1 && !o.temp.empty()) {
+    return "with several sources, --temp cannot name the intermediate file: each source keeps "
+           "its own, named as its terrain file with the ending .TMP";
+  }
   if (stdinSources > 0 && IsFolderName(o.output)) {
     return "standard input (-) has no name for a terrain file in a folder; give -o FILE or -o -";
   }
@@ -245,6 +251,14 @@ std::string InspectMisuse(const CommandLineOptions& o) {
            "convert (give a source named inspect as ./inspect)";
   }
   if (o.inspectFiles.empty()) return "inspect needs a FILE (traxgen inspect --help)";
+  for (const std::string& file : o.inspectFiles) {
+    if (IsSourceName(file)) {
+      return file + " is a SCASM source, and inspect reads the files a conversion writes: "
+             "\"traxgen " + file + "\" converts it, naming each fault in it, and \"traxgen "
+             "inspect --source " + file + " OUTPUT.ASM --check\" checks the terrain file "
+             "converted from it";
+    }
+  }
   if (o.inspectFiles.size() > 1 && pictures.any()) {
     return "--svg, --geojson and --html take one FILE";
   }

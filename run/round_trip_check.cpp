@@ -191,9 +191,16 @@ class RoundTrip {
     long records = 0;
     result_.largestMetres.assign(figures_.size(), -1);
     for (std::size_t r = 0; r < figures_.size(); ++r) {
-      const RoadFigures& f = figures_[r];
+      RoadFigures& f = figures_[r];
       const inspect::SourceRoad& road = roads_.roads[r];
-      if (f.records == 0) continue;  // a road of one point writes nothing
+      // The records the conversion writes to TEMP.TMP for the road: those
+      // its terrain file lacks are missing too.
+      const long written = roads_.RecordsOf(static_cast<long>(r), roads_.tracedRecords);
+      if (written == 0) continue;  // a road of one point writes nothing
+      if (f.records < written) {
+        f.missing += written - f.records;
+        f.records = written;
+      }
       result_.largestMetres[r] = f.most.metres;
       records += f.records;
       Widen(most, f.most);

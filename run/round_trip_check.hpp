@@ -34,9 +34,11 @@ struct RoundTripResult {
 // distance of each point to the other record's line. For each road of the
 // source it tells the number of records and the largest distance in metres
 // ("town.sca:7: road, 2 records, largest distance 0 m"); a road with a
-// record missing or a point more than one position unit away, and a record
-// the source does not give, are faults, told as "traxgen: FILE:LINE:
-// message". Status 0, 1 (faults) or 3 (a file could not be read).
+// record missing (of those the conversion writes to TEMP.TMP, also where
+// its own terrain file lacks them) or a point more than one position unit
+// away, and a record the source does not give, are faults, told as
+// "traxgen: FILE:LINE: message". Status 0, 1 (faults) or 3 (a file could
+// not be read).
 RoundTripResult MeasureRoundTrip(const SourceTrace& trace, const std::string& path,
                                  const std::string& file, bool temp);
 // Tells the messages; returns the status.

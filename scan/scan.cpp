@@ -15,6 +15,7 @@
 #include "scan/prepared_source.hpp"
 #include "state/source_diagnostics.hpp"
 #include "statement/continuation_text.hpp"
+#include "statement/statement_fields.hpp"
 #include "statement/statement_reader.hpp"
 #include "text/text_pieces.hpp"
 #include "vtp/texture_table.hpp"
@@ -60,6 +61,7 @@ constexpr KeywordTest kKeywordTests[] = {
 
 void HandlePolygonHint(ConversionState& s) {
   s.hints.comment = s.statement;
+  s.hints.commentLine = s.io.statementLine;
   s.hints.polygon = true;
   s.hints.invert = ContainsKeyword(s.statement, "invert");
 }
@@ -69,9 +71,40 @@ void HandleCoastlineHint(ConversionState& s) {
     s.hints.pendingCoastlineTexture = vtp::kCoastlineTexture;
   }
   s.hints.comment = s.statement;
+  s.hints.commentLine = s.io.statementLine;
 }
 
 namespace {
+
+void WarnOfMisspeltKeyword(ConversionState& s) {
+  Misspelling slip = FindMisspeltKeyword(s.statement);
+  if (slip.word.empty()) return;
+  WarnStatement(s.io, slip.word + "( is not a statement that traxgen reads, so the line is "
+                      "skipped; did you mean " + std::string(slip.keyword) + "?");
+  for (const std::string_view start : {"RoadStart", "RiverStart", "RoadMoveTo", "RRStart"}) {
+    if (slip.keyword == start) {
+      s.road.skippedStart = {s.io.statementLine, s.road.count, std::move(slip.word), start};
+    }
+  }
+}
+
+// True while a continuation would follow a skipped road start (see
+// RoadTrace::skippedStart).
+bool AfterSkippedStart(const ConversionState& s) {
+  return s.road.skippedStart.line != 0 && s.road.skippedStart.roads == s.road.count;
+}
+
+// Stops the run at a continuation that follows a skipped road start.
+void RefuseAfterSkippedStart(const ConversionState& s) {
+  if (!AfterSkippedStart(s)) return;
+  const RoadTrace::SkippedStart& start = s.road.skippedStart;
+  const std::string line = std::to_string(start.line);
+  FailStatement(s.io, "this " + std::string(StatementName(s.statement)) + " follows line " + line +
+                          ", \"" + start.word + "(\", which is skipped as no statement traxgen "
+                          "reads: it would extend the road before line " + line +
+                          " instead of one started there; did you mean " +
+                          std::string(start.keyword) + "( on line " + line + "?");
+}
 
 // Runs the keyword tests on the statement, in their fixed order. words holds
 // the statement made small; a handler may change the statement.
@@ -80,6 +113,7 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
     if (!words.Contains(test.keyword)) continue;
     if (test.applies && !test.applies(s)) continue;
     if (!test.handler) return;
+    if (test.handler == ContinueRoad || test.handler == ConvertLineTo) RefuseAfterSkippedStart(s);
     test.handler(s);
     // Only the later tests look at what the handler left.
     if (&test != std::end(kKeywordTests) - 1) words.Set(s.statement);
@@ -94,13 +128,6 @@ bool ReadBareContinuationLine(std::string_view line, float& east, float& north) 
   std::string_view rest;
   if (!ReadBareContinuationStart(line, east, north, rest)) return false;
   return rest.empty() || (rest.starts_with(" ;") && !ContainsKeyword(rest, kCoastline.text));
-}
-
-void WarnOfMisspeltKeyword(const ConversionState& s) {
-  const Misspelling slip = FindMisspeltKeyword(s.statement);
-  if (slip.word.empty()) return;
-  WarnStatement(s.io, slip.word + "( is not a statement that traxgen reads, so the line is "
-                      "skipped; did you mean " + std::string(slip.keyword) + "?");
 }
 
 }  // namespace
@@ -149,7 +176,9 @@ namespace {
 // continued to at once, and true.
 bool ContinueBareLine(ConversionState& s, std::string_view line) {
   float east, north;
-  if (s.road.count == 0 || !ReadBareContinuationLine(line, east, north)) return false;
+  if (s.road.count == 0 || AfterSkippedStart(s) || !ReadBareContinuationLine(line, east, north)) {
+    return false;
+  }
   ContinueRoadTo(s, east, north);
   return true;
 }
@@ -200,7 +229,7 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
       prepared->StatementBegins();
       c = prepared->Prepared();
     }
-    if (c && Follows(s, *c)) {
+    if (c && Follows(s, *c) && !AfterSkippedStart(s)) {
       TraceSegment(s, prepared->PointsOf(*c), c->end, c->endMapped);
     } else if (!ContinueBareLine(s, line)) {
       s.statement.assign(line);
@@ -211,6 +240,7 @@ void ScanLines(ConversionState& s, PreparedSource* prepared) {
 }
 
 void FinishTempFile(ConversionState& s) {
+  WarnOfRoadWithoutContinuation(s);
   while (s.road.points.size() >= 2) WriteRecord(s);
   EndCellSection(*s.io.temp, s.cells, s.road.currentCell);
 }

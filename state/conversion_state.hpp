@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,8 +102,10 @@ struct Hints {
   // A polygon hint waits for its point list; "invert" traces it backwards.
   bool polygon = false;
   bool invert = false;
-  // The latest hint comment line, taken over by the next RefPoint block.
+  // The latest hint comment line, taken over by the next RefPoint block,
+  // and where it stands in the source.
   std::string comment;
+  std::int64_t commentLine = 0;
   // The texture a "coastline" hint gives the next road start; 0 for none.
   float pendingCoastlineTexture = 0;
   // The first point of an outline whose point list goes on over the
@@ -131,10 +134,28 @@ struct RoadTrace {
   float previousWidth = 0;
   // A coastline hint gave the road its texture.
   bool coastline = false;
+  // The line of the statement that started the road.
+  std::int64_t startLine = 0;
+  // The values of road starts that are written otherwise than written,
+  // each told once for the source: a type that is none of 2 to 6, a
+  // negative width, a width too narrow or too wide for the terrain file, a
+  // road start without a continuation.
+  struct Told {
+    bool type = false, negative = false, narrow = false, wide = false, alone = false;
+  } told;
   GeoPoint lastPoint{0, 0};
   // None before the first point of the run.
   std::optional<Cell> currentCell;
   PointBuffer points;
+  // The last line that the scan skipped as a misspelt road start, and the
+  // roads started before it: a continuation after it, with no road start
+  // between, would extend the road before it.
+  struct SkippedStart {
+    std::int64_t line = 0;  // 0 for none
+    std::int64_t roads = 0;
+    std::string word;               // as written: "RoadStrat"
+    std::string_view keyword;       // "RoadStart"
+  } skippedStart;
 };
 
 struct ConversionState {

@@ -10,6 +10,10 @@ void FailStatement(const RunIo& io, const std::string& message) {
   throw SourceError(SourcePlace(io) + message);
 }
 
+void FailLine(const RunIo& io, std::int64_t line, const std::string& message) {
+  throw SourceError("traxgen: " + io.sourceLabel + ":" + std::to_string(line) + ": " + message);
+}
+
 namespace {
 
 constexpr const char* kStrictNote = " (an error with --strict)";
@@ -23,6 +27,10 @@ void Warn(const RunIo& io, const std::string& place, const std::string& message)
 
 void WarnStatement(const RunIo& io, const std::string& message) {
   Warn(io, SourcePlace(io), message);
+}
+
+void WarnLine(const RunIo& io, std::int64_t line, const std::string& message) {
+  Warn(io, "traxgen: " + io.sourceLabel + ":" + std::to_string(line) + ": ", message);
 }
 
 void WarnSource(const RunIo& io, const std::string& message) {

@@ -3,6 +3,7 @@
 // while a statement is completed.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,9 +22,13 @@ class SourceError : public std::runtime_error {
 std::string SourcePlace(const RunIo& io);
 // Throws SourceError for the current statement.
 [[noreturn]] void FailStatement(const RunIo& io, const std::string& message);
+// Throws SourceError for another line of the source.
+[[noreturn]] void FailLine(const RunIo& io, std::int64_t line, const std::string& message);
 // Shows a warning for the current statement on the diagnostic stream; with
 // io.strict it stops the run as FailStatement does.
 void WarnStatement(const RunIo& io, const std::string& message);
+// The same for another line of the source.
+void WarnLine(const RunIo& io, std::int64_t line, const std::string& message);
 // The same for the source as a whole ("traxgen: FILE: warning: ...").
 void WarnSource(const RunIo& io, const std::string& message);
 

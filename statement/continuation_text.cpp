@@ -7,7 +7,7 @@ namespace traxgen {
 
 bool ReadPlainContinuation(std::string_view statement, float& east, float& north) {
   PlainFields f;
-  if (!FindPlainFields(statement, 2, f) || f.operands < 3) return false;
+  if (!FindPlainFields(statement, 2, f) || f.operands != 3) return false;
   const std::string_view eastText = Mid(statement, f.blanks[0], f.blanks[1] - f.blanks[0]);
   const std::string_view northText = Mid(statement, f.blanks[2], f.close - f.blanks[2]);
   double e, n;

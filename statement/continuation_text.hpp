@@ -11,8 +11,8 @@
 namespace traxgen {
 
 // The east and north of a continuation in the plain form (normalised, its
-// fields parted by single blanks and holding numbers); false for any other
-// form, which ContinueRoad reads with the general searches.
+// three fields parted by single blanks and holding numbers); false for any
+// other form, which ContinueRoad reads with the general searches.
 bool ReadPlainContinuation(std::string_view statement, float& east, float& north);
 // Reads, at i of text, a point in the bare form: east, altitude and north,
 // each a bare whole number (ReadBareWholeNumber) followed by a blank; moves

@@ -119,6 +119,23 @@ void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
                         "; write each of them, the altitude as 0 if it does not matter");
 }
 
+void RequireNoMoreOperands(const RunIo& io, std::string_view name,
+                           const std::vector<std::string_view>& operands, std::size_t count,
+                           std::string_view meaning, std::string_view shown) {
+  if (operands.size() <= count) return;
+  std::string extra;
+  for (std::size_t i = count; i < operands.size(); ++i) {
+    (extra += extra.empty() ? "" : " ") += operands[i];
+  }
+  const bool one = operands.size() == count + 1;
+  FailStatement(io, std::string(name) + " takes " + std::to_string(count) + " numbers (" +
+                        std::string(meaning) + ") but has " + std::to_string(operands.size()) +
+                        ": \"" + extra + "\" " + (one ? "is one" : "are") + " too many in " +
+                        Shown(shown) + "; remove " + (one ? "it" : "them") +
+                        " or join " + (one ? "it" : "them") + " to the number " +
+                        (one ? "it belongs" : "they belong") + " to");
+}
+
 double ReadOperand(const RunIo& io, std::string_view operand, std::string_view what,
                    std::string_view owner, std::string_view shown) {
   double value = 0;

@@ -56,6 +56,11 @@ std::string Shown(std::string_view text);
 // names them ("east, altitude and north").
 void RequireOperands(const RunIo& io, std::string_view text, std::size_t count,
                      std::string_view meaning);
+// Stops the run when the statement has more than count operands, naming
+// the ones beyond them; meaning names those it takes.
+void RequireNoMoreOperands(const RunIo& io, std::string_view name,
+                           const std::vector<std::string_view>& operands, std::size_t count,
+                           std::string_view meaning, std::string_view shown);
 // The number an operand holds; stops the run when it holds none. what and
 // owner name the operand ("the east coordinate" of "RoadCont"), shown is
 // the statement as the designer wrote it.

@@ -348,19 +348,24 @@ TEST(Inspect, CountsAllFaultsButTellsTheFirstHundred) {
       << run.console.screen;
 }
 
-TEST(Inspect, FindsTheRecordThatABlockCommentNamingADataMarkCutShort) {
-  // The assembly copies a cell's records up to the first line that names a
-  // data mark; a block comment that does loses the rest of its record.
-  std::string source = ReadFixture("one_road.sca");
-  source.replace(source.find("main road"), 9, "datamark road");
+TEST(Inspect, FindsARecordCutShortAfterItsVTPDataAreaLine) {
+  // An assembly that stopped copying a cell's records at a block comment
+  // naming a data mark leaves the record without its lines after the
+  // VTPDataArea one.
   ScratchDir dir;
-  ConvertIn(dir, "source.sca", source);
+  ConvertIn(dir, "source.sca", ReadFixture("one_road.sca"));
   Inspected temp, terrain;
   InspectFile(dir.File("TEMP.TMP"), true, temp);
   EXPECT_EQ(temp.status, 0) << temp.console.diagnostics;
+  Lines lines = testing::SplitLines(dir.Read("OUTPUT.ASM"));
+  const long line = LineOf(lines, "VTPDataArea");
+  const auto area = lines.begin() + line;  // the line after it
+  lines.erase(area, std::find_if(area, lines.end(), [](const std::string& l) {
+                return l.find("datamark_v1") != std::string::npos;
+              }));
+  dir.Write("OUTPUT.ASM", CrLf(lines));
   InspectFile(dir.File("OUTPUT.ASM"), false, terrain);
   EXPECT_EQ(terrain.status, 1);
-  const long line = LineOf(testing::SplitLines(dir.Read("OUTPUT.ASM")), "VTPDataArea");
   EXPECT_NE(terrain.console.diagnostics.find(":" + std::to_string(line) +
                                              ": the record ends right after its VTPDataArea line"),
             std::string::npos)

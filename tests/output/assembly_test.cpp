@@ -267,12 +267,13 @@ TEST(AssembleOutputFile, OnePassGivesWhatReadingOncePerCellGivesOnMixedFiles) {
 }
 
 // A source of a few blocks near 47 N 8.5 E whose roads wander across cell
-// borders, with hint comments that the records repeat and that hold the
-// words the assembly looks for: "datamark" and start lines of real cells.
+// borders, with hint comments that the records repeat and that come close
+// to the words the assembly looks for (a comment that holds them stops the
+// conversion; the test above gives the assembly such lines).
 std::string GeneratedSource(std::mt19937& random) {
   const std::vector<std::string> hints = {
-      "; road", "; lake DataMark here", "; road VTPStartCellID 0,  402,  121",
-      "; poly vtpstartcellid 0,402,120", "; island VTPStartCellID 0,  403,  121 datamark",
+      "; road", "; lake Data Mark here", "; road VTPStartCell 0,  402,  121",
+      "; poly vtpstartcell_id 0,402,120", "; island VTPStartCelID 0,  403,  121 datamar",
       "; coastline road"};
   std::uniform_int_distribution<std::size_t> hint(0, hints.size() - 1);
   std::uniform_int_distribution<int> step(-30000, 30000), count(1, 6), minutes(0, 59);

@@ -36,11 +36,15 @@ TEST(ParseCoordinate, WrittenForms) {
       {"w122.25 ", 'e', 'w', -122.25},
       {"S0:30 ", 'n', 's', -0.5},  // the sign covers the minutes
       {"N-47 ", 'n', 's', -47},    // the number after the letter has its own sign
-      {"E8:30:00:99 ", 'e', 'w', 8.5},  // a third colon ends the seconds
       {"N47:30 ", 'N', 'S', 47.5},      // letters given in capitals match too
       {"s33:52:30 ", 'N', 'S', -33.875},
-      {"", 'n', 's', 0},  // a missing operand
-      {"Nxx ", 'n', 's', 0},
+      {"E-0:30 ", 'e', 'w', 0.5},  // and its minutes count up from it
+      {"+47.5 ", 'n', 's', 47.5},
+      // Numbers with an exponent are read as the numbers they are.
+      {"8e-1 ", 'e', 'w', 0.8},
+      {"E8e-1 ", 'e', 'w', 0.8},
+      {"1e-5 ", 'n', 's', 1e-5},
+      {"8.5e ", 'e', 'w', 8.5},  // an "e" without digits is the letter
       // The hemisphere letter after the number.
       {"47.5N ", 'n', 's', 47.5},
       {"47:30N ", 'n', 's', 47.5},
@@ -55,32 +59,50 @@ TEST(ParseCoordinate, WrittenForms) {
 }
 
 TEST(ReadCoordinate, TellsTheFormsThatReadWrong) {
+  using enum CoordinateFault;
   struct Case {
     std::string text;
-    bool missingNumber, minusAfterColon, sixtyOrMore;
+    CoordinateFault fault;
+    std::string piece = "";  // the text the fault names
+    bool sixtyOrMore = false;
   };
   const Case cases[] = {
-      {"N47:30:15 ", false, false, false},
-      {"-0:30 ", false, false, false},
-      {"N-47 ", false, false, false},
-      {"N ", true, false, false},
-      {"Nabc ", true, false, false},
-      {"N47: ", true, false, false},   // minutes without a number
-      {"N47:30:x ", true, false, false},
-      {"47:-30 ", false, true, false},
-      {"S47:-30 ", false, true, false},
-      {"N46:75 ", false, false, true},
-      {"N46:30:60 ", false, false, true},
-      {"N46:59.9 ", false, false, false},
+      {"N47:30:15 ", kNone},
+      {"-0:30 ", kNone},
+      {"N-47 ", kNone},
+      {"N47:30N ", kNone},  // the same letter twice
+      {"N ", kMissingNumber},
+      {"Nabc ", kMissingNumber},
+      {"N47: ", kMissingNumber},  // minutes without a number
+      {"N47:30:x ", kMissingNumber},
+      {"47:-30 ", kMinusAfterColon},
+      {"S47:-30 ", kMinusAfterColon},
+      {"N47:30:-5 ", kMinusAfterColon},
+      {"-47:30N ", kMinusAndLetter, "N"},
+      {"-N47 ", kMinusAndLetter, "N"},
+      {"N47:30S ", kTwoLetters, "S"},
+      {"8:30E ", kOtherAxisLetter, "E"},
+      {"E8:30 ", kOtherAxisLetter, "E"},
+      {"w122 ", kOtherAxisLetter, "w"},
+      {"47,5 ", kOtherText, ",5"},
+      {"47\xC2\xB0" "30'N ", kOtherText, "\xC2\xB0" "30'N"},  // 47°30'N
+      {"47.5deg ", kOtherText, "deg"},
+      {"47:30X ", kOtherText, "X"},
+      {"X47 ", kOtherText, "X"},
+      {"E8:30:00:99 ", kOtherText, ":99"},  // a third colon
+      {"N46:75 ", kNone, "", true},
+      {"N46:30:60 ", kNone, "", true},
+      {"N46:59.9 ", kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("[" + c.text + "]");
     const CoordinateReading r = ReadCoordinate(c.text, 'n', 's');
-    EXPECT_EQ(r.missingNumber, c.missingNumber);
-    EXPECT_EQ(r.minusAfterColon, c.minusAfterColon);
+    EXPECT_EQ(r.fault, c.fault);
+    EXPECT_EQ(r.text, c.piece);
     EXPECT_EQ(r.sixtyOrMore, c.sixtyOrMore);
   }
   EXPECT_EQ(ReadCoordinate("N46:75 ", 'n', 's').degrees, 47.25);
+  EXPECT_EQ(ReadCoordinate("N47:30S", 'n', 's').letter, 'N');
 }
 
 TEST(HandleRefPoint, ReadsScaleAndPosition) {
@@ -124,16 +146,6 @@ TEST(HandleRefPoint, ScaleAppliesToTheRoadsOfTheBlock) {
   StartRoad(f.s);
   EXPECT_EQ(f.s.road.lastPoint.longitude, 100 / 111319.44444444444);
   EXPECT_EQ(f.s.road.lastPoint.latitude, 0);
-}
-
-TEST(HandleRefPoint, WithoutLabelScaleStaysOneAndIsWarned) {
-  StateFixture f;
-  f.s.io.statementLine = 12;
-  f.s.statement = "RefPoint( rel 0.25 N47 E8 )";
-  HandleRefPoint(f.s);
-  EXPECT_EQ(f.s.block.scale, 1);
-  EXPECT_NE(f.console.diagnostics.find("test.scm:12: warning"), std::string::npos)
-      << f.console.diagnostics;
 }
 
 TEST(HandleRefPoint, StatementsAreIndependent) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "run/conversion.hpp"
+#include "run/round_trip_check.hpp"
+#include "run/source_roads.hpp"
 #include "string_lines.hpp"
 #include "test_support.hpp"
 
@@ -317,6 +319,41 @@ TEST(RoundTrip, TheExampleTownComesBackAsItsSourceSays) {
       }
     }
   }
+}
+
+// The conversion's own terrain file may lack records too, when its
+// assembly loses them: the check counts each road's records from TEMP.TMP,
+// and names every road without them.
+TEST(RoundTrip, ARoadWhoseRecordsTheTerrainFileLacksIsMissing) {
+  ScratchDir dir;
+  dir.Write("four.sca", testing::CrLf({"RefPoint( rel :a 1 N47:30 E8:30 )",
+                                       "RoadStart( 5 0 0 0 )", "RoadCont( 100 0 600 )",
+                                       "RiverStart( 5 0 0 200 )", "RiverCont( 300 0 600 )",
+                                       "RoadStart( 5 0 0 300 )", "RoadCont( 100 0 -600 )",
+                                       "RoadStart( 5 0 0 400 )", "RoadCont( 100 0 900 )"}));
+  dir.Write("none.sca", "");
+  Ran none;
+  RunIn(dir, {"none.sca", "-q", "-o", "none.asm"}, none);
+  ASSERT_EQ(none.status, platform::kExitSuccess) << none.console.diagnostics;
+
+  testing::CurrentDir in(dir.path());
+  testing::ScriptedConsole console;
+  SourceTrace trace;
+  ASSERT_EQ(trace.Run(console, "four.sca"), platform::kExitSuccess) << console.diagnostics;
+  // An assembly that lost every record writes what the empty source gives.
+  dir.Write(trace.terrainPath(), dir.Read("none.asm"));
+  const RoundTripResult round = MeasureRoundTrip(trace, "none.asm", "none.asm", false);
+  EXPECT_EQ(ReportRoundTrip(console, round), platform::kExitBadInput);
+  for (const int line : {2, 4, 6, 8}) {
+    EXPECT_NE(console.diagnostics.find("traxgen: four.sca:" + std::to_string(line) +
+                                       ": 1 of the road's 1 records are missing from none.asm"),
+              std::string::npos)
+        << console.diagnostics;
+  }
+  EXPECT_NE(console.screen.find("round trip: 4 records of four.sca against none.asm, largest "
+                                "distance 0 m; 4 faults"),
+            std::string::npos)
+      << console.screen;
 }
 
 TEST(RoundTrip, NeedsTheSource) {

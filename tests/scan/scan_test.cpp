@@ -138,7 +138,7 @@ TEST(ScanLines, KeywordTestsInTheirOrder) {
        "areamx RiverCont( 200 0 0 )\r\nAREAMX RoadLineTo( 300 0 0 )\r\n", 1, 1, 1, 0},
       {"areamx still reaches the road start and RefPoint tests",
        start + "RRStart( 4 5 10 0 0 ) AreaMX\r\nRefPoint( rel :b 1 N47:30:00 E008:30:00 ) areamx\r\n"
-               "RoadStart( 6 5 0 0 0 ) AREAMX\r\nRiverStart( 6 5 0 0 0 ) areaMX\r\n",
+               "RoadStart( 5 0 0 0 ) AREAMX\r\nRiverStart( 5 0 0 0 ) areaMX\r\n",
        2, 4, 1, 0},
       {"a whole-line comment is never dispatched",
        start + ";RoadCont( 100 0 0 )\r\n; RefPoint( rel :b 1 N47:30:00 E008:30:00 )\r\n", 1, 1, 1,
