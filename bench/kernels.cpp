@@ -78,18 +78,18 @@ void BM_NumberTextDFractional(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberTextDFractional);
 
-void BM_AppendRoadPointLine(benchmark::State& state) {
+void BM_WriteRoadPointLine(benchmark::State& state) {
   const auto values = WholeValues();
-  std::string out;
+  char out[vtp::kMaxPointLine];
   std::size_t i = 0;
   for (auto _ : state) {
-    out.clear();
-    vtp::AppendRoadPointLine(out, values[i % kValues], values[(i + 1) % kValues]);
+    benchmark::DoNotOptimize(
+        vtp::WriteRoadPointLine(out, values[i % kValues], values[(i + 1) % kValues]));
     ++i;
-    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_AppendRoadPointLine);
+BENCHMARK(BM_WriteRoadPointLine);
 
 void BM_ReadNumber(benchmark::State& state) {
   const auto texts = OperandTexts();

@@ -16,6 +16,11 @@ namespace {
 // The cell index is handed to the writer in pieces of about this size.
 constexpr std::size_t kIndexPieceBytes = 8 * 1024;
 
+// Without cells the bounds start from a column and a row beyond the grid.
+constexpr float kBoundsStartColumn = 800;
+constexpr float kBoundsStartRow = 520;
+static_assert(kBoundsStartColumn >= kGridColumns && kBoundsStartRow >= kGridRows);
+
 void WriteFileHead(float titleLat, float titleLon, float north, float south, float east,
                    float west, platform::LineWriter& out) {
   out.WriteLine(vtp::kSeparatorLine);
@@ -58,8 +63,7 @@ void WriteCellRecords(const CellTable& cells, CellSectionIndex& index,
 
 void AssembleOutputFile(CellTable& cells, CellSectionIndex index,
                         const std::string& tempPath, platform::LineWriter& out) {
-  // Without cells the bounds start from a column and row beyond the grid.
-  float minX = 800, maxX = 0, minY = 520, maxY = 0;
+  float minX = kBoundsStartColumn, maxX = 0, minY = kBoundsStartRow, maxY = 0;
   for (const Cell& c : cells.cells()) {
     minX = std::min(minX, static_cast<float>(c.column));
     maxX = std::max(maxX, static_cast<float>(c.column));

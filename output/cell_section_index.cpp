@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "geo/grid_geometry.hpp"
@@ -13,7 +15,11 @@ namespace traxgen {
 
 namespace {
 
-bool IsCellNumber(double v) { return v >= -32768 && v <= 32767 && v == std::floor(v); }
+// A column or row that a cell key holds: a 16-bit value.
+bool IsCellNumber(double v) {
+  return v >= std::numeric_limits<std::int16_t>::min() &&
+         v <= std::numeric_limits<std::int16_t>::max() && v == std::floor(v);
+}
 
 // The cell named by a start line: the number after its first comma and the
 // number after the comma that follows.
@@ -31,11 +37,11 @@ bool ReadStartCell(std::string_view line, std::int32_t& key) {
 constexpr std::size_t kReadAheadBytes = 1024 * 1024;
 
 // The place of a key in the order of its cell by row, then column: for a
-// column and row in -32768 ... 32767 (every cell of the grid), the key
-// plus 32768 holds the row in its upper half and the column plus 32768 in
-// its lower half.
+// column and row of 16 bits (every cell of the grid), the key plus half a
+// row step holds the row in its upper half and the column plus half a row
+// step in its lower half.
 std::int32_t Order(std::int32_t key) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(key) + 32768u);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(key) + kCellKeyRow / 2);
 }
 
 }  // namespace

@@ -4,22 +4,35 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <string>
 
-#include "output/cell_section.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {
 
 namespace {
 
-// The lines of a record after its block comment, the one line that may hold
-// any text, written in place in the room of the writer or, when it has none,
-// in a buffer of their own that is handed to it.
-class RecordRoom {
+// Guide points: two before the road, one after it.
+constexpr std::size_t kGuidePoints = 3;
+// Lines of a body besides its point lines, at the most; none is longer than
+// a computed line.
+constexpr std::size_t kOtherBodyLines = 12;
+
+constexpr std::size_t BodyBytes(std::size_t n) {
+  return kOtherBodyLines * vtp::kMaxComputedLine + (n + kGuidePoints) * vtp::kMaxPointLine;
+}
+
+constexpr auto kOpening = [] {
+  std::array<char, vtp::kDataAreaLine.size() + 4> lines{};
+  vtp::WriteFixedLine(vtp::WriteFixedLine(lines.data(), ""), vtp::kDataAreaLine);
+  return lines;
+}();
+
+// The body of a record, written in place in the room of the writer or, when
+// it has none, in a buffer of its own that is handed to it.
+class BodyRoom {
  public:
-  RecordRoom(platform::LineWriter& out, std::size_t points) : out_(out) {
-    const std::size_t bytes = kFixedBytes + (points + 4) * vtp::kMaxPointLine;
+  BodyRoom(platform::LineWriter& out, std::size_t points) : out_(out) {
+    const std::size_t bytes = RecordBodyRoom(points);
     begin_ = out.Room(bytes);
     if (begin_) return;
     own_ = true;
@@ -29,8 +42,8 @@ class RecordRoom {
       begin_ = heap_.get();
     }
   }
-  RecordRoom(const RecordRoom&) = delete;
-  RecordRoom& operator=(const RecordRoom&) = delete;
+  BodyRoom(const BodyRoom&) = delete;
+  BodyRoom& operator=(const BodyRoom&) = delete;
   char* begin() const { return begin_; }
   // Writes what was written up to end.
   void Commit(char* end) {
@@ -39,39 +52,23 @@ class RecordRoom {
   }
 
  private:
-  // Room for the lines besides the points, none longer than a computed
-  // line.
-  static constexpr std::size_t kFixedBytes = 20 * vtp::kMaxComputedLine;
-
   platform::LineWriter& out_;
   char* begin_;
   bool own_ = false;  // the room is the stack's or the heap's, not the writer's
-  // Without room of the writer, a record of as many points as a record
-  // takes is built on the stack.
-  std::array<char, kFixedBytes + (kMaxRecordPoints + 4) * vtp::kMaxPointLine> stack_;
+  // Without room of the writer, the body of a record of as many points as a
+  // record takes is built on the stack.
+  std::array<char, BodyBytes(kMaxRecordPoints)> stack_;
   std::unique_ptr<char[]> heap_;
 };
 
-// The lines before the block comment: an empty line and the data area line.
-constexpr auto kRecordOpening = [] {
-  std::array<char, vtp::kDataAreaLine.size() + 4> lines{};
-  vtp::WriteFixedLine(vtp::WriteFixedLine(lines.data(), ""), vtp::kDataAreaLine);
-  return lines;
-}();
-
 }  // namespace
 
-void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
-                         PointBuffer& points, WrittenCounts& written) {
+void WritePolylineRecord(TempWriter& out, const RecordStyle& style, PointBuffer& points,
+                         WrittenCounts& written) {
   const std::size_t n = points.size();
   if (n < 2) return;
   const std::size_t m = std::min(n, kMaxRecordPoints);
-  // TEMP.TMP as the scan writes it may format the record elsewhere.
-  if (IndexedTempWriter* indexed = AsIndexedTemp(out)) {
-    indexed->WriteRecord(style, points.data(), m);
-  } else {
-    WriteRecordLines(out, style, points.data(), m);
-  }
+  out.WriteRecord(style, points.data(), m);
   written.records += 1;
   written.points += static_cast<std::int64_t>(m);
   if (n > kMaxRecordPoints) {
@@ -83,13 +80,12 @@ void WritePolylineRecord(platform::LineWriter& out, const RecordStyle& style,
   }
 }
 
-void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
-                      const CellPosition* points, std::size_t m) {
-  out.WriteKnownLines(std::string_view(kRecordOpening.data(), kRecordOpening.size()));
-  out.WriteLine(*style.comment);
+std::string_view RecordOpening() { return {kOpening.data(), kOpening.size()}; }
 
-  RecordRoom room(out, m);
-  char* text = room.begin();
+std::size_t RecordBodyRoom(std::size_t n) { return BodyBytes(n); }
+
+char* WriteRecordBody(char* text, const RecordStyle& style, const CellPosition* points,
+                      std::size_t m) {
   text = vtp::WriteLayerLine(text, style.texture);
   text = vtp::WriteFixedLine(text, vtp::kNumTexturesLine);
   text = vtp::WriteTextureIdLine(text, style.texture);
@@ -110,11 +106,13 @@ void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
     g1y = y1 - 2, g2y = y1 - 1;
   }
 
-  const int total = static_cast<int>(m) + 3;
-  const bool longForm = m > 27;
+  // The method line counts the guide points too; the long form stands for
+  // as many as the full method line does, and gives the rest in its Ex line.
+  const int total = static_cast<int>(m + kGuidePoints);
+  const bool longForm = total >= vtp::kMethodFullCount;
   if (longForm) {
     text = vtp::WriteFixedLine(text, vtp::kMethodFullLine);
-    text = vtp::WriteMethodExLine(text, total - 31);
+    text = vtp::WriteMethodExLine(text, total - vtp::kMethodFullCount);
   } else {
     text = vtp::WriteMethodLine(text, total);
     text = vtp::WriteFixedLine(text, "");
@@ -144,7 +142,15 @@ void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
   text = vtp::WriteFixedLine(text, vtp::kWidthZeroLine);
   text = vtp::WriteFixedLine(text, "");
   if (longForm) text = vtp::WriteFixedLine(text, "");
-  room.Commit(text);
+  return text;
+}
+
+void WriteRecordLines(platform::LineWriter& out, const RecordStyle& style,
+                      const CellPosition* points, std::size_t m) {
+  out.WriteKnownLines(RecordOpening());
+  out.WriteLine(style.comment);
+  BodyRoom room(out, m);
+  room.Commit(WriteRecordBody(room.begin(), style, points, m));
 }
 
 }  // namespace traxgen

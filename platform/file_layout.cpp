@@ -1,19 +1,11 @@
 #include "platform/file_layout.hpp"
 
-
-
 namespace traxgen::platform {
 
 void FileLayout::AddRange(std::uint64_t offset, std::uint64_t length) {
   if (length == 0) return;
   pieces_.push_back({size_, offset, length, false});
   size_ += length;
-}
-
-void FileLayout::AddLine(std::string_view text) {
-  pieces_.push_back({size_, text_.size(), text.size() + 2, true});
-  text_.append(text).append("\r\n", 2);
-  size_ += text.size() + 2;
 }
 
 void FileLayout::AddLines(std::string_view lines) {

@@ -23,8 +23,6 @@ class FileLayout {
   };
   // length bytes of the source file from offset; nothing for 0 bytes.
   void AddRange(std::uint64_t offset, std::uint64_t length);
-  // text and a CR LF line end.
-  void AddLine(std::string_view text);
   // Whole lines that carry their CR LF ends, as one piece; nothing for none.
   void AddLines(std::string_view lines);
   // Room for this many ranges and lines.

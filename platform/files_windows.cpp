@@ -5,7 +5,6 @@
 #include "platform/file_system.hpp"
 #include "platform/line_writer.hpp"
 
-#include "platform/block_pipe.hpp"
 #include "platform/scratch_file.hpp"
 
 #include <windows.h>
@@ -173,7 +172,7 @@ void FileLineWriter::Release() {
 
 void FileLineWriter::Close() {
   if (fd_ < 0) return;
-  Drain();
+  Flush();
   const int fd = fd_;
   fd_ = -1;
   if (ownsFd_ && ::_close(fd) != 0) throw FileError(label_, SystemReason(errno));

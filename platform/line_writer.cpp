@@ -7,7 +7,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/block_pipe.hpp"
 #include "platform/signals.hpp"
 
 namespace traxgen::platform {
@@ -89,9 +88,8 @@ void FileLineWriter::WriteLine(std::string_view text) {
 
 void FileLineWriter::WriteRaw(std::string_view bytes) {
   if (fd_ < 0) throw FileError(label_, "the file is closed");
-  // Long runs (copies of whole records) go out as they are, unless a thread
-  // writes the buffers in order.
-  if (bytes.size() < kReadChunk || behind_) {
+  // Long runs (copies of whole records) go out as they are.
+  if (bytes.size() < kReadChunk) {
     buffer_.Append(bytes);
     if (buffer_.size() >= kWriteChunk) Flush();
     return;
@@ -111,44 +109,11 @@ void FileLineWriter::Commit(char* end) {
   if (buffer_.size() >= kWriteChunk) Flush();
 }
 
-void FileLineWriter::WriteBehindOnThread() {
-  // A write to a pipe or device stays on the thread that a signal breaks
-  // off.
-  if (behind_ || fd_ < 0 || mayWait_) return;
-  behind_ = std::make_unique<WriteBehind>([this, fd = fd_, label = label_](std::string_view bytes) {
-    ReserveAhead(bytes.size());
-    WriteAll(fd, bytes, false, label);
-  });
-}
-
-// Writes the buffer out, or hands it to the thread that writes behind. On a
-// failure the file is closed and nothing more is written to it.
+// Writes the buffer out. On a failure the file is closed and nothing more
+// is written to it.
 void FileLineWriter::Flush() {
-  if (!behind_) {
-    Write(buffer_.view());
-    buffer_.Clear();
-    return;
-  }
-  if (buffer_.empty()) return;
-  try {
-    behind_->Hand(buffer_);
-  } catch (...) {
-    Abandon();
-    throw;
-  }
-}
-
-// Flushes and waits until the thread behind, if any, has written it all.
-void FileLineWriter::Drain() {
-  Flush();
-  if (!behind_) return;
-  try {
-    behind_->Finish();
-  } catch (...) {
-    Abandon();
-    throw;
-  }
-  behind_.reset();
+  Write(buffer_.view());
+  buffer_.Clear();
 }
 
 // On a failure nothing more is written, so that closing cannot wait again.
@@ -162,10 +127,9 @@ void FileLineWriter::Write(std::string_view bytes) {
   }
 }
 
-// Gives up the file after a failure: the thread ends, the descriptor is
-// released and what waits in the buffer is dropped.
+// Gives up the file after a failure: the descriptor is released and what
+// waits in the buffer is dropped.
 void FileLineWriter::Abandon() {
-  behind_.reset();
   Release();
   buffer_.Clear();
 }

@@ -79,8 +79,6 @@ class LineWriter {
   virtual void WriteLayout(const FileLayout& layout, const std::string& sourcePath);
 };
 
-class WriteBehind;
-
 class FileLineWriter : public LineWriter {
  public:
   enum class Mode {
@@ -110,22 +108,14 @@ class FileLineWriter : public LineWriter {
   // before the first write. What is left beyond its end is given back when
   // the file is closed.
   void ReserveAsItGrows();
-  // Writes length bytes of the open file fd from offset, read straight into
-  // the write buffer; sourcePath names fd in messages.
-  void CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
-                    const std::string& sourcePath);
-  // From now on hands each full buffer to a thread of its own that writes
-  // it, so that the next one fills meanwhile; the bytes and errors are
-  // those of the plain writing, an error coming from a later write or from
-  // Close. Nothing changes for pipes and devices.
-  void WriteBehindOnThread();
   // From now on writes a layout on this many threads at once, each taking
   // the next stretch of up to stretch bytes, filling a buffer of it from
   // the source file and the lines, and writing it at its offset; what is
-  // written before and after goes on as before. The bytes are those of the
-  // plain writing; the first error (in the order of the stretches) comes
-  // once every thread has stopped. Only a regular file that the writer
-  // opened itself, and not on Windows: nothing changes for the others.
+  // written before and after it goes through the buffer. The bytes are
+  // those of the plain writing; the first error (in the order of the
+  // stretches) comes once every thread has stopped. Only a regular file
+  // that the writer opened itself, and not on Windows: nothing changes for
+  // the others.
   void WriteLayoutsOnThreads(unsigned threads, std::size_t stretch = kWriteChunk);
   void WriteLayout(const FileLayout& layout, const std::string& sourcePath) override;
   // Flushes and closes; throws FileError when a write or the close failed.
@@ -137,7 +127,6 @@ class FileLineWriter : public LineWriter {
   // Interrupted when a signal ends a write that may wait.
   static void WriteAll(int fd, std::string_view bytes, bool mayWait, const std::string& label);
   void Flush();
-  void Drain();
   void Abandon();
   void Release();
   // Reserves room for the next bytes when ReserveAsItGrows asked for it.
@@ -154,7 +143,6 @@ class FileLineWriter : public LineWriter {
   // Flushed once it holds kWriteChunk bytes, so that what is written after
   // that, up to kReadChunk bytes, finds room.
   WriteBuffer buffer_{kWriteChunk + kReadChunk};
-  std::unique_ptr<WriteBehind> behind_;
   unsigned layoutThreads_ = 0;  // 0: layouts are written in order
   std::size_t layoutStretch_ = kWriteChunk;
   std::uint64_t written_ = 0;   // bytes written at the file's end
@@ -180,10 +168,8 @@ class TappedLineWriter : public LineWriter {
   // Hands over a last line that lacks its line end; returns the number of
   // bytes written.
   std::uint64_t Finish();
-  // True when every byte written so far has been handed over as part of a
-  // line (none waits for its line end); then Written() is where the next
-  // line begins.
-  bool AtLineStart() const { return pending_.empty(); }
+  // The bytes written so far; where the next line begins when none waits
+  // for its line end.
   std::uint64_t Written() const { return offset_ + pending_.size(); }
 
  private:
@@ -197,7 +183,8 @@ class TappedLineWriter : public LineWriter {
 };
 
 // Copies byte ranges of a file to a writer (the assembly gathers the
-// records of each cell from TEMP.TMP this way).
+// records of each cell from TEMP.TMP this way), into the room of the writer
+// where it has room (the records are known lines).
 class FileRangeCopier {
  public:
   explicit FileRangeCopier(const std::string& path);

@@ -18,10 +18,10 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/block_pipe.hpp"
 #include "platform/file_system.hpp"
 #include "platform/scratch_file.hpp"
 #include "platform/signals.hpp"
+#include "platform/thread_start.hpp"
 
 namespace traxgen::platform {
 
@@ -207,14 +207,13 @@ void WriteLayoutAt(const FileLayout& layout, int source, const std::string& sour
       }
     }
   };
+  // Fewer threads, where the system starts no more, write the same bytes.
   std::vector<std::thread> helpers;
   const std::uint64_t wanted = std::min<std::uint64_t>(threads, stretches);
   for (std::uint64_t i = 1; i < wanted; ++i) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads write the same bytes
-    }
+    std::thread helper;
+    if (!TryStartThread(helper, work)) break;
+    helpers.push_back(std::move(helper));
   }
   work();
   for (std::thread& helper : helpers) helper.join();
@@ -276,27 +275,6 @@ void FileLineWriter::GiveBackReserve() {
   reserveAhead_ = false;
 }
 
-void FileLineWriter::CopyFromFile(int fd, std::uint64_t offset, std::uint64_t length,
-                                  const std::string& sourcePath) {
-  if (fd_ < 0) throw FileError(path_, "the file is closed");
-  while (length > 0) {
-    if (buffer_.size() >= kWriteChunk) Flush();
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(length, kWriteChunk - buffer_.size()));
-    char* const at = buffer_.Room(want);
-    const ssize_t got = ::pread(fd, at, want, static_cast<off_t>(offset));
-    const int error = errno;
-    buffer_.Commit(at + std::max<ssize_t>(got, 0));
-    if (got < 0) {
-      if (error == EINTR) continue;
-      throw FileError(sourcePath, SystemReason(error));
-    }
-    if (got == 0) throw FileError(sourcePath, "unexpected end of file");
-    offset += static_cast<std::uint64_t>(got);
-    length -= static_cast<std::uint64_t>(got);
-  }
-}
-
 void FileLineWriter::WriteLayoutsOnThreads(unsigned threads, std::size_t stretch) {
   // A descriptor handed in may append, which puts every write at the end.
   if (fd_ < 0 || mayWait_ || !ownsFd_ || stretch == 0) return;
@@ -311,9 +289,8 @@ void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& so
   if (source < 0) throw FileError(sourcePath, SystemReason(errno));
   // What was written before goes out first; the layout follows where it
   // ends, and what comes after it where the layout ends.
-  const bool behind = behind_ != nullptr;
   try {
-    Drain();
+    Flush();
     const off_t start = ::lseek(fd_, 0, SEEK_CUR);
     if (start < 0) throw FileError(label_, SystemReason(errno));
     WriteLayoutAt(layout, source, sourcePath, fd_, static_cast<std::uint64_t>(start), label_,
@@ -327,7 +304,6 @@ void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& so
     throw;
   }
   ::close(source);
-  if (behind) WriteBehindOnThread();
 }
 
 void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
@@ -360,7 +336,7 @@ void FileLineWriter::Release() {
 
 void FileLineWriter::Close() {
   if (fd_ < 0) return;
-  Drain();
+  Flush();
   GiveBackReserve();
   const int fd = fd_;
   fd_ = -1;
@@ -375,23 +351,28 @@ FileRangeCopier::FileRangeCopier(const std::string& path) : path_(path) {
 FileRangeCopier::~FileRangeCopier() { ::close(fd_); }
 
 void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out) {
-  if (length == 0) return;
-  // A file is filled straight from this one, without a copy in between.
-  if (auto* file = dynamic_cast<FileLineWriter*>(&out)) {
-    return file->CopyFromFile(fd_, offset, length, path_);
-  }
-  if (buffer_.empty()) buffer_.resize(kReadChunk);
   while (length > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer_.size()));
-    const ssize_t got = ::pread(fd_, buffer_.data(), want, static_cast<off_t>(offset));
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadChunk));
+    // Read straight into the room of a writer that has one (a file's write
+    // buffer), without a copy in between.
+    char* const room = out.Room(want);
+    if (!room && buffer_.empty()) buffer_.resize(kReadChunk);
+    char* const to = room ? room : buffer_.data();
+    const ssize_t got = ::pread(fd_, to, want, static_cast<off_t>(offset));
+    const int error = errno;
+    const auto read = static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+    if (room) {
+      out.Commit(room + read);
+    } else if (read > 0) {
+      out.WriteKnownLines(std::string_view(to, read));
+    }
     if (got < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(path_, SystemReason(errno));
+      if (error == EINTR) continue;
+      throw FileError(path_, SystemReason(error));
     }
     if (got == 0) throw FileError(path_, "unexpected end of file");
-    out.WriteRaw(std::string_view(buffer_.data(), static_cast<std::size_t>(got)));
-    offset += static_cast<std::uint64_t>(got);
-    length -= static_cast<std::uint64_t>(got);
+    offset += read;
+    length -= read;
   }
 }
 

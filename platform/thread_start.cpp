@@ -1,5 +1,10 @@
 #include "platform/thread_start.hpp"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <utility>
@@ -7,6 +12,9 @@
 namespace traxgen::platform {
 
 namespace {
+
+// Threads a conversion takes by default at the most: more find no work.
+constexpr unsigned kMostDefaultThreads = 6;
 
 // The fault a test has asked for: 0 for none.
 std::atomic<int> failing{0};
@@ -44,5 +52,17 @@ ScopedThreadStartFault::~ScopedThreadStartFault() {
 }
 
 int ScopedThreadStartFault::starts() const { return startsAsked.load(); }
+
+unsigned DefaultThreads() {
+  // The cores this process may run on (taskset narrows them), not those of
+  // the machine.
+  unsigned cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return cores >= 3 ? std::min(cores, kMostDefaultThreads) : 1;
+}
 
 }  // namespace traxgen::platform

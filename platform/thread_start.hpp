@@ -1,6 +1,7 @@
 // Starting a thread, which the system may refuse: each stage that runs on
 // threads goes on with those that started, or on its plain path when none
-// did, so that a refusal never ends the run.
+// did, so that a refusal never ends the run. And the threads a conversion
+// takes by default.
 #pragma once
 
 #include <functional>
@@ -24,5 +25,10 @@ class ScopedThreadStartFault {
   // The thread starts asked for since it was made.
   int starts() const;
 };
+
+// The threads a conversion uses when none are asked for: one for each core
+// available to the process, up to six, where there are at least three;
+// else one.
+unsigned DefaultThreads();
 
 }  // namespace traxgen::platform

@@ -33,13 +33,13 @@ RecordStyle StyleFor(const ConversionState& s, FlushReason reason) {
   const ReferenceBlock& block = s.block;
   switch (reason) {
     case FlushReason::kBlockEnded:
-      return {&block.previousComment, road.texture, block.previousScale, road.width};
+      return {block.previousComment, road.texture, block.previousScale, road.width};
     case FlushReason::kRoadEnded:
-      return {&block.comment, road.previousTexture, block.scale, road.previousWidth};
+      return {block.comment, road.previousTexture, block.scale, road.previousWidth};
     case FlushReason::kNone:
       break;
   }
-  return {&block.comment, road.texture, block.scale, road.width};
+  return {block.comment, road.texture, block.scale, road.width};
 }
 
 void WriteRecord(ConversionState& s, FlushReason reason) {

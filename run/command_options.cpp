@@ -71,9 +71,9 @@ constexpr HelpRow kConversionRows[] = {
     {"--strict", "every warning about a source is an error: exit status 1, no terrain file"},
     {"--threads N", "threads of the conversion: 1 the plain path, 2 or more also works out "
                     "the source's road segments ahead on N-1 threads and formats the records of "
-                    "TEMP.TMP on N-1 more (at most 8 each), writes it and the terrain file behind, "
-                    "its cell records copied on up to 4 threads (default: one per core, up to 6, "
-                    "where three are free); the output is the same for any N"},
+                    "TEMP.TMP on N-1 more (at most 8 each), writes it behind the scan, and copies "
+                    "the terrain file's cell records on up to 4 threads (default: one per core, "
+                    "up to 6, where three are free); the output is the same for any N"},
     {"--svg FILE|-", "also draw the converted roads as an SVG picture (one source only)"},
     {"--geojson FILE|-", "also write them as GeoJSON line strings (one source only)"},
     {"--html FILE|-", "also write a map page to open in a browser (one source only)"},

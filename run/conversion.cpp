@@ -5,7 +5,8 @@
 #include <new>
 
 #include "output/assembly.hpp"
-#include "output/cell_section.hpp"
+#include "output/indexed_temp_writer.hpp"
+#include "output/queued_temp_writer.hpp"
 #include "platform/file_system.hpp"
 #include "platform/signals.hpp"
 #include "run/command_line.hpp"
@@ -59,10 +60,8 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
       files.output = platform::OpenStandardOutput(names.outputFile);
       break;
   }
-  // With threads, each buffer of the assembly is written while the next
-  // one fills. The cell records of a file are copied in stretches written
-  // at their offsets, on that many threads at once.
-  if (files.threads >= 2) files.output->WriteBehindOnThread();
+  // The cell records of a file are copied in stretches written at their
+  // offsets, on that many threads at once.
   if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
     // The file system takes one write to a file at a time, so that more
     // threads than a few would only add buffers.
@@ -114,8 +113,10 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   // TEMP.TMP. With threads, its records are formatted on all but one of
   // them and written behind the scan, and the source's road segments are
   // worked out ahead on as many; what is written is the same.
-  IndexedTempWriter temp(*files.temp, CellSectionIndex(files.tempPath));
-  if (files.threads >= 2) temp.WriteOnThreads(files.threads - 1);
+  IndexedTempWriter indexed(*files.temp, CellSectionIndex(files.tempPath));
+  std::unique_ptr<QueuedTempWriter> queued;
+  if (files.threads >= 2) queued = QueuedTempWriter::Start(indexed, files.threads - 1);
+  TempWriter& temp = queued ? static_cast<TempWriter&>(*queued) : indexed;
   std::optional<PreparedSource> prepared;
   if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
   s.io.temp = &temp;
@@ -123,18 +124,17 @@ void ScanSource(ConversionState& s, RunFiles& files) {
     s.io.source = &*prepared;
     s.io.ahead = &*prepared;
   }
-  // The state points at TEMP.TMP and the source themselves again however
-  // the scan ends.
+  // However the scan ends, the state points at the source itself again,
+  // and at no writer of TEMP.TMP, which end here.
   struct Untap {
     ConversionState& s;
-    platform::LineWriter* file;
     platform::LineReader* source;
     ~Untap() {
-      s.io.temp = file;
+      s.io.temp = nullptr;
       s.io.source = source;
       s.io.ahead = nullptr;
     }
-  } untap{s, files.temp.get(), files.source.get()};
+  } untap{s, files.source.get()};
   ScanLines(s, prepared ? &*prepared : nullptr);
   // Its threads and blocks are done with before the assembly.
   s.io.source = files.source.get();
@@ -147,7 +147,11 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   }
 
   FinishTempFile(s);
-  CellSectionIndex index = temp.Finish();
+  // The threads end, and the storage of their blocks is freed for the
+  // assembly.
+  if (queued) queued->Finish();
+  queued.reset();
+  CellSectionIndex index = indexed.Finish();
   files.temp->Close();
   if (s.io.observer) s.io.observer->ScanFinished(s);
 

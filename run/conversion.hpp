@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/block_pipe.hpp"
 #include "platform/console.hpp"
 #include "platform/exit_status.hpp"
 #include "platform/line_writer.hpp"
+#include "platform/thread_start.hpp"
 
 namespace traxgen {
 

@@ -100,7 +100,6 @@ bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName)
   files.temp = std::make_unique<platform::FileLineWriter>(
       files.tempPath, platform::FileLineWriter::Mode::kReplace);
   files.temp->ReserveAsItGrows();
-  s.io.temp = files.temp.get();
   if (source.empty()) throw platform::FileError("", "no source file name was given");
   if (!files.source) files.source = std::make_unique<platform::FileLineReader>(source);
   s.io.source = files.source.get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "output/cell_section.hpp"
 #include "platform/console.hpp"
 #include "scan/scan.hpp"
 
@@ -138,7 +139,8 @@ void PreparedSource::Prepare(Block& b) {
   // stops it is passed over.
   platform::SilentConsole console;
   BlockLines source(std::move(lines));
-  NoFile temp;
+  NoFile file;
+  PlainTempWriter temp(file);
   ConversionState run;
   BlockLog log(b, run.io, contextLines);
   run.io.console = &console;

@@ -15,10 +15,11 @@
 #include "geo/grid_geometry.hpp"
 #include "geo/local_frame.hpp"
 #include "platform/console.hpp"
-#include "platform/line_writer.hpp"
+#include "platform/line_reader.hpp"
 #include "state/cell_table.hpp"
 #include "state/continuations_ahead.hpp"
 #include "state/point_buffer.hpp"
+#include "state/temp_writer.hpp"
 
 namespace traxgen {
 
@@ -60,7 +61,7 @@ class ScanObserver {
 struct RunIo {
   platform::Console* console = nullptr;
   platform::LineReader* source = nullptr;  // the SCASM source
-  platform::LineWriter* temp = nullptr;    // TEMP.TMP
+  TempWriter* temp = nullptr;              // TEMP.TMP
   // Asks questions and pauses; off when converting from the command line.
   bool interactive = true;
   // A dot on the screen for each RefPoint; off while a progress display

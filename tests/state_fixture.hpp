@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "output/cell_section.hpp"
 #include "platform/line_reader.hpp"
 #include "state/conversion_state.hpp"
 #include "state/source_diagnostics.hpp"
@@ -25,7 +26,7 @@ struct StateFixture {
       : console(std::move(answers)), source(sourceText) {
     s.io.console = &console;
     s.io.source = &source;
-    s.io.temp = &temp;
+    s.io.temp = &tempWriter;
     s.io.sourceLabel = "test.scm";
     s.io.sourceLine = 1;
     s.io.statementLine = 1;
@@ -48,6 +49,7 @@ struct StateFixture {
   ScriptedConsole console;
   testing::StringLineReader source;
   testing::StringLineWriter temp;
+  PlainTempWriter tempWriter{temp};
   ConversionState s;
 };
 

@@ -43,14 +43,6 @@ float CountNumber(std::size_t n) { return static_cast<float>(n); }
 
 char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
-// A line of a writer below, which needs up to kRoom bytes, as a string
-// without its line end.
-template <std::size_t kRoom = kMaxComputedLine, typename Write>
-std::string LineOf(Write write) {
-  char line[kRoom];
-  return std::string(line, write(line) - 2);
-}
-
 // «Cellv_24_208», the label of a cell in the terrain file.
 char* PutCellLabel(char* out, const Cell& cell) {
   out = Put(out, "Cellv_");
@@ -121,47 +113,6 @@ char* WriteWidthLine(char* out, float width) {
   return WriteFixedLine(WriteNumberText(out, width), "");
 }
 
-std::string CellStartLine(const Cell& cell) {
-  return LineOf([&](char* out) { return WriteCellStartLine(out, cell); });
-}
-std::string DataMarkLine(std::size_t number) {
-  return LineOf([&](char* out) { return WriteDataMarkLine(out, number); });
-}
-std::string CellEquLine(const Cell& cell) {
-  return LineOf([&](char* out) { return WriteCellEquLine(out, cell); });
-}
-std::string LayerLine(float texture) {
-  return LineOf([&](char* out) { return WriteLayerLine(out, texture); });
-}
-std::string TextureIdLine(float texture) {
-  return LineOf([&](char* out) { return WriteTextureIdLine(out, texture); });
-}
-std::string MethodLine(int count) {
-  return LineOf([&](char* out) { return WriteMethodLine(out, count); });
-}
-std::string MethodExLine(int extra) {
-  return LineOf([&](char* out) { return WriteMethodExLine(out, extra); });
-}
-std::string WidthLine(float width) {
-  return LineOf([&](char* out) { return WriteWidthLine(out, width); });
-}
-
-namespace {
-
-void AppendPointLine(std::string& out, float x, const point_line::Kind& kind, float y) {
-  char line[kMaxPointLine];
-  out.append(line, point_line::Write(line, x, kind, y) - 2);  // without the line end
-}
-
-}  // namespace
-
-void AppendGuidePointLine(std::string& out, float x, float y) {
-  AppendPointLine(out, x, point_line::kGuideKind, y);
-}
-void AppendRoadPointLine(std::string& out, float x, float y) {
-  AppendPointLine(out, x, point_line::kRoadKind, y);
-}
-
 char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) {
   // Apart for x and y, so that a vector register takes the points as they
   // lie.
@@ -178,7 +129,7 @@ char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) 
   // The tail of each line and the head of the next are put together, with
   // two stores.
   constexpr std::string_view kTailAndHead = ", 0\r\n      VTPWidePoint ";
-  static_assert(kTailAndHead.size() == 5 + point_line::kHead.size());
+  static_assert(kTailAndHead.size() == point_line::kTailBytes + point_line::kHead.size());
   std::memcpy(out, point_line::kHead.data(), point_line::kHead.size());
   out += point_line::kHead.size();
   for (std::size_t i = 0;;) {
@@ -189,8 +140,8 @@ char* WriteRoadPointLines(char* out, const CellPosition* points, std::size_t m) 
     std::memcpy(out, kTailAndHead.data(), kTailAndHead.size());
     out += kTailAndHead.size();
   }
-  std::memcpy(out, point_line::kTail, 8);
-  return out + 5;
+  std::memcpy(out, point_line::kTail, point_line::kStore);
+  return out + point_line::kTailBytes;
 }
 
 std::string IndexHeaderLine(std::size_t cells) {
@@ -206,11 +157,6 @@ char* WriteIndexEntryLine(char* out, const Cell& cell, std::size_t entry) {
   out = Put(out, ", datamark_v");
   out = WriteTrimmedNumberText(out, number);
   return WriteFixedLine(out, "");
-}
-
-std::string IndexEntryLine(const Cell& cell, std::size_t entry) {
-  return LineOf<kMaxIndexEntryLine>(
-      [&](char* out) { return WriteIndexEntryLine(out, cell, entry); });
 }
 
 }  // namespace traxgen::vtp

@@ -19,12 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using fuzz::Check;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   testing::StringLineReader source(input);
-  testing::StringLineWriter temp;
   fuzz::SilentConsole console;
   ConversionState s;
   s.io.console = &console;
   s.io.source = &source;
-  s.io.temp = &temp;
   s.io.interactive = false;
   s.io.sourceLabel = "fuzz.sca";
   if (source.AtEnd()) return 0;

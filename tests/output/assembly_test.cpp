@@ -14,6 +14,7 @@
 #include "run/conversion.hpp"
 #include "string_lines.hpp"
 #include "test_support.hpp"
+#include "vtp/line_forms.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {
@@ -354,7 +355,6 @@ TEST(WriteCellRecords, InPiecesFromRunsItWritesWhatTheConversionWrote) {
                        " pieces on " + std::to_string(threads) + " threads");
           platform::FileLineWriter out(dir.File("records"),
                                        platform::FileLineWriter::Mode::kReplace);
-          out.WriteBehindOnThread();
           if (threads > 0) out.WriteLayoutsOnThreads(threads, 100);
           WriteCellRecords(table, index, temp, out, pieces);
           out.Close();

@@ -11,6 +11,7 @@
 
 #include "output/assembly.hpp"
 #include "test_support.hpp"
+#include "vtp/line_forms.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen {

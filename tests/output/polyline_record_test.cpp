@@ -51,7 +51,7 @@ std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines
 TEST(WriteRecordLines, InTheRoomOfTheFileAsBuiltApart) {
   testing::ScratchDir dir;
   const std::string comment = "; road";
-  const RecordStyle style{&comment, 4, 1.5f, 20};
+  const RecordStyle style{comment, 4, 1.5f, 20};
   for (const std::size_t before : {std::size_t{0}, platform::kWriteChunk - 100}) {
     for (const std::size_t n : {std::size_t{2}, std::size_t{27}, std::size_t{28}, kMaxRecordPoints,
                                 std::size_t{4 * kMaxRecordPoints}}) {

@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +16,6 @@
 namespace traxgen::platform {
 namespace {
 
-using namespace std::string_literals;
 using traxgen::testing::CrLf;
 using traxgen::testing::ScratchDir;
 using traxgen::testing::StringLineWriter;
@@ -167,171 +164,26 @@ TEST(FileRangeCopier, CopiesIntoAFileAroundTheLinesWrittenBeside) {
       {0, 0, 10}, {5, 7, 2 * 1024 * 1024 + 3}, {1024 * 1024 - 1, 1, 5}, {1024 * 1024, 0, 1},
       {100, 3, text.size() - 3},
   };
-  // Also when a thread writes each full buffer behind.
-  for (const bool behind : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(c.before) + (behind ? " behind" : ""));
-      const std::string path = dir.File("out");
-      std::string expected;
-      {
-        FileRangeCopier copier(dir.File("tmp"));
-        FileLineWriter out(path, FileLineWriter::Mode::kReplace);
-        if (behind) out.WriteBehindOnThread();
-        out.WriteRaw(std::string(c.before, 'x'));
-        copier.Copy(c.offset, c.length, out);
-        copier.Copy(c.offset, 0, out);
-        out.WriteLine("end");
-        out.Close();
-      }
-      expected = std::string(c.before, 'x') + text.substr(c.offset, c.length) + "end\r\n";
-      EXPECT_EQ(testing::ReadWholeFile(path), expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string path = dir.File("out");
+    std::string expected;
+    {
+      FileRangeCopier copier(dir.File("tmp"));
+      FileLineWriter out(path, FileLineWriter::Mode::kReplace);
+      out.WriteRaw(std::string(c.before, 'x'));
+      copier.Copy(c.offset, c.length, out);
+      copier.Copy(c.offset, 0, out);
+      out.WriteLine("end");
+      out.Close();
     }
+    expected = std::string(c.before, 'x') + text.substr(c.offset, c.length) + "end\r\n";
+    EXPECT_EQ(testing::ReadWholeFile(path), expected);
   }
 
   FileRangeCopier copier(dir.File("tmp"));
   FileLineWriter out(dir.File("short"), FileLineWriter::Mode::kReplace);
   ExpectShortFile(copier, dir.File("tmp"), text.size(), out);
-}
-
-// A piece of a layout: a range of the source file, or a line when line is
-// set, or lines that carry their ends when withEnds is set too.
-struct LayoutPiece {
-  std::uint64_t offset;
-  std::uint64_t length;
-  const char* line = nullptr;
-  bool withEnds = false;
-};
-
-FileLayout MakeLayout(const std::vector<LayoutPiece>& pieces) {
-  FileLayout layout;
-  for (const LayoutPiece& p : pieces) {
-    if (p.line != nullptr && p.withEnds) {
-      layout.AddLines(p.line);
-    } else if (p.line != nullptr) {
-      layout.AddLine(p.line);
-    } else {
-      layout.AddRange(p.offset, p.length);
-    }
-  }
-  return layout;
-}
-
-// What a layout stands for, made from the source's bytes.
-std::string LayoutBytes(const std::vector<LayoutPiece>& pieces, const std::string& source) {
-  std::string bytes;
-  for (const LayoutPiece& p : pieces) {
-    if (p.line != nullptr) {
-      bytes += p.line + (p.withEnds ? ""s : "\r\n"s);
-    } else {
-      bytes += source.substr(p.offset, p.length);
-    }
-  }
-  return bytes;
-}
-
-// Writes a line, the layout and a line into path with a thread behind, as
-// the assembly does, on threads threads (0: in order).
-void WriteAroundLayout(const std::string& path, const FileLayout& layout, const std::string& source,
-                       unsigned threads, std::size_t stretch) {
-  FileLineWriter out(path, FileLineWriter::Mode::kReplace, "out.asm");
-  out.WriteBehindOnThread();
-  if (threads > 0) out.WriteLayoutsOnThreads(threads, stretch);
-  out.WriteLine("head");
-  out.WriteLayout(layout, source);
-  out.WriteLine("tail");
-  out.Close();
-}
-
-// Written on any number of threads, in stretches of any size, a layout
-// gives the bytes of the plain writing, between what is written before and
-// after it.
-TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
-  ScratchDir dir;
-  std::string source;
-  for (int i = 0; source.size() < 5000; ++i) source += std::to_string(i) + ",";
-  dir.Write("tmp", source);
-  std::vector<LayoutPiece> manyCells;
-  for (std::uint64_t cell = 0; cell < 40; ++cell) {
-    for (std::uint64_t r = 0; r <= cell % 3; ++r) {
-      manyCells.push_back({cell * 97 + r * 13, 5 + cell * 3});
-    }
-    if (cell % 2 == 0) {
-      manyCells.push_back({0, 0, "    DataMark"});
-      manyCells.push_back({0, 0, "; ----"});
-      manyCells.push_back({0, 0, "Cellv_1_2    EQU  VTPCellID 0,  1,  2"});
-    } else {
-      manyCells.push_back(
-          {0, 0, "    DataMark\r\n; ----\r\nCellv_1_2    EQU  VTPCellID 0,  1,  2\r\n", true});
-    }
-  }
-  // Ranges that follow each other in the file, adjacent or a few bytes
-  // apart, more of them in a row than one read takes, and ranges that lie
-  // before or over the one before.
-  std::vector<LayoutPiece> following, backwards;
-  for (std::uint64_t i = 0, at = 0; i < 70; at += 20 + i % 4, ++i) following.push_back({at, 20});
-  for (std::uint64_t i = 0; i < 40; ++i) backwards.push_back({4000 - i * (i % 2 == 0 ? 50 : 10), 30});
-  const struct {
-    const char* name;
-    std::vector<LayoutPiece> pieces;
-  } cases[] = {
-      {"empty", {}},
-      {"ranges that follow each other", following},
-      {"ranges before and over the one before", backwards},
-      {"one cell", {{10, 200}, {0, 0, "mark"}, {0, 0, ""}, {0, 0, "equ"}}},
-      {"many cells", manyCells},
-      {"ranges of 0 bytes", {{5, 0}, {0, 0, "a"}, {7, 0}, {0, 3}, {9, 0}, {0, 0, "b"}, {4999, 0}}},
-      {"lines with their ends, and none",
-       {{0, 0, "a\r\nb\r\n", true}, {0, 0, "", true}, {3, 4}, {0, 0, "", true}, {0, 0, "c\r\n", true}}},
-      {"one long range", {{1, source.size() - 1}, {0, 0, "end"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const FileLayout layout = MakeLayout(c.pieces);
-    const std::string expected = "head\r\n" + LayoutBytes(c.pieces, source) + "tail\r\n";
-    EXPECT_EQ(layout.size(), expected.size() - 12);
-    StringLineWriter memory;
-    memory.WriteLine("head");
-    memory.WriteLayout(layout, dir.File("tmp"));
-    memory.WriteLine("tail");
-    EXPECT_TRUE(memory.text() == expected);
-    for (const std::size_t stretch : {std::size_t{1}, std::size_t{7}, std::size_t{256},
-                                      kWriteChunk}) {
-      for (unsigned threads = 0; threads <= 5; ++threads) {
-        SCOPED_TRACE(std::to_string(threads) + " threads, stretch " + std::to_string(stretch));
-        WriteAroundLayout(dir.File("out"), layout, dir.File("tmp"), threads, stretch);
-        EXPECT_TRUE(dir.Read("out") == expected);
-      }
-    }
-  }
-}
-
-// A source file shorter than a range is a FileError naming it, and a write
-// that fails one naming the file written, on any number of threads; the
-// file is given up.
-TEST(FileLayout, ErrorsOnThreadsAreThoseOfThePlainWriting) {
-  ScratchDir dir;
-  const std::string source(3000, 's');
-  dir.Write("tmp", source);
-  const FileLayout past = MakeLayout({{0, 100}, {0, 0, "x"}, {source.size() - 2, 3}, {0, 0, "y"}});
-  for (unsigned threads = 0; threads <= 5; ++threads) {
-    SCOPED_TRACE(threads);
-    try {
-      WriteAroundLayout(dir.File("out"), past, dir.File("tmp"), threads, 7);
-      FAIL() << "no error for a range past the end";
-    } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), dir.File("tmp") + ": unexpected end of file");
-    }
-#ifndef _WIN32
-    testing::FileSizeLimit limit(1000);
-    try {
-      WriteAroundLayout(dir.File("out"), MakeLayout({{0, source.size()}}), dir.File("tmp"),
-                        threads, 64);
-      FAIL() << "no error past the limit";
-    } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "out.asm: File too large");
-    }
-#endif
-  }
 }
 
 TEST(FileLineWriter, WritesCrLfLinesAndRawBytes) {
@@ -374,27 +226,25 @@ TEST(FileLineWriter, DestructorWritesWhatIsPending) {
   { FileLineWriter(dir.File("t"), FileLineWriter::Mode::kReplace).WriteLine("kept"); }
   EXPECT_EQ(dir.Read("t"), "kept\r\n");
   {
-    FileLineWriter behind(dir.File("b"), FileLineWriter::Mode::kReplace);
-    behind.WriteBehindOnThread();
-    behind.WriteRaw(std::string(3 * 1024 * 1024, 'x'));
-    behind.WriteLine("kept");
+    FileLineWriter large(dir.File("b"), FileLineWriter::Mode::kReplace);
+    large.WriteRaw(std::string(3 * 1024 * 1024, 'x'));
+    large.WriteLine("kept");
   }
   EXPECT_TRUE(dir.Read("b") == std::string(3 * 1024 * 1024, 'x') + "kept\r\n");
 }
 
 // A file reserved ahead as it grows holds the bytes written and, once
-// closed or given up, no blocks beyond its end: closed, written behind on a
-// thread, and dropped without a close.
+// closed or given up, no blocks beyond its end: closed, and dropped without
+// a close.
 TEST(FileLineWriter, ReservedAsItGrowsKeepsNoBlocksBeyondItsEnd) {
   const std::string bytes = std::string(3 * 1024 * 1024, 'x');
-  for (const char* how : {"closed", "behind", "dropped"}) {
+  for (const char* how : {"closed", "dropped"}) {
     SCOPED_TRACE(how);
     ScratchDir dir;
     const std::string path = dir.File("temp");
     {
       FileLineWriter writer(path, FileLineWriter::Mode::kReplace);
       writer.ReserveAsItGrows();
-      if (how == std::string_view("behind")) writer.WriteBehindOnThread();
       writer.WriteRaw(bytes);
       writer.WriteLine("kept");
       if (how != std::string_view("dropped")) writer.Close();
@@ -420,8 +270,7 @@ std::string Numbered(std::size_t size, char first) {
 // (which is flushed once it holds kWriteChunk bytes and holds kReadChunk
 // more): a commit that fills it to the flush, room that ends where the
 // buffer ends or that goes past it (the buffer is flushed first), room
-// larger than the whole buffer, and room of which nothing is used; also with
-// a thread writing behind.
+// larger than the whole buffer, and room of which nothing is used.
 TEST(FileLineWriter, RoomIsWrittenAsKnownLines) {
   struct Case {
     const char* name;
@@ -438,25 +287,22 @@ TEST(FileLineWriter, RoomIsWrittenAsKnownLines) {
       {"nothing used", 7, 1000, 0},
   };
   ScratchDir dir;
-  for (const bool behind : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name + std::string(behind ? " behind" : ""));
-      const std::string before = Numbered(c.before, 'a'), lines = Numbered(c.used, '0');
-      {
-        FileLineWriter out(dir.File("room"), FileLineWriter::Mode::kReplace);
-        if (behind) out.WriteBehindOnThread();
-        // In pieces that stay in the buffer, as a long run would not.
-        for (std::size_t at = 0; at < before.size(); at += 1000) {
-          out.WriteRaw(std::string_view(before).substr(at, 1000));
-        }
-        char* room = out.Room(c.room);
-        std::copy(lines.begin(), lines.end(), room);
-        out.Commit(room + lines.size());
-        out.WriteLine("after");
-        out.Close();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = Numbered(c.before, 'a'), lines = Numbered(c.used, '0');
+    {
+      FileLineWriter out(dir.File("room"), FileLineWriter::Mode::kReplace);
+      // In pieces that stay in the buffer, as a long run would not.
+      for (std::size_t at = 0; at < before.size(); at += 1000) {
+        out.WriteRaw(std::string_view(before).substr(at, 1000));
       }
-      EXPECT_EQ(dir.Read("room"), before + lines + "after\r\n");
+      char* room = out.Room(c.room);
+      std::copy(lines.begin(), lines.end(), room);
+      out.Commit(room + lines.size());
+      out.WriteLine("after");
+      out.Close();
     }
+    EXPECT_EQ(dir.Read("room"), before + lines + "after\r\n");
   }
 
   // Many records of any length, across many flushes, against the same
@@ -512,26 +358,21 @@ TEST(FileLineWriter, FullDeviceReportsTheReasonAndStopsWriting) {
 }
 
 #ifndef _WIN32
-// A write past the file size limit fails on the thread that writes behind
-// as it fails on the plain path: the error names the file, comes from a
-// later write or from Close, and nothing more is written.
-TEST(FileLineWriter, AWriteErrorOfTheThreadBehindIsThatOfThePlainPath) {
-  for (const bool behind : {false, true}) {
-    SCOPED_TRACE(behind ? "behind" : "plain");
-    ScratchDir dir;
-    testing::FileSizeLimit limit(3 * 1024 * 1024);
-    FileLineWriter writer(dir.File("out"), FileLineWriter::Mode::kReplace, "out.asm");
-    if (behind) writer.WriteBehindOnThread();
-    try {
-      for (int i = 0; i < 10000; ++i) writer.WriteLine(std::string(1000, 'x'));
-      writer.Close();
-      FAIL() << "no error past the limit";
-    } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "out.asm: File too large");
-    }
-    EXPECT_THROW(writer.WriteLine("y"), FileError);
-    EXPECT_NO_THROW(writer.Close());
+// A write past the file size limit names the file, comes from a later write
+// or from Close, and nothing more is written.
+TEST(FileLineWriter, AWriteErrorStopsTheWriting) {
+  ScratchDir dir;
+  testing::FileSizeLimit limit(3 * 1024 * 1024);
+  FileLineWriter writer(dir.File("out"), FileLineWriter::Mode::kReplace, "out.asm");
+  try {
+    for (int i = 0; i < 10000; ++i) writer.WriteLine(std::string(1000, 'x'));
+    writer.Close();
+    FAIL() << "no error past the limit";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "out.asm: File too large");
   }
+  EXPECT_THROW(writer.WriteLine("y"), FileError);
+  EXPECT_NO_THROW(writer.Close());
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include "text/number_text.hpp"
 #include "text/text_pieces.hpp"
+#include "vtp/line_forms.hpp"
 #include "vtp/line_templates.hpp"
 
 namespace traxgen::reference {

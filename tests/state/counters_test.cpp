@@ -96,7 +96,7 @@ TEST(RunCounters, CountOnExactlyPastTwoToTheTwentyFourth) {
   f.s.block.scale = 1;
   f.s.io.written = {kFloatLimit, kFloatLimit + 1, kFloatLimit};
   for (int i = 0; i < 3; ++i) f.s.road.points.Append({5000.0f + static_cast<float>(i), 6000});
-  WritePolylineRecord(*f.s.io.temp, {&f.s.block.comment, 1, 20, 1}, f.s.road.points,
+  WritePolylineRecord(*f.s.io.temp, {f.s.block.comment, 1, 20, 1}, f.s.road.points,
                       f.s.io.written);
   EXPECT_EQ(f.s.io.written.records, kFloatLimit + 1);
   EXPECT_EQ(f.s.io.written.points, kFloatLimit + 4);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vtp/line_forms.hpp"
+
 namespace traxgen::vtp {
 namespace {
 
@@ -221,7 +223,6 @@ TEST(LineTemplates, WrittenPointLinesAsTheirNumberTexts) {
   const std::vector<float> numbers = PointNumbers();
   const float others[] = {0.0f, 7.0f, 16383.0f, -0.0f, 2.5f, -16384.0f};
   const auto room = std::make_unique<char[]>(kMaxPointLine);
-  std::string appended;
   for (const float a : numbers) {
     for (const float b : others) {
       for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -230,12 +231,6 @@ TEST(LineTemplates, WrittenPointLinesAsTheirNumberTexts) {
                   PointLineOf(x, ", 1, ", y));
         ASSERT_EQ(std::string(room.get(), WriteRoadPointLine(room.get(), x, y)),
                   PointLineOf(x, ", 0, ", y));
-        appended.clear();
-        AppendGuidePointLine(appended, x, y);
-        ASSERT_EQ(appended + "\r\n", PointLineOf(x, ", 1, ", y));
-        appended.clear();
-        AppendRoadPointLine(appended, x, y);
-        ASSERT_EQ(appended + "\r\n", PointLineOf(x, ", 0, ", y));
       }
     }
   }
