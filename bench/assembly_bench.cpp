@@ -78,14 +78,16 @@ int main(int argc, char** argv) {
       onePass = std::min(onePass, SecondsWriting(onePassPath, [&](platform::LineWriter& out) {
                            platform::FileLineReader reader(temp);
                            CellSectionIndex index = IndexCellSections(reader);
-                           WriteCellRecords(cells, index, temp, out);
+                           platform::FileRangeCopier ranges(temp);
+                           WriteCellRecords(cells, index, ranges, out);
                          }));
     }
     platform::FileLineReader reader(temp);
     CellSectionIndex index = IndexCellSections(reader);
     for (int run = 0; run < 3; ++run) {
       copy = std::min(copy, SecondsWriting(onePassPath, [&](platform::LineWriter& out) {
-                        WriteCellRecords(cells, index, temp, out);
+                        platform::FileRangeCopier ranges(temp);
+                        WriteCellRecords(cells, index, ranges, out);
                       }));
     }
     std::remove(onePassPath.c_str());

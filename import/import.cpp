@@ -19,6 +19,7 @@
 #include "import/terminal_text.hpp"
 #include "platform/exit_status.hpp"
 #include "platform/file_system.hpp"
+#include "platform/partial_file.hpp"
 #include "platform/line_writer.hpp"
 
 namespace traxgen::import {
@@ -417,8 +418,8 @@ int Importer::Run() {
   // over it when complete.
   const bool toStdout = o.output == "-";
   const std::string output = o.output.empty() ? DefaultOutputName(o.datasets.front()) : o.output;
+  std::unique_ptr<platform::PartialFile> partial;
   std::unique_ptr<platform::FileLineWriter> file;
-  std::string partial;
   try {
     if (!toStdout) {
       for (const std::string& dataset : o.datasets) {
@@ -431,8 +432,8 @@ int Importer::Run() {
                                           "replace it)");
       }
       if (platform::IsDirectory(output)) throw platform::FileError(output, "is a directory");
-      file = platform::CreatePartialFile(output);
-      partial = file->path();
+      partial = std::make_unique<platform::PartialFile>(output);
+      file = partial->Writer();
     } else {
       file = std::make_unique<platform::FileLineWriter>(STDOUT_FILENO, "<stdout>");
     }
@@ -443,7 +444,7 @@ int Importer::Run() {
   const std::string shownOutput = toStdout ? "<stdout>" : output;
   const auto fail = [&](int status) {
     file.reset();
-    if (!partial.empty()) platform::RemoveFile(partial);
+    partial.reset();
     return status;
   };
 
@@ -481,8 +482,8 @@ int Importer::Run() {
     file->Close();
     // With --strict a source without features is no source: a file it would
     // replace stays as it is.
-    if (!partial.empty() && !(o.strict && stats_.Written() == 0)) {
-      platform::RenameFile(partial, output);
+    if (partial && !(o.strict && stats_.Written() == 0)) {
+      partial->Commit(platform::PartialFile::Naming::kReplace);
     }
   } catch (const SourceError& e) {
     Report(e.what());

@@ -14,6 +14,7 @@
 #include "platform/exit_status.hpp"
 #include "platform/file_system.hpp"
 #include "platform/line_writer.hpp"
+#include "platform/partial_file.hpp"
 #include "text/text_pieces.hpp"
 #include "vtp/line_templates.hpp"
 
@@ -62,15 +63,8 @@ class PictureFile {
                                                          platform::FileLineWriter::Mode::kReplace);
       return;
     }
-    file_ = platform::CreatePartialFile(picture);
-    partial_ = true;
-  }
-  ~PictureFile() {
-    if (partial_ && file_) {
-      const std::string path = file_->path();
-      file_.reset();
-      platform::RemoveFile(path);
-    }
+    partial_ = std::make_unique<platform::PartialFile>(picture);
+    file_ = partial_->Writer();
   }
   PictureFile(const PictureFile&) = delete;
   PictureFile& operator=(const PictureFile&) = delete;
@@ -78,14 +72,14 @@ class PictureFile {
   platform::FileLineWriter* writer() const { return file_.get(); }
   void Commit() {
     file_->Close();
-    if (partial_) platform::RenameFile(file_->path(), name_);
-    partial_ = false;
+    if (partial_) partial_->Commit(platform::PartialFile::Naming::kReplace);
   }
 
  private:
   std::string name_;
+  // Without Commit the partial file goes with this object.
+  std::unique_ptr<platform::PartialFile> partial_;
   std::unique_ptr<platform::FileLineWriter> file_;
-  bool partial_ = false;
 };
 
 // The lines of bounds under the picture's title.
@@ -205,6 +199,10 @@ int RunInspect(platform::Console& console, const InspectOptions& options,
         sources != nullptr ? options.file + " from " + sources->source : options.file;
     Draw(path, form, title, options.pictures, inspection, report, sources);
     return result.faultCount == 0 ? platform::kExitSuccess : platform::kExitBadInput;
+  } catch (const platform::LineTooLong& e) {
+    console.Diagnostic("traxgen: " + options.file + ":" + std::to_string(e.line()) + ": " +
+                       e.what() + ", more than any line of a terrain file");
+    return platform::kExitBadInput;
   } catch (const platform::FileError& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
     return platform::kExitFileError;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "geo/grid_geometry.hpp"
+#include "inspect/line_forms.hpp"
+#include "vtp/line_templates.hpp"
 #include "vtp/texture_table.hpp"
 
 namespace traxgen::inspect::detail {
@@ -32,7 +34,8 @@ bool WithinHalfACell(long p) {
 
 }  // namespace
 
-void RecordGrammar::Open(long line, bool hasCell, const Cell& cell) {
+void RecordGrammar::Open(long line, std::string_view text, bool hasCell, const Cell& cell) {
+  CheckForm(line, text, vtp::kDataAreaLine, faults_);
   record_ = Record{};
   record_.line = line;
   record_.hasCell = hasCell;
@@ -62,29 +65,33 @@ RecordLine RecordGrammar::Line(long line, std::string_view text, LineKind kind) 
     return RecordLine::kInRecord;
   }
   const Words words = SplitKeyword(text);
-  if (step_ == Step::kPoints) return PointLine(line, words, kind);
-  return HeadLine(line, words, kind);
+  if (step_ == Step::kPoints) return PointLine(line, text, words, kind);
+  return HeadLine(line, text, words, kind);
 }
 
-RecordLine RecordGrammar::HeadLine(long line, const Words& words, LineKind kind) {
+RecordLine RecordGrammar::HeadLine(long line, std::string_view text, const Words& words,
+                                   LineKind kind) {
   long zero = 0, one = 0;
   switch (step_) {
     case Step::kLayer: {
       long layer = 0;
       if (kind != LineKind::kLayer || !ReadWholeFields(words.rest, {&layer, &zero}))
         return Drop(line, kind, "VTPLayer");
+      CheckForm(line, text, "VTPLayer *, 0", faults_);
       record_.layer = static_cast<int>(layer);
       step_ = Step::kNumTextures;
       return RecordLine::kInRecord;
     }
     case Step::kNumTextures:
       if (kind != LineKind::kNumTextures) return Drop(line, kind, "VTPNumTexturesInLayer");
+      CheckForm(line, text, vtp::kNumTexturesLine, faults_);
       step_ = Step::kTextureId;
       return RecordLine::kInRecord;
     case Step::kTextureId: {
       long texture = 0;
       if (kind != LineKind::kTextureId || !ReadWholeFields(words.rest, {&texture, &zero}))
         return Drop(line, kind, "VTPTextureId");
+      CheckForm(line, text, "VTPTextureId *, 0", faults_);
       record_.texture = static_cast<int>(texture);
       CheckTexture(line, texture);
       step_ = Step::kPolyCount;
@@ -92,12 +99,14 @@ RecordLine RecordGrammar::HeadLine(long line, const Words& words, LineKind kind)
     }
     case Step::kPolyCount:
       if (kind != LineKind::kPolyCount) return Drop(line, kind, "VTPPolyCount");
+      CheckForm(line, text, vtp::kPolyCountLine, faults_);
       step_ = Step::kMethod;
       return RecordLine::kInRecord;
     case Step::kMethod: {
       long count = 0;
       if (kind != LineKind::kMethod || !ReadWholeFields(words.rest, {&count, &one, &zero}))
         return Drop(line, kind, "VTPPolyMethod2");
+      CheckForm(line, text, "VTPPolyMethod2 *, 1, 0", faults_);
       methodLine_ = line;
       count_ = count;
       step_ = count == kExtendedCount ? Step::kMethodEx : Step::kPoints;
@@ -118,7 +127,7 @@ RecordLine RecordGrammar::HeadLine(long line, const Words& words, LineKind kind)
       }
       faults_.Add(methodLine_, "VTPPolyMethod2 31 is not followed by its VTPPolyMethod2Ex line");
       count_ = -1;
-      return PointLine(line, words, kind);
+      return PointLine(line, text, words, kind);
     }
     case Step::kNone:
     case Step::kComment:
@@ -153,7 +162,8 @@ RecordLine RecordGrammar::Drop(long line, LineKind kind, const char* expected) {
 }
 
 // The points and width lines: P W1 P Wroad P... P W0.
-RecordLine RecordGrammar::PointLine(long line, const Words& words, LineKind kind) {
+RecordLine RecordGrammar::PointLine(long line, std::string_view text, const Words& words,
+                                    LineKind kind) {
   if (kind == LineKind::kWidth) return WidthLine(line, words);
   if (kind != LineKind::kWidePoint) {
     End(line);
@@ -167,6 +177,7 @@ RecordLine RecordGrammar::PointLine(long line, const Words& words, LineKind kind
     faults_.Add(line, "a VTPWidePoint line holds x, 0 or 1, y, 0");
     return RecordLine::kInRecord;
   }
+  CheckForm(line, text, "VTPWidePoint *, *, *, 0", faults_);
   const bool guide = guideFlag == 1;
   CheckPosition(line, x, y, guide);
   // Width lines due before this point: one after each of the two guide points.

@@ -27,9 +27,10 @@ class RecordGrammar {
  public:
   RecordGrammar(FaultList& faults, RecordSink& sink) : faults_(faults), sink_(sink) {}
 
-  // Opens the record whose VTPDataArea stands at line. Its points are read
-  // in the frame of cell, also when no cell claims it (hasCell false).
-  void Open(long line, bool hasCell, const Cell& cell);
+  // Opens the record whose VTPDataArea line, text, stands at line. Its
+  // points are read in the frame of cell, also when no cell claims it
+  // (hasCell false).
+  void Open(long line, std::string_view text, bool hasCell, const Cell& cell);
   bool IsOpen() const { return step_ != Step::kNone; }
   // A line while a record is open.
   RecordLine Line(long line, std::string_view text, LineKind kind);
@@ -54,10 +55,10 @@ class RecordGrammar {
     kPoints
   };
 
-  RecordLine HeadLine(long line, const Words& words, LineKind kind);
+  RecordLine HeadLine(long line, std::string_view text, const Words& words, LineKind kind);
   void CheckTexture(long line, long texture);
   RecordLine Drop(long line, LineKind kind, const char* expected);
-  RecordLine PointLine(long line, const Words& words, LineKind kind);
+  RecordLine PointLine(long line, std::string_view text, const Words& words, LineKind kind);
   RecordLine WidthLine(long line, const Words& words);
   void CheckPosition(long line, long x, long y, bool guide);
   void End(long line);

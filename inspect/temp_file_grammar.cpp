@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "inspect/line_forms.hpp"
+
 namespace traxgen::inspect::detail {
 
 NextLines TempFileGrammar::Line(long line, std::string_view text, LineKind kind) {
@@ -13,7 +15,7 @@ NextLines TempFileGrammar::Line(long line, std::string_view text, LineKind kind)
       return CellStart(line, text);
     case LineKind::kDataArea:
       if (!sectionOpen_) faults_.Add(line, "a record outside a cell section");
-      records_.Open(line, sectionOpen_, sectionCell_);
+      records_.Open(line, text, sectionOpen_, sectionCell_);
       return NextLines::kRead;
     case LineKind::kDataMark:
       DataMark(line, text);
@@ -33,6 +35,7 @@ NextLines TempFileGrammar::CellStart(long line, std::string_view text) {
     faults_.Add(line, "a cell start line reads VTPStartCellID 0, COLUMN, ROW");
     return NextLines::kSkipToStructural;
   }
+  CheckForm(line, text, "VTPStartCellID 0, *, *", faults_);
   const Cell cell{static_cast<int>(column), static_cast<int>(row)};
   if (sectionOpen_) {
     faults_.Add(line, "the section of cell " + CellName(sectionCell_) + " (line " +
@@ -52,6 +55,7 @@ NextLines TempFileGrammar::CellStart(long line, std::string_view text) {
 // far.
 void TempFileGrammar::DataMark(long line, std::string_view text) {
   const long cellsSoFar = static_cast<long>(facts_.cells.size());
+  CheckForm(line, text, kDataMarkForm, faults_);
   long number = 0;
   if (!ReadDataMark(SplitKeyword(text).keyword, number)) {
     faults_.Add(line, "a data mark is datamark_v followed by its number");
@@ -74,6 +78,7 @@ void TempFileGrammar::DataMark(long line, std::string_view text) {
 void TempFileGrammar::Equate(long line, std::string_view text) {
   Cell cell;
   if (ReadCellEquate(line, text, cell, faults_)) {
+    CheckForm(line, text, kCellEquateForm, faults_);
     if (markLine_ == 0) {
       faults_.Add(line, "a cell equate without its data mark");
     } else if (cell != sectionCell_) {

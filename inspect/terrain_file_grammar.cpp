@@ -4,6 +4,8 @@
 
 #include "inspect/record_geometry.hpp"
 #include "platform/line_reader.hpp"
+#include "vtp/file_parts.hpp"
+#include "vtp/line_templates.hpp"
 
 namespace traxgen::inspect::detail {
 
@@ -22,7 +24,34 @@ bool IsDataMark(std::string_view text, long number) {
   return ReadDataMark(SplitKeyword(text).keyword, found) && found == number;
 }
 
+// The lines of the head before the data area, blank and comment lines left
+// out; the BGLHeader's bounds are checked against the cells at the end.
+std::vector<std::string> HeadForms() {
+  return {std::string(vtp::kIncludeMacrosLine), std::string(vtp::kIncludeHeadersLine),
+          "BGLHeader *, *, *, *, TerrainHeaderStart, VTPHeader", std::string(vtp::kVtpHeaderLine),
+          std::string(vtp::kFileHeaderLine), std::string(vtp::kVtpStartLine)};
+}
+
+// The lines of the texture list, blank and comment lines left out.
+std::vector<std::string> TextureForms() {
+  std::vector<std::string> forms;
+  for (std::string& line : vtp::TextureListLines()) {
+    const LineKind kind = Classify(line);
+    if (kind != LineKind::kBlank && kind != LineKind::kComment) forms.push_back(std::move(line));
+  }
+  return forms;
+}
+
 }  // namespace
+
+TerrainFileGrammar::TerrainFileGrammar(std::vector<Cell> equateCells, FileFacts& facts,
+                                       FaultList& faults, RecordGrammar& records)
+    : equateCells_(std::move(equateCells)),
+      facts_(facts),
+      faults_(faults),
+      records_(records),
+      head_(HeadForms(), "the file head", faults),
+      textures_(TextureForms(), "the texture list", faults) {}
 
 std::vector<Cell> EquateCells(const std::string& path) {
   std::vector<Cell> cells;
@@ -54,16 +83,20 @@ NextLines TerrainFileGrammar::Line(long line, std::string_view text, LineKind ki
 // ---- the file head ------------------------------------------------------
 
 NextLines TerrainFileGrammar::HeadLine(long line, std::string_view text, LineKind kind) {
-  if (kind == LineKind::kBglHeader) {
-    ReadBglHeader(line, text);
-    return NextLines::kRead;
-  }
   if (kind == LineKind::kStartCell) {
     faults_.Add(line, kCellStartFault);
     return NextLines::kSkipToStructural;
   }
-  if (!IsStructural(kind)) return NextLines::kRead;  // the rest of the head
-  if (!facts_.hasBglHeader) faults_.Add(line, "the data area comes before any BGLHeader line");
+  if (!IsStructural(kind)) {
+    head_.Line(line, text);
+    if (kind == LineKind::kBglHeader) ReadBglHeader(line, text);
+    return NextLines::kRead;
+  }
+  if (!facts_.hasBglHeader) {
+    faults_.Add(line, "the data area comes before any BGLHeader line");
+  } else {
+    head_.End(line);
+  }
   part_ = Part::kData;
   if (kind == LineKind::kDataMark && IsDataMark(text, 0)) {
     definedMarks_.insert(0);
@@ -83,6 +116,7 @@ void TerrainFileGrammar::ReadBglHeader(long line, std::string_view text) {
   }
   facts_.hasBglHeader = true;
   bglLine_ = line;
+  bglText_ = text;
 }
 
 // ---- the data area: records, data marks and cell equates ---------------
@@ -90,7 +124,7 @@ void TerrainFileGrammar::ReadBglHeader(long line, std::string_view text) {
 NextLines TerrainFileGrammar::DataLine(long line, std::string_view text, LineKind kind) {
   switch (kind) {
     case LineKind::kDataArea:
-      OpenRecord(line);
+      OpenRecord(line, text);
       return NextLines::kRead;
     case LineKind::kDataMark:
       DataMark(line, text);
@@ -107,7 +141,7 @@ NextLines TerrainFileGrammar::DataLine(long line, std::string_view text, LineKin
     case LineKind::kTextureStart:
       EndOfData();
       faults_.Add(line, "the texture list comes before the cell index");
-      part_ = Part::kTextures;
+      StartTextures(line, text);
       return NextLines::kRead;
     case LineKind::kStartCell:
       faults_.Add(line, kCellStartFault);
@@ -119,9 +153,9 @@ NextLines TerrainFileGrammar::DataLine(long line, std::string_view text, LineKin
 }
 
 // A record belongs to the cell of the next equate.
-void TerrainFileGrammar::OpenRecord(long line) {
+void TerrainFileGrammar::OpenRecord(long line, std::string_view text) {
   const bool hasCell = equatesSeen_ < equateCells_.size();
-  records_.Open(line, hasCell, hasCell ? equateCells_[equatesSeen_] : Cell{});
+  records_.Open(line, text, hasCell, hasCell ? equateCells_[equatesSeen_] : Cell{});
   if (recordsSinceEquate_++ == 0) firstRecordSinceEquate_ = line;
 }
 
@@ -131,6 +165,7 @@ void TerrainFileGrammar::DataMark(long line, std::string_view text) {
     faults_.Add(line, "a data mark is datamark_v followed by its number");
     return;
   }
+  CheckForm(line, text, kDataMarkForm, faults_);
   const long expected = lastMark_ + 1;
   if (!definedMarks_.insert(number).second) {
     faults_.Add(line, "datamark_v" + std::to_string(number) + " is defined twice");
@@ -148,6 +183,7 @@ void TerrainFileGrammar::Equate(long line, std::string_view text) {
   recordsSinceEquate_ = 0;
   Cell cell;
   const bool readable = ReadCellEquate(line, text, cell, faults_);
+  if (readable) CheckForm(line, text, kCellEquateForm, faults_);
   if (markLine_ == 0) {
     faults_.Add(line, "datamark_v" + std::to_string(lastMark_ + 1) +
                           " is missing before the equate of this cell");
@@ -176,17 +212,22 @@ void TerrainFileGrammar::EndOfData() {
 void TerrainFileGrammar::IndexLine(long line, std::string_view text, LineKind kind) {
   switch (kind) {
     case LineKind::kIndexStart:
+      CheckForm(line, text, vtp::kIndexStartLine, faults_);
+      return;
     case LineKind::kIndexData:
+      CheckForm(line, text, vtp::kIndexDataLine, faults_);
       return;
     case LineKind::kIndexHeader:
+      CheckForm(line, text, "VTPIndexHeader *, VTPIndexData, VTPStart", faults_);
       IndexHeader(line, SplitKeyword(text));
       return;
     case LineKind::kIndexEntry:
+      CheckForm(line, text, "VTPIndexEntry *, VTPStart, *, *", faults_);
       IndexEntry(line, SplitKeyword(text));
       return;
     case LineKind::kTextureStart:
       EndOfIndex(line);
-      part_ = Part::kTextures;
+      StartTextures(line, text);
       return;
     default:
       faults_.Add(line, "a line that does not belong in the cell index");
@@ -245,7 +286,13 @@ void TerrainFileGrammar::EndOfIndex(long line) {
 
 // ---- the texture list ---------------------------------------------------
 
+void TerrainFileGrammar::StartTextures(long line, std::string_view text) {
+  part_ = Part::kTextures;
+  textures_.Line(line, text);
+}
+
 void TerrainFileGrammar::TextureLine(long line, std::string_view text, LineKind kind) {
+  textures_.Line(line, text);
   if (kind == LineKind::kTextureName) {
     std::string_view name = SplitKeyword(text).rest;
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
@@ -253,8 +300,6 @@ void TerrainFileGrammar::TextureLine(long line, std::string_view text, LineKind 
     facts_.textureNames.emplace_back(name);
   } else if (kind == LineKind::kVtpEnd) {
     sawEnd_ = true;
-  } else if (IsStructural(kind)) {
-    faults_.Add(line, "a line that does not belong in the texture list");
   }
 }
 
@@ -283,17 +328,21 @@ void TerrainFileGrammar::Finish(long last) {
                                                    std::to_string(records_.highestTexture()) +
                                                    " has no VTPTextureName in the texture list");
   }
-  if (facts_.hasBglHeader && !facts_.cells.empty()) CheckBounds();
+  if (facts_.hasBglHeader) CheckBounds();
 }
 
-// The BGLHeader bounds enclose every cell.
+// The BGLHeader bounds enclose every cell, as the bounds of these cells
+// that the converter writes.
 void TerrainFileGrammar::CheckBounds() {
   Extent cells;
   for (const Cell& cell : facts_.cells) cells.Add(EdgesOf(cell));
-  if (facts_.north < cells.north || facts_.south > cells.south || facts_.east < cells.east ||
-      facts_.west > cells.west) {
+  if (!facts_.cells.empty() && (facts_.north < cells.north || facts_.south > cells.south ||
+                                facts_.east < cells.east || facts_.west > cells.west)) {
     faults_.Add(bglLine_, "the BGLHeader bounds do not enclose the cells");
+    return;
   }
+  const vtp::FileBounds b = vtp::BoundsOfCells(facts_.cells);
+  CheckForm(bglLine_, bglText_, vtp::BglHeaderLine(b.north, b.south, b.east, b.west), faults_);
 }
 
 }  // namespace traxgen::inspect::detail

@@ -12,6 +12,7 @@
 
 #include "inspect/fault_list.hpp"
 #include "inspect/line_fields.hpp"
+#include "inspect/line_forms.hpp"
 #include "inspect/record_grammar.hpp"
 #include "inspect/terrain_reader.hpp"
 
@@ -27,8 +28,7 @@ class TerrainFileGrammar {
  public:
   // equateCells: what EquateCells gives for the file.
   TerrainFileGrammar(std::vector<Cell> equateCells, FileFacts& facts, FaultList& faults,
-                     RecordGrammar& records)
-      : equateCells_(std::move(equateCells)), facts_(facts), faults_(faults), records_(records) {}
+                     RecordGrammar& records);
 
   NextLines Line(long line, std::string_view text, LineKind kind);
   // The end of the file at line last, after the open record has ended.
@@ -40,7 +40,7 @@ class TerrainFileGrammar {
   NextLines HeadLine(long line, std::string_view text, LineKind kind);
   void ReadBglHeader(long line, std::string_view text);
   NextLines DataLine(long line, std::string_view text, LineKind kind);
-  void OpenRecord(long line);
+  void OpenRecord(long line, std::string_view text);
   void DataMark(long line, std::string_view text);
   void Equate(long line, std::string_view text);
   void EndOfData();
@@ -50,6 +50,7 @@ class TerrainFileGrammar {
   void EndOfIndex(long line);
   void TextureLine(long line, std::string_view text, LineKind kind);
   void CheckBounds();
+  void StartTextures(long line, std::string_view text);
 
   std::vector<Cell> equateCells_;
   FileFacts& facts_;
@@ -58,6 +59,11 @@ class TerrainFileGrammar {
 
   Part part_ = Part::kHead;
   long bglLine_ = 0;
+  std::string bglText_;
+  // The lines of the head, and of the texture list, as the converter
+  // writes them.
+  FixedLines head_;
+  FixedLines textures_;
   std::set<long> definedMarks_;
   long lastMark_ = 0;
   long markLine_ = 0;  // the latest data mark while its equate is due

@@ -14,6 +14,7 @@
 
 #include "platform/line_reader.hpp"
 #include "platform/line_writer.hpp"
+#include "platform/signals.hpp"
 
 namespace traxgen::platform {
 
@@ -78,22 +79,20 @@ void RenameFile(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) throw FileError(to, SystemReason(errno));
 }
 
-void RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+bool RenameIfFree(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   int error = errno;
   if (error == EINVAL || error == ENOSYS) {
     // A file system without the flag: a new link fails when the name is
     // taken, just as the flag would.
     error = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     if (error == 0) {
-      if (::unlink(from.c_str()) == 0) return;
+      if (::unlink(from.c_str()) == 0) return true;
       error = errno;
       ::unlink(to.c_str());
     }
   }
-  if (error == EEXIST) {
-    throw FileError(to, "appeared while this run was writing it; it was left as it is");
-  }
+  if (error == EEXIST) return false;
   throw FileError(to, SystemReason(error));
 }
 
@@ -103,39 +102,58 @@ void CreateFolders(const std::string& path) {
   if (error) throw FileError(path, error.message());
 }
 
-ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
+ReadableCopy::ReadableCopy(const std::string& path, std::uint64_t most) : path_(path) {
   if (IsRegularFile(path)) return;
   FileLineReader in(path);  // a missing file or a folder is told by its own name
-  std::string name = (std::filesystem::temp_directory_path() / "traxgen-read-XXXXXX").string();
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw FileError(name, SystemReason(errno));
-  path_ = name;
-  copied_ = true;
-  try {
-    FileLineWriter out(fd, name);
-    std::vector<char> buffer(kReadChunk);
-    for (;;) {
-      const std::size_t got = in.ReadRaw(buffer.data(), buffer.size());
-      if (got == 0) break;
-      out.WriteRaw(std::string_view(buffer.data(), got));
+  // Read again through the process's own descriptor, the copy needs no
+  // name: it has none from the start where the system makes such files;
+  // where the system cannot open it so, it keeps its name.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const auto again = [](int fd) { return "/proc/self/fd/" + std::to_string(fd); };
+  std::string name = folder.string();
+#ifdef O_TMPFILE
+  fd_ = ::open(name.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0 && !IsRegularFile(again(fd_))) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+#endif
+  if (fd_ < 0) {
+    name = (folder / "traxgen-read-XXXXXX").string();
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) throw FileError(name, SystemReason(errno));
+    named_ = true;
+    noted_ = std::make_unique<RemovedOnSignal>(name);
+    if (IsRegularFile(again(fd_))) {
+      ::unlink(name.c_str());
+      named_ = false;
+      noted_.reset();
     }
+  }
+  path_ = named_ ? name : again(fd_);
+  try {
+    const int writing = ::dup(fd_);
+    if (writing < 0) throw FileError(name, SystemReason(errno));
+    FileLineWriter out(writing, "the copy of " + path + " in " + name,
+                       FileLineWriter::Descriptor::kOwned);
+    CopyStream(in, out, path, most);
     out.Close();
-    if (::close(fd) != 0) throw FileError(name, SystemReason(errno));
   } catch (...) {
-    ::close(fd);
-    RemoveFile(name);
+    if (named_) RemoveFile(name);
+    ::close(fd_);
     throw;
   }
+}
+
+ReadableCopy::~ReadableCopy() {
+  if (named_) RemoveFile(path_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 std::string CreateTemporaryFolder(const std::string& prefix) {
   std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
   if (::mkdtemp(name.data()) == nullptr) throw FileError(name, SystemReason(errno));
   return name;
-}
-
-ReadableCopy::~ReadableCopy() {
-  if (copied_) RemoveFile(path_);
 }
 
 }  // namespace traxgen::platform

@@ -50,12 +50,27 @@ bool IsKind(const std::string& path, unsigned kind) {
   return Stat(path, info) && (info.st_mode & _S_IFMT) == kind;
 }
 
-// Opens a file for reading as bytes; folders are refused.
+// Opens a file for reading as bytes; folders are refused. Others may
+// write, rename and remove the file meanwhile, as they may on POSIX
+// systems: a partial file that its run holds open is read so too.
 std::FILE* OpenForReading(const std::string& path) {
   // Windows refuses to open a folder as a file with "Permission denied".
   if (IsDirectory(path)) throw FileError(path, "is a directory");
-  std::FILE* file = ::_wfopen(Utf16(path).c_str(), L"rbN");
-  if (file == nullptr) throw FileError(path, SystemReason(errno));
+  const HANDLE handle = ::CreateFileW(Utf16(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw FileError(path, Win32Reason(::GetLastError()));
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    throw FileError(path, "no descriptor is free");
+  }
+  std::FILE* file = ::_fdopen(fd, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::_close(fd);
+    throw FileError(path, SystemReason(error));
+  }
   return file;
 }
 
@@ -109,8 +124,10 @@ FileLineReader::FileLineReader(std::FILE* file, std::string label)
 }
 
 // Windows has no signal that breaks off a read: Ctrl-C ends a read of the
-// console as if the input had ended, and is looked at there.
+// console as if the input had ended, and is looked at there and before
+// each read.
 std::size_t FileLineReader::Read(char* to, std::size_t size) {
+  ThrowIfInterrupted();
   const std::size_t got = std::fread(to, 1, size, file_);
   if (got == 0 && std::ferror(file_)) throw FileError(path_, SystemReason(errno));
   if (got == 0) ThrowIfInterrupted();
@@ -132,8 +149,12 @@ FileLineWriter::FileLineWriter(const std::string& path, Mode mode, std::string l
   mayWait_ = MayWait(fd_);
 }
 
-FileLineWriter::FileLineWriter(int fd, std::string label)
-    : path_(label), label_(std::move(label)), fd_(fd), ownsFd_(false), mayWait_(MayWait(fd)) {
+FileLineWriter::FileLineWriter(int fd, std::string label, Descriptor descriptor)
+    : path_(label),
+      label_(std::move(label)),
+      fd_(fd),
+      ownsFd_(descriptor == Descriptor::kOwned),
+      mayWait_(MayWait(fd)) {
   // Text mode would turn every LF into CR LF.
   ::_setmode(fd, _O_BINARY);
 }
@@ -147,8 +168,8 @@ void FileLineWriter::GiveBackReserve() {}
 // A layout is written in order, as any other writer writes it.
 void FileLineWriter::WriteLayoutsOnThreads(unsigned, std::size_t) {}
 
-void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& sourcePath) {
-  LineWriter::WriteLayout(layout, sourcePath);
+void FileLineWriter::WriteLayout(const FileLayout& layout, FileRangeCopier& source) {
+  LineWriter::WriteLayout(layout, source);
 }
 
 void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
@@ -181,23 +202,36 @@ void FileLineWriter::Close() {
 // ---------------------------------------------------------------------------
 
 FileRangeCopier::FileRangeCopier(const std::string& path)
-    : path_(path), fd_(OpenDescriptor(path, _O_RDONLY)) {}
+    : label_(path), fd_(OpenDescriptor(path, _O_RDONLY)) {}
 
-FileRangeCopier::~FileRangeCopier() { ::_close(fd_); }
+FileRangeCopier::FileRangeCopier(int fd, std::string label)
+    : label_(std::move(label)), fd_(fd), ownsFd_(false) {}
 
+FileRangeCopier::~FileRangeCopier() {
+  if (ownsFd_) ::_close(fd_);
+}
+
+// Each read names its offset, so that the file position of a descriptor
+// that shares this one's handle stays as it is.
 void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out) {
   if (length == 0) return;
   if (buffer_.empty()) buffer_.resize(kReadChunk);
-  if (::_lseeki64(fd_, static_cast<__int64>(offset), SEEK_SET) < 0) {
-    throw FileError(path_, SystemReason(errno));
-  }
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
   while (length > 0) {
-    const auto want = static_cast<unsigned>(std::min<std::uint64_t>(length, buffer_.size()));
-    const int got = ::_read(fd_, buffer_.data(), want);
-    if (got < 0) throw FileError(path_, SystemReason(errno));
-    if (got == 0) throw FileError(path_, "unexpected end of file");
-    out.WriteRaw(std::string_view(buffer_.data(), static_cast<std::size_t>(got)));
-    length -= static_cast<std::uint64_t>(got);
+    const auto want = static_cast<DWORD>(std::min<std::uint64_t>(length, buffer_.size()));
+    OVERLAPPED at {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (::ReadFile(handle, buffer_.data(), want, &got, &at) == 0) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_HANDLE_EOF) throw FileError(label_, Win32Reason(error));
+      got = 0;
+    }
+    if (got == 0) throw FileError(label_, "unexpected end of file");
+    out.WriteRaw(std::string_view(buffer_.data(), got));
+    offset += got;
+    length -= got;
   }
 }
 
@@ -265,14 +299,12 @@ void RenameFile(const std::string& from, const std::string& to) {
   }
 }
 
-void RenameWithoutReplacing(const std::string& from, const std::string& to) {
+bool RenameIfFree(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING the system refuses a name that is
   // taken, in the same step as the rename.
-  if (::MoveFileExW(Utf16(from).c_str(), Utf16(to).c_str(), 0) != 0) return;
+  if (::MoveFileExW(Utf16(from).c_str(), Utf16(to).c_str(), 0) != 0) return true;
   const DWORD error = ::GetLastError();
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-    throw FileError(to, "appeared while this run was writing it; it was left as it is");
-  }
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
   throw FileError(to, Win32Reason(error));
 }
 
@@ -282,15 +314,7 @@ void CreateFolders(const std::string& path) {
   if (error) throw FileError(path, error.message());
 }
 
-// Windows files have no permission bits to take over from the file that is
-// replaced.
-std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
-  const std::string name = FreePartialName(path);
-  // Messages name the file the user asked for.
-  return std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew, path);
-}
-
-ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
+ReadableCopy::ReadableCopy(const std::string& path, std::uint64_t most) : path_(path) {
   if (IsRegularFile(path)) return;
   FileLineReader in(path);  // a missing file or a folder is told by its own name
   // A name of this process that no other file has: created new, or the next.
@@ -306,14 +330,10 @@ ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
     }
   }
   path_ = out->path();
-  copied_ = true;
+  named_ = true;
+  noted_ = std::make_unique<RemovedOnSignal>(path_);
   try {
-    std::vector<char> buffer(kReadChunk);
-    for (;;) {
-      const std::size_t got = in.ReadRaw(buffer.data(), buffer.size());
-      if (got == 0) break;
-      out->WriteRaw(std::string_view(buffer.data(), got));
-    }
+    CopyStream(in, *out, path, most);
     out->Close();
   } catch (...) {
     out.reset();
@@ -323,7 +343,7 @@ ReadableCopy::ReadableCopy(const std::string& path) : path_(path) {
 }
 
 ReadableCopy::~ReadableCopy() {
-  if (copied_) RemoveFile(path_);
+  if (named_) RemoveFile(path_);
 }
 
 std::string CreateTemporaryFolder(const std::string& prefix) {

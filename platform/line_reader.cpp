@@ -79,6 +79,9 @@ FileLineReader::~FileLineReader() {
 // false at the end of the file.
 bool FileLineReader::Fill() {
   if (eof_) return false;
+  // A long line of a file that never waits is read without a signal
+  // breaking off a read.
+  ThrowIfInterrupted();
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
@@ -120,10 +123,12 @@ bool FileLineReader::ReadLineView(std::string_view& line) {
   // Nearly always the line and a byte after its end are in the buffer.
   const std::string_view buffered(buffer_.data() + begin_, end_ - begin_);
   if (const std::size_t length = LineEndPosition(buffered, 0); length + 1 < buffered.size()) {
+    if (length > kMaxLineBytes) throw LineTooLong(lines_ + 1);
     line = buffered.substr(0, length);
     const std::size_t used = length + LineEndLength(buffered, length);
     begin_ += used;
     offset_ += used;
+    ++lines_;
     return true;
   }
   return ReadLineViewFilling(line);
@@ -135,6 +140,8 @@ bool FileLineReader::ReadLineViewFilling(std::string_view& line) {
   for (;;) {
     const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
     length = LineEndPosition(rest, length);
+    // Also a line whose end has not come yet: it is at least that long.
+    if (length > kMaxLineBytes) throw LineTooLong(lines_ + 1);
     // A CR at the end of the buffer may be the first half of CR LF.
     const bool needMore = length == rest.size() || (rest[length] == '\r' && length + 1 == rest.size());
     if (!needMore || !Fill()) break;
@@ -144,6 +151,7 @@ bool FileLineReader::ReadLineViewFilling(std::string_view& line) {
   const std::size_t used = length + LineEndLength(rest, length);
   begin_ += used;
   offset_ += used;
+  ++lines_;
   return true;
 }
 

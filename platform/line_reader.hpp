@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,22 @@ namespace traxgen::platform {
 
 // Files are read in pieces of kReadChunk bytes.
 inline constexpr std::size_t kReadChunk = 64 * 1024;
+
+// The longest line a reader takes, its line end not counted: far more than
+// any statement of a source or any line of a terrain file can hold.
+inline constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
+
+// Thrown by a reader at a line longer than kMaxLineBytes, every line before
+// it read: line is its number among the lines the reader read.
+class LineTooLong : public std::exception {
+ public:
+  explicit LineTooLong(std::uint64_t line) : line_(line) {}
+  std::uint64_t line() const { return line_; }
+  const char* what() const noexcept override { return "the line is longer than 4 MiB"; }
+
+ private:
+  std::uint64_t line_;
+};
 
 // Length of the line end at text[pos] (CR LF, LF or CR), 0 when none is there.
 // A CR that is the last byte of text counts as a CR alone.
@@ -31,7 +48,7 @@ class LineReader {
   virtual bool AtEnd() = 0;
   // Reads the next line as a view of the reader's own storage, which holds
   // only until the next call on the reader; false (and line left as it
-  // was) at the end.
+  // was) at the end. Throws LineTooLong at a line beyond the bound.
   virtual bool ReadLineView(std::string_view& line) = 0;
   // Reads the next line into line, reusing its storage; false (and line
   // left as it was) at the end.
@@ -66,6 +83,8 @@ class FileLineReader : public LineReader {
   std::size_t ReadRaw(char* to, std::size_t size);
   // Byte offset of the next line to be read.
   std::uint64_t Offset() const { return offset_; }
+  // The lines read so far.
+  std::uint64_t Lines() const { return lines_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -82,6 +101,7 @@ class FileLineReader : public LineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   std::uint64_t offset_ = 0;
+  std::uint64_t lines_ = 0;
 };
 
 // Hands every line of reader to consumer; returns the offset of the end.

@@ -17,9 +17,13 @@ namespace {
 std::string SystemReason(int error) { return std::strerror(error); }
 
 // Opens a file for reading as bytes; folders are refused. Pipes and devices
-// are read like files.
+// are read like files. The open of a FIFO waits for its writer; a signal
+// that asks the run to end ends that wait.
 std::FILE* OpenForReading(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = nullptr;
+  while ((file = std::fopen(path.c_str(), "rb")) == nullptr && errno == EINTR) {
+    ThrowIfInterrupted();
+  }
   if (file == nullptr) throw FileError(path, SystemReason(errno));
   struct stat info {};
   const char* refusal = nullptr;
@@ -49,11 +53,16 @@ FileLineReader::FileLineReader(std::FILE* file, std::string label)
 // run to end.
 std::size_t FileLineReader::Read(char* to, std::size_t size) {
   for (;;) {
-    const std::size_t got = std::fread(to, 1, size, file_);
-    if (got > 0 || !std::ferror(file_)) return got;
-    if (errno != EINTR) throw FileError(path_, SystemReason(errno));
-    std::clearerr(file_);
+    // A signal that came while the run did something else would not break
+    // off this read.
     ThrowIfInterrupted();
+    const std::size_t got = std::fread(to, 1, size, file_);
+    if (!std::ferror(file_)) return got;
+    // Bytes read before the signal count; the error comes with the next read.
+    if (errno != EINTR && got == 0) throw FileError(path_, SystemReason(errno));
+    if (errno == EINTR) std::clearerr(file_);
+    ThrowIfInterrupted();
+    if (got > 0) return got;
   }
 }
 

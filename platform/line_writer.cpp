@@ -32,14 +32,13 @@ bool HoldsLineEnd(std::string_view text) {
 
 }  // namespace
 
-void LineWriter::WriteLayout(const FileLayout& layout, const std::string& sourcePath) {
-  FileRangeCopier copier(sourcePath);
+void LineWriter::WriteLayout(const FileLayout& layout, FileRangeCopier& source) {
   for (const FileLayout::Piece& piece : layout.pieces()) {
     ThrowIfInterrupted();
     if (piece.isLine) {
       WriteRaw(layout.text().substr(piece.offset, piece.length));
     } else {
-      copier.Copy(piece.offset, piece.length, *this);
+      source.Copy(piece.offset, piece.length, *this);
     }
   }
 }

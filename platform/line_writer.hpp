@@ -1,5 +1,6 @@
 // Text written line by line with CR LF line ends: TEMP.TMP and the terrain
-// file, written under a partial name until they are complete.
+// file (written under partial names until they are complete,
+// platform/partial_file.hpp), and ranges of a file copied.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,8 @@ class WriteBuffer {
   std::size_t first_ = 0;
 };
 
+class FileRangeCopier;
+
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -73,10 +76,10 @@ class LineWriter {
     return nullptr;
   }
   virtual void Commit(char* end) { static_cast<void>(end); }
-  // Writes the bytes of layout, its ranges read from the file at
-  // sourcePath: in order, the ranges as FileRangeCopier copies them, unless
-  // a writer writes them at their offsets.
-  virtual void WriteLayout(const FileLayout& layout, const std::string& sourcePath);
+  // Writes the bytes of layout, its ranges read from source: in order, the
+  // ranges as source copies them, unless a writer writes them at their
+  // offsets.
+  virtual void WriteLayout(const FileLayout& layout, FileRangeCopier& source);
 };
 
 class FileLineWriter : public LineWriter {
@@ -87,9 +90,14 @@ class FileLineWriter : public LineWriter {
   };
   // Messages name the file label, or path when label is empty.
   FileLineWriter(const std::string& path, Mode mode, std::string label = {});
-  // Writes to an open descriptor (standard output), which stays open; label
-  // names it in messages.
-  FileLineWriter(int fd, std::string label);
+  // Whether a descriptor handed in stays open when the writer is done.
+  enum class Descriptor {
+    kBorrowed,  // stays open (standard output); may append, so that layouts
+                // are written in order
+    kOwned,     // closed by the writer: a file of the run's own
+  };
+  // Writes to an open descriptor; label names it in messages.
+  FileLineWriter(int fd, std::string label, Descriptor descriptor = Descriptor::kBorrowed);
   ~FileLineWriter() override;
   FileLineWriter(const FileLineWriter&) = delete;
   FileLineWriter& operator=(const FileLineWriter&) = delete;
@@ -117,7 +125,7 @@ class FileLineWriter : public LineWriter {
   // that the writer opened itself, and not on Windows: nothing changes for
   // the others.
   void WriteLayoutsOnThreads(unsigned threads, std::size_t stretch = kWriteChunk);
-  void WriteLayout(const FileLayout& layout, const std::string& sourcePath) override;
+  void WriteLayout(const FileLayout& layout, FileRangeCopier& source) override;
   // Flushes and closes; throws FileError when a write or the close failed.
   void Close();
   const std::string& path() const { return path_; }
@@ -183,27 +191,30 @@ class TappedLineWriter : public LineWriter {
 };
 
 // Copies byte ranges of a file to a writer (the assembly gathers the
-// records of each cell from TEMP.TMP this way), into the room of the writer
-// where it has room (the records are known lines).
+// records of each cell from TEMP.TMP this way), read at their offsets into
+// the room of the writer where it has room (the records are known lines).
 class FileRangeCopier {
  public:
+  // Opens the file at path; throws FileError.
   explicit FileRangeCopier(const std::string& path);
+  // Reads the open descriptor fd, which stays open (a file of the run's
+  // own, read through the descriptor it was written with); label names it
+  // in messages.
+  FileRangeCopier(int fd, std::string label);
   ~FileRangeCopier();
   FileRangeCopier(const FileRangeCopier&) = delete;
   FileRangeCopier& operator=(const FileRangeCopier&) = delete;
   void Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out);
+  int descriptor() const { return fd_; }
+  const std::string& label() const { return label_; }
 
  private:
-  std::string path_;
+  std::string label_;
   int fd_ = -1;
+  bool ownsFd_ = true;
   std::vector<char> buffer_;
 };
 
-// Creates PartialName(path) for writing; a file of that name left by an
-// earlier run that was killed is replaced. When path exists, the new file
-// gets its permissions (FileError, and no file left, when that fails). The
-// caller renames it to path when it is complete.
-std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path);
 // A writer of standard output (which stays open), named label in messages.
 std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label);
 

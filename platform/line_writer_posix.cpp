@@ -226,13 +226,18 @@ void WriteLayoutAt(const FileLayout& layout, int source, const std::string& sour
 FileLineWriter::FileLineWriter(const std::string& path, Mode mode, std::string label)
     : path_(path), label_(label.empty() ? path : std::move(label)) {
   const int flags = O_WRONLY | O_CREAT | (mode == Mode::kCreateNew ? O_EXCL : O_TRUNC);
-  fd_ = ::open(path.c_str(), flags, 0666);
+  // The open of a FIFO waits for its reader, until a signal ends the run.
+  while ((fd_ = ::open(path.c_str(), flags, 0666)) < 0 && errno == EINTR) ThrowIfInterrupted();
   if (fd_ < 0) throw FileError(label_, SystemReason(errno));
   mayWait_ = MayWait(fd_);
 }
 
-FileLineWriter::FileLineWriter(int fd, std::string label)
-    : path_(label), label_(std::move(label)), fd_(fd), ownsFd_(false), mayWait_(MayWait(fd)) {}
+FileLineWriter::FileLineWriter(int fd, std::string label, Descriptor descriptor)
+    : path_(label),
+      label_(std::move(label)),
+      fd_(fd),
+      ownsFd_(descriptor == Descriptor::kOwned),
+      mayWait_(MayWait(fd)) {}
 
 void FileLineWriter::Reserve(std::uint64_t bytes) {
 #ifdef FALLOC_FL_KEEP_SIZE
@@ -282,28 +287,24 @@ void FileLineWriter::WriteLayoutsOnThreads(unsigned threads, std::size_t stretch
   layoutStretch_ = stretch;
 }
 
-void FileLineWriter::WriteLayout(const FileLayout& layout, const std::string& sourcePath) {
-  if (layoutThreads_ == 0) return LineWriter::WriteLayout(layout, sourcePath);
+void FileLineWriter::WriteLayout(const FileLayout& layout, FileRangeCopier& source) {
+  if (layoutThreads_ == 0) return LineWriter::WriteLayout(layout, source);
   if (fd_ < 0) throw FileError(label_, "the file is closed");
-  const int source = OpenForRangeReads(sourcePath);
-  if (source < 0) throw FileError(sourcePath, SystemReason(errno));
   // What was written before goes out first; the layout follows where it
   // ends, and what comes after it where the layout ends.
   try {
     Flush();
     const off_t start = ::lseek(fd_, 0, SEEK_CUR);
     if (start < 0) throw FileError(label_, SystemReason(errno));
-    WriteLayoutAt(layout, source, sourcePath, fd_, static_cast<std::uint64_t>(start), label_,
-                  layoutThreads_, layoutStretch_);
+    WriteLayoutAt(layout, source.descriptor(), source.label(), fd_,
+                  static_cast<std::uint64_t>(start), label_, layoutThreads_, layoutStretch_);
     if (::lseek(fd_, start + static_cast<off_t>(layout.size()), SEEK_SET) < 0) {
       throw FileError(label_, SystemReason(errno));
     }
   } catch (...) {
-    ::close(source);
     if (fd_ >= 0) Abandon();
     throw;
   }
-  ::close(source);
 }
 
 void FileLineWriter::WriteAll(int fd, std::string_view bytes, bool mayWait,
@@ -343,12 +344,17 @@ void FileLineWriter::Close() {
   if (ownsFd_ && ::close(fd) != 0) throw FileError(label_, SystemReason(errno));
 }
 
-FileRangeCopier::FileRangeCopier(const std::string& path) : path_(path) {
+FileRangeCopier::FileRangeCopier(const std::string& path) : label_(path) {
   fd_ = OpenForRangeReads(path);
   if (fd_ < 0) throw FileError(path, SystemReason(errno));
 }
 
-FileRangeCopier::~FileRangeCopier() { ::close(fd_); }
+FileRangeCopier::FileRangeCopier(int fd, std::string label)
+    : label_(std::move(label)), fd_(fd), ownsFd_(false) {}
+
+FileRangeCopier::~FileRangeCopier() {
+  if (ownsFd_) ::close(fd_);
+}
 
 void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWriter& out) {
   while (length > 0) {
@@ -368,26 +374,12 @@ void FileRangeCopier::Copy(std::uint64_t offset, std::uint64_t length, LineWrite
     }
     if (got < 0) {
       if (error == EINTR) continue;
-      throw FileError(path_, SystemReason(error));
+      throw FileError(label_, SystemReason(error));
     }
-    if (got == 0) throw FileError(path_, "unexpected end of file");
+    if (got == 0) throw FileError(label_, "unexpected end of file");
     offset += read;
     length -= read;
   }
-}
-
-std::unique_ptr<FileLineWriter> CreatePartialFile(const std::string& path) {
-  const std::string name = FreePartialName(path);
-  // Messages name the file the user asked for.
-  auto file = std::make_unique<FileLineWriter>(name, FileLineWriter::Mode::kCreateNew, path);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && ::chmod(name.c_str(), info.st_mode & 07777) != 0) {
-    const int error = errno;
-    file.reset();
-    RemoveFile(name);
-    throw FileError(name, "cannot take the permissions of " + path + ": " + SystemReason(error));
-  }
-  return file;
 }
 
 std::unique_ptr<FileLineWriter> OpenStandardOutput(const std::string& label) {

@@ -1,10 +1,12 @@
 // Interrupting signals (Ctrl-C, SIGTERM, SIGHUP) and a closed pipe. The
 // handler only notes the signal; the run looks at the note between lines and
 // ends by throwing Interrupted, so that its files are cleaned up as after
-// any failure. A second interrupting signal ends the program at once.
+// any failure. A second interrupting signal ends the program at once, after
+// removing the files noted for that (RemovedOnSignal).
 #pragma once
 
 #include <exception>
+#include <string>
 
 namespace traxgen::platform {
 
@@ -26,6 +28,26 @@ class Interrupted : public std::exception {
 
  private:
   int signal_;
+};
+
+// While it lives, the file at path is removed by the handler of a second
+// interrupting signal before the program ends at once: the files a run
+// writes under partial names, which its own clean-up would have removed.
+// Up to 16 files are noted at a time; a file beyond them is left.
+class RemovedOnSignal {
+ public:
+  explicit RemovedOnSignal(const std::string& path);
+  ~RemovedOnSignal();
+  RemovedOnSignal(const RemovedOnSignal&) = delete;
+  RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
+
+ private:
+#ifdef _WIN32
+  std::wstring name_;
+#else
+  std::string name_;
+#endif
+  int slot_ = -1;  // -1: not noted
 };
 
 // Throws Interrupted when an interrupting signal has been received.

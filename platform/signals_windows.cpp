@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/removal_slots.hpp"
 #include "platform/signals.hpp"
+#include "platform/utf16_windows.hpp"
 
 namespace traxgen::platform {
 
@@ -19,8 +21,10 @@ constexpr int kHangUp = 1;
 // The system ends the program this long after a close event at the latest.
 constexpr DWORD kCloseWaitMilliseconds = 4000;
 
-// The one piece of mutable state of the program outside its run.
+// The mutable state of the program outside its run, which the handler
+// reads.
 volatile LONG receivedSignal = 0;
+RemovalSlots<wchar_t> removedOnSignal;
 
 constexpr char kSecondSignalMessage[] = "\ntraxgen: interrupted again; stopped at once\n";
 
@@ -30,6 +34,9 @@ BOOL WINAPI NoteConsoleEvent(DWORD event) {
   if (!closing && event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   const LONG signal = closing ? kHangUp : SIGINT;
   if (::InterlockedCompareExchange(&receivedSignal, signal, 0) != 0) {
+    // The run's own handles let a file be removed while they are open; it
+    // goes when they are closed, as the program ends.
+    removedOnSignal.RemoveAll([](const wchar_t* name) { ::DeleteFileW(name); });
     DWORD written = 0;
     ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), kSecondSignalMessage,
                 sizeof kSecondSignalMessage - 1, &written, nullptr);
@@ -44,6 +51,11 @@ BOOL WINAPI NoteConsoleEvent(DWORD event) {
 }  // namespace
 
 void InstallSignalHandlers() { ::SetConsoleCtrlHandler(NoteConsoleEvent, TRUE); }
+
+RemovedOnSignal::RemovedOnSignal(const std::string& path)
+    : name_(Utf16(path)), slot_(removedOnSignal.Note(name_.c_str())) {}
+
+RemovedOnSignal::~RemovedOnSignal() { removedOnSignal.Forget(slot_); }
 
 int InterruptSignal() { return static_cast<int>(receivedSignal); }
 

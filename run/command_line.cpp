@@ -102,20 +102,14 @@ void CheckPictures(const inspect::PictureFiles& pictures, bool force,
   }
 }
 
-// The files a run writes besides the terrain file must not be it, nor the
-// partial file it is written as, nor the source.
+// The intermediate file is not the terrain file.
 void CheckRunFiles(const ConversionState& s, const RunFiles& files) {
   if (files.outputKind == OutputKind::kStandardOutput) return;
   const std::string& output =
       files.outputKind == OutputKind::kReplaceFile ? files.replacedPath : s.names.outputFile;
-  const std::string partial = platform::PartialName(output);
-  if (platform::SamePath(files.tempPath, output) || platform::SamePath(files.tempPath, partial)) {
+  if (platform::SamePath(files.tempPath, output)) {
     throw platform::FileError(files.tempPath, "the intermediate file and the terrain file "
                                               "must differ");
-  }
-  if (platform::SamePath(s.names.sourceFile, partial)) {
-    throw platform::FileError(partial, "is the source; the terrain file is written under this "
-                                       "name until it is complete");
   }
 }
 
@@ -152,7 +146,10 @@ SourceResult ConvertOne(platform::Console& outer, const CommandLineOptions& o, c
       files.tempPath = Folder(output) + kTempFileName;
     }
     // The output name is settled first, so that no picture can take it.
-    if (output.empty()) ChooseOutputName(s.names);
+    if (output.empty()) {
+      ChooseOutputName(s.names);
+      files.outputKind = OutputKind::kFirstFreeName;
+    }
     // Of several sources, each keeps its own intermediate file, named as
     // its terrain file with the ending .TMP.
     if (o.sources.size() > 1 && o.temp.empty()) {
@@ -198,11 +195,10 @@ SourceResult ConvertOne(platform::Console& outer, const CommandLineOptions& o, c
     }
   }
   // A run that failed in any part keeps its intermediate file, to look at.
-  std::string reason;
-  if (o.noKeepTemp && result.status == platform::kExitSuccess &&
-      !platform::RemoveFile(files.tempPath, &reason)) {
-    console.Diagnostic("traxgen: " + files.tempPath + ": warning: the intermediate file could "
-                       "not be removed: " + reason);
+  try {
+    SettleTempFile(files, !o.noKeepTemp || result.status != platform::kExitSuccess);
+  } catch (const platform::FileError& e) {
+    result.status = ReportFileError(console, e);
   }
   return result;
 }
@@ -278,7 +274,7 @@ int RunCommandLine(platform::Console& console, const std::vector<std::string>& a
       s.io.console = &console;
       s.names.language = o.lang == "de" ? Language::kGerman : Language::kEnglish;
       RunFiles files;
-      return RunConversion(s, files, std::string());
+      return RunDialogue(s, files);
     }
     case Command::kInspect:
       return RunInspectCommand(console, o);

@@ -23,13 +23,16 @@ namespace {
 
 // After a failed run the partial terrain file that this run created is
 // removed: what it holds is incomplete. A device or standard output keeps
-// what it got.
-void RemoveIncompleteOutput(RunFiles& files) {
-  if (!files.output || files.outputComplete) return;
-  const std::string path = files.output->path();
-  files.output.reset();
-  if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
-    platform::RemoveFile(path);
+// what it got. The intermediate file keeps what was written, to look at.
+void CleanUpAfterFailure(RunFiles& files) {
+  if (!files.outputComplete) {
+    files.output.reset();
+    files.outputFile.reset();
+  }
+  try {
+    SettleTempFile(files, true);
+  } catch (const platform::FileError&) {
+    // The run has failed already; its own error is the one reported.
   }
 }
 
@@ -41,16 +44,22 @@ constexpr unsigned kMostCopyThreads = 4;
 void OpenOutputFile(const RunNames& names, RunFiles& files) {
   using platform::FileLineWriter;
   switch (files.outputKind) {
+    case OutputKind::kFirstFreeName:
+      files.outputFile = std::make_unique<platform::PartialFile>(names.outputFile);
+      files.output = files.outputFile->Writer();
+      break;
     case OutputKind::kNewFile:
       // Looked at again when the file is complete (CommitOutputFile).
       if (platform::PathExists(names.outputFile)) {
         throw platform::FileError(names.outputFile, "appeared after this run chose the name; "
                                                     "it was left as it is");
       }
-      files.output = platform::CreatePartialFile(names.outputFile);
+      files.outputFile = std::make_unique<platform::PartialFile>(names.outputFile);
+      files.output = files.outputFile->Writer();
       break;
     case OutputKind::kReplaceFile:
-      files.output = platform::CreatePartialFile(files.replacedPath);
+      files.outputFile = std::make_unique<platform::PartialFile>(files.replacedPath);
+      files.output = files.outputFile->Writer();
       break;
     case OutputKind::kDevice:
       files.output =
@@ -62,23 +71,44 @@ void OpenOutputFile(const RunNames& names, RunFiles& files) {
   }
   // The cell records of a file are copied in stretches written at their
   // offsets, on that many threads at once.
-  if (files.outputKind == OutputKind::kNewFile || files.outputKind == OutputKind::kReplaceFile) {
+  if (files.outputFile) {
     // The file system takes one write to a file at a time, so that more
     // threads than a few would only add buffers.
     files.output->WriteLayoutsOnThreads(std::min(files.threads, kMostCopyThreads));
   }
 }
 
-void CommitOutputFile(const RunNames& names, RunFiles& files) {
+void CommitOutputFile(RunNames& names, RunFiles& files) {
   files.output->Close();
-  if (files.outputKind == OutputKind::kNewFile) {
-    // A file that appeared under the name while the run was writing is the
-    // user's: it stays.
-    platform::RenameWithoutReplacing(files.output->path(), names.outputFile);
-  } else if (files.outputKind == OutputKind::kReplaceFile) {
-    platform::RenameFile(files.output->path(), files.replacedPath);
+  // A file that appeared under the name of a new one while the run was
+  // writing is the user's: it stays. Another run may have taken the name
+  // this one chose.
+  using Naming = platform::PartialFile::Naming;
+  switch (files.outputKind) {
+    case OutputKind::kFirstFreeName:
+      while (!files.outputFile->CommitIfFree(names.outputFile)) ChooseOutputName(names);
+      break;
+    case OutputKind::kNewFile:
+      files.outputFile->Commit(Naming::kNew);
+      break;
+    case OutputKind::kReplaceFile:
+      files.outputFile->Commit(Naming::kReplace);
+      break;
+    case OutputKind::kDevice:
+    case OutputKind::kStandardOutput:
+      break;
   }
   files.outputComplete = true;
+}
+
+void SettleTempFile(RunFiles& files, bool keep) {
+  if (!files.tempFile) return;
+  if (files.temp) files.temp->Close();
+  if (keep) {
+    files.tempFile->Commit(platform::PartialFile::Naming::kReplace);
+  } else {
+    files.tempFile->Remove();
+  }
 }
 
 void ShowSummary(ConversionState& s) {
@@ -157,7 +187,10 @@ void ScanSource(ConversionState& s, RunFiles& files) {
 
   files.output->Reserve(index.recordBytes());
   platform::LineWriter& out = *files.output;
-  AssembleOutputFile(s.cells, std::move(index), files.tempPath, out);
+  // TEMP.TMP is read through the run's own descriptor: no other file that
+  // takes its name meanwhile is read.
+  platform::FileRangeCopier tempReads(files.tempFile->descriptor(), files.tempPath);
+  AssembleOutputFile(s.cells, std::move(index), tempReads, out);
   WriteCellIndex(s.cells, out);
   WriteTextureList(out);
   CommitOutputFile(s.names, files);
@@ -174,26 +207,44 @@ int RunConversion(ConversionState& s, RunFiles& files, const std::string& source
     return platform::kExitSuccess;
   } catch (const SourceError& e) {
     console.Diagnostic(e.what());
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
+    return platform::kExitBadInput;
+  } catch (const platform::LineTooLong& e) {
+    // Every line before it was read and counted.
+    console.Diagnostic("traxgen: " + s.io.sourceLabel + ":" + std::to_string(s.io.sourceLine + 1) +
+                       ": " + e.what() + ", more than any statement can be");
+    CleanUpAfterFailure(files);
     return platform::kExitBadInput;
   } catch (const platform::FileError& e) {
     console.Diagnostic("traxgen: " + (e.file().empty() ? e.reason() : std::string(e.what())));
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     return platform::kExitFileError;
   } catch (const std::bad_alloc&) {
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     throw;
   } catch (const platform::Interrupted&) {
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     throw;
   } catch (const std::exception& e) {
     console.Diagnostic(std::string("traxgen: ") + e.what());
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     return platform::kExitFileError;
   } catch (...) {
-    RemoveIncompleteOutput(files);
+    CleanUpAfterFailure(files);
     throw;
   }
+}
+
+int RunDialogue(ConversionState& s, RunFiles& files) {
+  const int status = RunConversion(s, files, std::string());
+  if (status != platform::kExitSuccess) return status;
+  try {
+    SettleTempFile(files, true);
+  } catch (const platform::FileError& e) {
+    s.io.console->Diagnostic(std::string("traxgen: ") + e.what());
+    return platform::kExitFileError;
+  }
+  return status;
 }
 
 int RunProgram(platform::Console& console, const std::vector<std::string>& args) {
@@ -201,7 +252,7 @@ int RunProgram(platform::Console& console, const std::vector<std::string>& args)
   ConversionState s;
   s.io.console = &console;
   RunFiles files;
-  return RunConversion(s, files, std::string());
+  return RunDialogue(s, files);
 }
 
 int RunMain(platform::Console& console, const std::vector<std::string>& args) {

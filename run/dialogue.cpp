@@ -1,6 +1,8 @@
 #include "run/dialogue.hpp"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "platform/file_system.hpp"
@@ -88,7 +90,7 @@ bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName)
   }
   const std::string& source = s.names.sourceFile;
   s.io.sourceLabel = source;
-  // TEMP.TMP is emptied before the source is read: a source of that name
+  // TEMP.TMP is replaced at the end of the run: a source of that name
   // would be lost.
   if (platform::SameFile(source, files.tempPath)) {
     throw platform::FileError(source, "the source is the intermediate file " +
@@ -97,14 +99,26 @@ bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName)
                                                     "rename the source");
   }
 
-  files.temp = std::make_unique<platform::FileLineWriter>(
-      files.tempPath, platform::FileLineWriter::Mode::kReplace);
+  // It is read back, so it is a file. A link to it keeps pointing at it.
+  if (platform::IsDirectory(files.tempPath)) {
+    throw platform::FileError(files.tempPath, std::strerror(EISDIR));
+  }
+  if (platform::IsStreamDevice(files.tempPath)) {
+    throw platform::FileError(files.tempPath, "is a device; the intermediate file is read back, "
+                                              "so it must be a file");
+  }
+  files.tempFile = std::make_unique<platform::PartialFile>(platform::LinkedPath(files.tempPath),
+                                                           files.tempPath);
+  files.temp = files.tempFile->Writer();
   files.temp->ReserveAsItGrows();
   if (source.empty()) throw platform::FileError("", "no source file name was given");
   if (!files.source) files.source = std::make_unique<platform::FileLineReader>(source);
   s.io.source = files.source.get();
   if (s.io.interactive) console.Print("");
-  if (s.names.outputFile.empty()) ChooseOutputName(s.names);
+  if (s.names.outputFile.empty()) {
+    ChooseOutputName(s.names);
+    files.outputKind = OutputKind::kFirstFreeName;
+  }
   return true;
 }
 

@@ -73,15 +73,15 @@ void NumberRecordsByCell(inspect::SourceRoads& roads, const std::string& tempPat
 
 void WriteConversionPictures(const ConversionState& s, const RunFiles& files,
                              const inspect::PictureFiles& pictures, inspect::SourceRoads roads) {
-  const bool terrainFile = files.outputKind == OutputKind::kNewFile ||
-                           files.outputKind == OutputKind::kReplaceFile;
-  if (!terrainFile) {
+  // TEMP.TMP is read under its partial name, which is the run's own.
+  const std::string& temp = files.tempFile->path();
+  if (!files.outputFile) {
     // The terrain file went to standard output or a device: TEMP.TMP holds
     // the same records.
-    inspect::WritePictures(files.tempPath, true, s.names.sourceFile, pictures, &roads);
+    inspect::WritePictures(temp, true, s.names.sourceFile, pictures, &roads);
     return;
   }
-  NumberRecordsByCell(roads, files.tempPath);
+  NumberRecordsByCell(roads, temp);
   inspect::WritePictures(s.names.outputFile, false, s.names.outputFile + " from " + roads.source,
                          pictures, &roads);
 }
@@ -109,6 +109,7 @@ int SourceTrace::Run(platform::Console& console, const std::string& source) {
   files.tempPath = tempPath();
   const int status = RunConversion(s, files, source);
   if (status != platform::kExitSuccess) return status;
+  SettleTempFile(files, true);
   roads_ = table.roads();
   NumberRecordsByCell(roads_, tempPath());
   return status;

@@ -24,12 +24,15 @@ constexpr unsigned kMaxThreads = 8;
 constexpr std::size_t kContextBytes = 4 * 1024;
 
 // Where the last whole line of bytes ends: after its last LF, or after its
-// last CR that some other byte follows; 0 when no line is whole yet.
-std::size_t AfterLastWholeLine(const std::string& bytes) {
-  if (const std::size_t lf = bytes.rfind('\n'); lf != std::string::npos) return lf + 1;
-  if (bytes.size() < 2) return 0;
-  const std::size_t cr = bytes.rfind('\r', bytes.size() - 2);
-  return cr == std::string::npos ? 0 : cr + 1;
+// last CR that some other byte follows; 0 when no line is whole yet. Only
+// the bytes from `from` on are looked at (those before hold no line end
+// that counts), so that a long line is searched once.
+std::size_t AfterLastWholeLine(std::string_view bytes, std::size_t from) {
+  const std::string_view fresh = bytes.substr(from);
+  if (const std::size_t lf = fresh.rfind('\n'); lf != std::string::npos) return from + lf + 1;
+  if (fresh.size() < 2) return 0;
+  const std::size_t cr = fresh.rfind('\r', fresh.size() - 2);
+  return cr == std::string::npos ? 0 : from + cr + 1;
 }
 
 // The lines of a block, its context first, for a run of a thread's own.
@@ -190,11 +193,20 @@ void PreparedSource::Queue() {
         fileDone_ = true;  // the rest is the last block
         break;
       }
-      if (const std::size_t cut = AfterLastWholeLine(b.bytes); cut > 0) {
+      // A CR that ended the bytes before may end a line now.
+      if (const std::size_t cut = AfterLastWholeLine(b.bytes, kept > 0 ? kept - 1 : 0); cut > 0) {
         carried_.assign(b.bytes, cut);
         b.bytes.resize(cut);
         break;
       }
+      // A line that has no end yet and is already longer than any may be.
+      if (b.bytes.size() > platform::kMaxLineBytes + 1) break;
+    }
+    // Only a block's first line, the one carried over, can be that long;
+    // the scan is told once it has read every line before it.
+    if (platform::LineEndPosition(b.bytes, 0) > platform::kMaxLineBytes) {
+      lineTooLong_ = fileDone_ = true;
+      b.bytes.clear();
     }
     if (!b.bytes.empty()) {
       // The block's lines are read after the last few of the block before.
@@ -211,6 +223,7 @@ void PreparedSource::Queue() {
 
 bool PreparedSource::NextBlock() {
   Queue();
+  if (queued_ == 0 && lineTooLong_) throw platform::LineTooLong(lines_ + 1);
   if (queued_ == 0) return false;
   Block next;
   work_.Pop(next);
@@ -253,6 +266,7 @@ bool PreparedSource::ReadLineView(std::string_view& line) {
   if (AtEnd()) return false;
   const Line& l = block_.lines[next_++];
   line = std::string_view(block_.bytes).substr(l.begin, l.length);
+  ++lines_;
   return true;
 }
 

@@ -85,9 +85,11 @@ class PreparedSource : public platform::LineReader, public ContinuationsAhead {
   std::string carried_;     // the bytes after the last whole line read so far
   std::string context_;     // the last lines of the block pushed last
   bool fileDone_ = false;
+  bool lineTooLong_ = false;  // the source goes on with a line beyond the bound
   Block block_;
   std::vector<Block> spares_;  // emptied blocks, whose storage is kept
   std::size_t next_ = 0;  // the next line of block_
+  std::uint64_t lines_ = 0;  // the lines read
   // The line of block_ that the statement being read begins on (none
   // before the first, and when its block is gone), and the first of the
   // continuations not yet taken.

@@ -1,6 +1,6 @@
 // The whole conversion: the input is saved as a source in a scratch folder
 // made once per process and converted from the command line; the files of
-// the run are removed afterwards.
+// the run are removed afterwards, and the folder when the process ends.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "run/conversion.hpp"
@@ -36,7 +37,9 @@ void LeaveScratchFolder() {
 void EnterScratchFolder() {
   std::string& folder = ScratchFolder();
   if (!folder.empty()) return;
-  folder = "/tmp/traxgen-fuzz-XXXXXX";
+  // In the temporary folder of the environment, which scripts/run-fuzz
+  // makes for the run and removes with all that a crash left in it.
+  folder = (std::filesystem::temp_directory_path() / "traxgen-fuzz-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) {
     std::perror("traxgen fuzz: scratch folder");
     std::abort();

@@ -53,7 +53,8 @@ std::string Assemble(const Cells& cells, const std::string& temp) {
   CellTable table = Table(cells);
   testing::StringLineWriter out;
   platform::FileLineReader reader(dir.File("TEMP.TMP"));
-  AssembleOutputFile(table, IndexCellSections(reader), dir.File("TEMP.TMP"), out);
+  platform::FileRangeCopier ranges(dir.File("TEMP.TMP"));
+  AssembleOutputFile(table, IndexCellSections(reader), ranges, out);
   WriteCellIndex(table, out);
   WriteTextureList(out);
   return out.text();
@@ -356,7 +357,8 @@ TEST(WriteCellRecords, InPiecesFromRunsItWritesWhatTheConversionWrote) {
           platform::FileLineWriter out(dir.File("records"),
                                        platform::FileLineWriter::Mode::kReplace);
           if (threads > 0) out.WriteLayoutsOnThreads(threads, 100);
-          WriteCellRecords(table, index, temp, out, pieces);
+          platform::FileRangeCopier ranges(temp);
+          WriteCellRecords(table, index, ranges, out, pieces);
           out.Close();
           ASSERT_TRUE(dir.Read("records") == expected);
         }

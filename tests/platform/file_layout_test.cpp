@@ -61,7 +61,8 @@ void WriteAroundLayout(const std::string& path, const FileLayout& layout, const 
   FileLineWriter out(path, FileLineWriter::Mode::kReplace, "out.asm");
   if (threads > 0) out.WriteLayoutsOnThreads(threads, stretch);
   out.WriteLine("head");
-  out.WriteLayout(layout, source);
+  FileRangeCopier ranges(source);
+  out.WriteLayout(layout, ranges);
   out.WriteLine("tail");
   out.Close();
 }
@@ -121,7 +122,8 @@ TEST(FileLayout, OnThreadsItIsWrittenAsInOrder) {
     EXPECT_EQ(layout.size(), expected.size() - 12);
     StringLineWriter memory;
     memory.WriteLine("head");
-    memory.WriteLayout(layout, dir.File("tmp"));
+    FileRangeCopier ranges(dir.File("tmp"));
+    memory.WriteLayout(layout, ranges);
     memory.WriteLine("tail");
     EXPECT_TRUE(memory.text() == expected);
     for (const std::size_t stretch : {std::size_t{1}, std::size_t{7}, std::size_t{256},

@@ -81,8 +81,9 @@ TEST(FileFaults, EachIsReportedAndTouchesNoFileOfTheUser) {
   source.Write("town.sca", kSource);
   const Fault faults[] = {
 #ifndef _WIN32  // devices, links and system folders of POSIX
-      {"TEMP.TMP on a full disk", link("TEMP.TMP", "/dev/full"), "town.sca",
-       "traxgen: TEMP.TMP: No space left on device", false, ""},
+      {"TEMP.TMP a link to a device", link("TEMP.TMP", "/dev/full"), "town.sca",
+       "traxgen: TEMP.TMP: is a device; the intermediate file is read back, so it must be a file",
+       false, ""},
       {"TEMP.TMP in a folder that does not exist", link("TEMP.TMP", "gone/TEMP.TMP"), "town.sca",
        "traxgen: TEMP.TMP: No such file or directory", false, ""},
       // Nothing can be created in /proc, not even by root.
@@ -141,9 +142,6 @@ TEST(FileFaults, ATerrainFilePastTheSizeLimitIsRemoved) {
 TEST(FileFaults, PermissionsThatForbidTheFiles) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is not stopped by permission bits";
   const Fault faults[] = {
-      {"TEMP.TMP is read-only",
-       [](const ScratchDir& d) { ::chmod(d.File("TEMP.TMP").c_str(), 0444); }, "town.sca",
-       "traxgen: TEMP.TMP: Permission denied", false, ""},
       {"the source is unreadable", [](const ScratchDir& d) { ::chmod(d.File("town.sca").c_str(), 0); },
        "town.sca", "traxgen: town.sca: Permission denied", true, ""},
       // TEMP.TMP exists and can be written; the terrain file cannot be made.

@@ -28,14 +28,16 @@ struct Result {
   bool outputExists = false;
 };
 
-Result Convert(const std::string& source) {
+Result Convert(const std::string& source, const std::vector<std::string>& options = {}) {
   ScratchDir dir;
   dir.Write("hostile.sca", source);
   ScriptedConsole console;
   Result r;
   {
     CurrentDir in(dir.path());
-    r.status = RunProgram(console, {"hostile.sca"});
+    std::vector<std::string> args = {"hostile.sca"};
+    args.insert(args.end(), options.begin(), options.end());
+    r.status = RunProgram(console, args);
   }
   r.diagnostics = console.diagnostics;
   r.outputExists = std::filesystem::exists(dir.path() / "OUTPUT.ASM");
@@ -182,6 +184,50 @@ TEST(HostileInput, StopsWithFileAndLine) {
     EXPECT_EQ(r.diagnostics.rfind(std::string("traxgen: ") + c.place, 0), 0u) << r.diagnostics;
     EXPECT_NE(r.diagnostics.find(c.message), std::string::npos) << r.diagnostics;
     EXPECT_FALSE(r.outputExists);
+  }
+}
+
+// A line longer than any statement can be, such as a file of zeros, stops
+// the run at its line with the bound named; one of just that length is
+// read. Every thread count reads the source alike.
+TEST(HostileInput, LineBeyondTheBoundStopsAtItsLine) {
+  constexpr std::size_t kBound = 4 * kMegabyte;
+  const std::string endless(kBound + 100, '\0');
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* place;  // empty: converted
+  };
+  const Case cases[] = {
+      {"zeros without a line end", endless, "hostile.sca:1: "},
+      {"a comment one byte too long",
+       Lines({kRefPoint, "RoadStart( 5 0 0 0 )", "; " + std::string(kBound - 1, 'x'), kRoad[2]}),
+       "hostile.sca:3: "},
+      {"the line of a wrapped statement", Lines({kRefPoint, "RoadStart( 5", endless}) + "0 0 0 )",
+       "hostile.sca:3: "},
+      {"a last line without its end", Lines(kRoad) + "; " + std::string(kBound, 'x'),
+       "hostile.sca:5: "},
+      {"a comment of just that length",
+       Lines({kRefPoint, "RoadStart( 5 0 0 0 )", "; " + std::string(kBound - 2, 'x'), kRoad[2],
+              kRoad[3]}),
+       ""},
+  };
+  const Result clean = Convert(Lines(kRoad));
+  for (const Case& c : cases) {
+    for (const char* threads : {"1", "2", "8"}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + threads);
+      const Result r = Convert(c.source, {"--threads", threads});
+      if (*c.place == '\0') {
+        EXPECT_EQ(r.status, platform::kExitSuccess) << r.diagnostics;
+        EXPECT_EQ(r.output, clean.output);
+        continue;
+      }
+      EXPECT_EQ(r.status, platform::kExitBadInput);
+      EXPECT_EQ(r.diagnostics, std::string("traxgen: ") + c.place +
+                                   "the line is longer than 4 MiB, more than any statement can "
+                                   "be\n");
+      EXPECT_FALSE(r.outputExists);
+    }
   }
 }
 

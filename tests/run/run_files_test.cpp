@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run/command_line_support.hpp"
+#include "run/process_support.hpp"
 #include "test_support.hpp"
 
 namespace traxgen {
@@ -27,87 +28,27 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ExeRun;
+using testing::Names;
+#ifndef _WIN32
+using testing::Descriptors;
+using testing::LargeSource;
+using testing::WaitFor;
+using testing::WaitForPartialBytes;
+#endif
 using testing::RunTraxgen;
 using testing::Fixture;
 using testing::ScratchDir;
 using testing::Sources;
 
-std::set<std::string> Names(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // Signals, pipes and FIFOs are those of POSIX systems.
 #ifndef _WIN32
-// A long road of steps of a few metres: a few hundred thousand lines, some
-// 13 MB of TEMP.TMP and of terrain file.
-std::string LargeSource() {
-  std::string source = "RefPoint( rel :big 1 N47:30:00 E008:30:00 )\r\nRRStart( 4 5 0 0 0 )\r\n";
-  for (int i = 1; i < 300'000; ++i) {
-    source += "RoadCont( " + std::to_string(i % 7) + " 0 " + std::to_string(i % 5) + " )\r\n";
-  }
-  return source;
-}
-
-// Descriptors that are closed with this object.
-struct Descriptors {
-  std::vector<int> fds;
-  int Open(const std::string& path, int flags) {
-    fds.push_back(::open(path.c_str(), flags | O_CLOEXEC, 0644));
-    return fds.back();
-  }
-  // A pipe whose ends the child does not keep but for the one it is given.
-  std::pair<int, int> Pipe() {
-    int ends[2] = {-1, -1};
-    EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    fds.push_back(ends[0]);
-    fds.push_back(ends[1]);
-    return {ends[0], ends[1]};
-  }
-  void Close(int fd) {
-    for (int& f : fds) {
-      if (f == fd) {
-        ::close(f);
-        f = -1;
-      }
-    }
-  }
-  ~Descriptors() {
-    for (const int fd : fds) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
-};
-
-// Waits until done() holds: a bounded wait, not a measure.
-template <class Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 60'000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
-// Waits until the file at path holds bytes.
-bool WaitForBytes(const fs::path& path) {
-  return WaitFor([&] {
-    std::error_code error;
-    return fs::exists(path, error) && fs::file_size(path, error) > 0;
-  });
-}
-
-
 TEST(Interrupt, EndsLikeAFailureWithTheShellsStatus) {
   const std::string source = LargeSource();
   struct Case {
     const char* name;
     int signal;
     std::vector<std::string> args;
-    const char* watched;  // the signal goes once this file holds bytes
+    const char* watched;  // the signal goes once its partial file holds bytes
   };
   const Case cases[] = {
       {"Ctrl-C", SIGINT, {"big.sca"}, "TEMP.TMP"},
@@ -127,12 +68,12 @@ TEST(Interrupt, EndsLikeAFailureWithTheShellsStatus) {
                                           fds.Open(dir.File("out"), O_WRONLY | O_CREAT),
                                           fds.Open(dir.File("err"), O_WRONLY | O_CREAT));
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(WaitForBytes(dir.path() / c.watched));  // the child is ended either way
+    EXPECT_TRUE(WaitForPartialBytes(dir.path() / c.watched));  // the child is ended either way
     ::kill(pid, c.signal);
     EXPECT_EQ(testing::WaitForExit(pid), 128 + c.signal);
     EXPECT_NE(dir.Read("err").find("traxgen: interrupted\n"), std::string::npos) << dir.Read("err");
     // The partial terrain file is gone, no final name was given to it, and
-    // the intermediate file keeps what was written.
+    // the intermediate file has its name with what was written.
     std::set<std::string> expected = {"big.sca", "old.asm", "out", "err"};
     if (std::string(c.watched) == "TEMP.TMP") expected.insert("TEMP.TMP");
     if (std::string(c.watched) == "sub/TEMP.TMP") {
@@ -236,12 +177,7 @@ TEST(OutputPlaces, RefusedBeforeAnyFileIsTouched) {
        "traxgen: a/b/: the folder does not exist; a/b/x.asm cannot be written there\n"},
       {"--temp as the output chosen", {"one_road.sca", "--temp", "OUTPUT.ASM"},
        "traxgen: OUTPUT.ASM: the intermediate file and the terrain file must differ\n"},
-      {"--temp as the partial file", {"one_road.sca", "-o", "x.asm", "--temp", "x.asm.partial"},
-       "traxgen: x.asm.partial: the intermediate file and the terrain file must differ\n"},
-      {"the source as the partial file", {"x.asm.partial", "-o", "x.asm"},
-       "traxgen: x.asm.partial: is the source; the terrain file is written under this name "
-       "until it is complete\n",
-       "x.asm.partial"},
+      {"--temp as a folder", {"one_road.sca", "--temp", "."}, "traxgen: .: Is a directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,17 +208,22 @@ TEST(OutputPlaces, FolderWithATrailingSlashIsMade) {
   EXPECT_FALSE(dir.Has("other"));
 }
 
-TEST(OutputPlaces, StalePartialFileIsReplaced) {
+// Partial files that a killed run left go with the next run that writes a
+// file of their name.
+TEST(OutputPlaces, PartialFilesLeftByAKilledRunAreRemoved) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"one_road.sca"}, {"one_road.sca", "-o", "OUTPUT.ASM"},
         {"one_road.sca", "-f", "-o", "OUTPUT.ASM"}}) {
     SCOPED_TRACE(args.size());
     Sources dir;
-    dir.Write("OUTPUT.ASM.partial", "left by a run that was killed");
+    dir.Write("OUTPUT.ASM.k1ll3d.partial", "left by a run that was killed");
+    dir.Write("TEMP.TMP.k1ll3d.partial", "left by a run that was killed");
     if (args.size() == 4) dir.Write("OUTPUT.ASM", "old");
     ASSERT_EQ(dir.Run(args).status, 0);
     EXPECT_EQ(dir.Read("OUTPUT.ASM"), Fixture("one_road.OUTPUT.ASM"));
-    EXPECT_FALSE(dir.Has("OUTPUT.ASM.partial"));
+    EXPECT_EQ(dir.Read("TEMP.TMP"), Fixture("one_road.TEMP.TMP"));
+    EXPECT_EQ(Names(dir.path()),
+              (std::set<std::string>{"one_road.sca", "bad.sca", "OUTPUT.ASM", "TEMP.TMP"}));
   }
 }
 
