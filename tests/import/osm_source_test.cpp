@@ -56,8 +56,9 @@ TEST(OsmImport, WaysTaggedNodesAndAMultipolygonLakeWithAnIsland) {
   EXPECT_FALSE(Has(s, "feature 100"));
   EXPECT_TRUE(Has(run.diagnostics, "8 features read, 6 written as 7 blocks to lake.sca, 2 skipped"))
       << run.diagnostics;
-  for (const char* part : {"highway=footway 1", "highway=traffic_signals 1", "road: 3 features",
-                           "river: 1 features", "lake: 2 features", "island: 0 features, 1 blocks"}) {
+  // The traffic signal is a point, whatever its tags.
+  for (const char* part : {"highway=footway 1, points 1,", "road: 3 features",
+                           "river: 1 feature,", "lake: 2 features", "island: 0 features, 1 block"}) {
     EXPECT_TRUE(Has(run.diagnostics, part)) << part << "\n" << run.diagnostics;
   }
 
