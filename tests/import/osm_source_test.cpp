@@ -178,6 +178,22 @@ TEST(OsmImport, ABrokenExtractStopsTheImport) {
       << missing.diagnostics;
 }
 
+// An extract whose ways are not sorted by id (written by a tool that does
+// not sort) names the file and the way and says how to sort it.
+TEST(OsmImport, AnUnsortedExtractNamesTheFileAndTheSort) {
+  ScratchDir dir;
+  OsmExtract unsorted = LakeExtract();
+  std::swap(unsorted.ways[2], unsorted.ways[4]);
+  WriteOsm(dir.File("unsorted.osm.pbf"), unsorted);
+  const Imported run = Import(dir, {"unsorted.osm.pbf", "-o", "u.sca"}, "u.sca");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.diagnostics, "traxgen: unsorted.osm.pbf: reading stopped: Way IDs out of "
+                                   "order: 201; the objects must come sorted by type and id "
+                                   "(osmium sort unsorted.osm.pbf -o SORTED.osm.pbf sorts them)"))
+      << run.diagnostics;
+  EXPECT_EQ(run.source, "");
+}
+
 // OSM XML is read where the build has expat (Linux), to the same source as
 // the same extract as PBF; elsewhere the message names what the build reads.
 TEST(OsmImport, XmlGivesTheSourceOfPbfWhereTheBuildReadsIt) {
