@@ -1,6 +1,7 @@
 // The built-in rules for OpenStreetMap tags. Widths are the whole width of
 // the way in metres; the terrain file holds 10 to 255 m, so narrower ways
-// are drawn 10 m wide.
+// are drawn 10 m wide. The terrain file paints its roads on the ground, so
+// ways in tunnels are left out.
 #include "import/mapping.hpp"
 
 namespace traxgen::import {
@@ -10,6 +11,10 @@ namespace {
 constexpr std::string_view kDefaultMapping = R"([
   {"note": "route and waterway relations: their member ways are mapped one by one",
    "match": {"type": ["route", "waterway"]}, "kind": "skip"},
+  {"note": "ways in tunnels: the terrain would draw them over the ground above; bridges stay",
+   "match": {"tunnel": ["yes", "building_passage"]}, "kind": "skip"},
+  {"note": "a waterway in a culvert runs under the road above it",
+   "match": {"tunnel": "culvert", "waterway": "*"}, "kind": "skip"},
   {"match": {"highway": "motorway"}, "kind": "road", "type": 2, "width": 25},
   {"match": {"highway": "trunk"}, "kind": "road", "type": 2, "width": 20},
   {"match": {"highway": ["motorway_link", "trunk_link"]}, "kind": "road", "type": 2, "width": 8},

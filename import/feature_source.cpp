@@ -51,13 +51,24 @@ std::unique_ptr<FeatureSource> OpenFeatureSource(const std::string& path,
                                                  const SourceOptions& options,
                                                  const SourceContext& context) {
   const std::string name = LowerCase(path);
+  // GDAL's open options mean nothing to the other readers.
+  const auto withoutOpenOptions = [&](const char* format) {
+    for (const std::string& option : options.openOptions) {
+      context.warn("--oo " + option + ": GDAL's open options are for the formats read through "
+                   "GDAL; " + format + " is read without them");
+    }
+  };
   if (name.rfind("/vsi", 0) != 0) {
     if (EndsWithAny(name, {".pbf", ".o5m", ".opl", ".opl.gz", ".o5m.gz"}) ||
         (ReadsOsmXml() &&
          EndsWithAny(name, {".osm", ".osm.gz", ".osm.bz2", ".opl.bz2", ".o5m.bz2"}))) {
+      withoutOpenOptions("OpenStreetMap data");
       return OpenOsmSource(path, options, context);
     }
-    if (EndsWithAny(name, {".geojson", ".json"})) return OpenGeoJsonSource(path, options, context);
+    if (EndsWithAny(name, {".geojson", ".json"})) {
+      withoutOpenOptions("GeoJSON");
+      return OpenGeoJsonSource(path, options, context);
+    }
   }
   return OpenGdalSource(path, options, context);
 }

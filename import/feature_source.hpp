@@ -37,6 +37,15 @@ struct SourceOptions {
   std::string sourceSrs;            // the data's coordinate system in place of the layer's
   std::optional<Box> box;           // degrees
   std::string nodeLocations;        // OpenStreetMap: "memory", "file", "" by the size
+  std::vector<std::string> openOptions;  // GDAL's open options, NAME=VALUE
+};
+
+// A chosen layer that a reader does not read, and why ("it has no
+// geometry").
+struct LeftOutLayer {
+  std::string layer;
+  std::string reason;
+  int status;  // the exit status when no layer is read
 };
 
 // What a reader may tell while it works: warnings (counted by the import)
@@ -65,6 +74,8 @@ class FeatureSource {
   virtual std::vector<std::string> LayerNames() const = 0;
   // The layers read and their coordinate systems, for -v.
   virtual std::vector<std::string> LayerDescriptions() const = 0;
+  // The chosen layers that are not read.
+  virtual std::vector<LeftOutLayer> LeftOut() const { return {}; }
   // Hands every feature of the chosen layers to visit, in the order the
   // dataset holds them. Throws SourceError when reading stops at a fault of
   // the file.

@@ -1,6 +1,7 @@
 #include "import/gdal_source.hpp"
 
 #include <cpl_error.h>
+#include <cpl_string.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
@@ -111,6 +112,7 @@ struct GdalSource::Layers {
   };
   GDALDatasetUniquePtr dataset;
   std::vector<Layer> layers;
+  std::vector<LeftOutLayer> leftOut;
 
   ~Layers() {
     for (Layer& l : layers) OGRCoordinateTransformation::DestroyCT(l.toWgs84);
@@ -127,10 +129,15 @@ GdalSource::GdalSource(const std::string& path, const SourceOptions& options,
     : path_(path), warn_(std::move(warn)), layers_(std::make_unique<Layers>()) {
   GDALAllRegister();
   GdalMessages messages(warn_);
+  CPLStringList openOptions;
+  for (const std::string& option : options.openOptions) {
+    const std::size_t equals = option.find('=');
+    openOptions.SetNameValue(option.substr(0, equals).c_str(), option.substr(equals + 1).c_str());
+  }
   layers_->dataset.reset(GDALDataset::Open(path.c_str(),
                                            GDAL_OF_VECTOR | GDAL_OF_READONLY |
                                                GDAL_OF_VERBOSE_ERROR,
-                                           nullptr, nullptr));
+                                           nullptr, openOptions.List()));
   if (!layers_->dataset) {
     std::string reason = messages.TakeFailures();
     if (reason.empty()) reason = "GDAL knows no vector format for it";
@@ -148,12 +155,25 @@ GdalSource::GdalSource(const std::string& path, const SourceOptions& options,
   given.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
 
   GDALDataset& dataset = *layers_->dataset;
+  const bool table = EQUAL(dataset.GetDriverName(), "CSV");
   for (int k = 0; k < dataset.GetLayerCount(); ++k) {
     Layers::Layer l;
     l.layer = dataset.GetLayer(k);
     const std::string name = l.layer->GetName();
     l.wanted = options.layers.empty() ||
                std::find(options.layers.begin(), options.layers.end(), name) != options.layers.end();
+    if (l.wanted && l.layer->GetLayerDefn()->GetGeomFieldCount() == 0) {
+      layers_->leftOut.push_back(
+          {name,
+           std::string("it has no geometry") +
+               (table ? "; give the columns of its coordinates with --oo X_POSSIBLE_NAMES=lon "
+                        "--oo Y_POSSIBLE_NAMES=lat and their system with --s-srs (EPSG:4326 "
+                        "for longitude and latitude), or a column of WKT geometries with --oo "
+                        "GEOM_POSSIBLE_NAMES=wkt"
+                      : ""),
+           1});
+      l.wanted = false;
+    }
     if (l.wanted) {
       OGRSpatialReference srs;
       if (!options.sourceSrs.empty()) {
@@ -177,9 +197,13 @@ GdalSource::GdalSource(const std::string& path, const SourceOptions& options,
       }
       if (!options.where.empty() &&
           l.layer->SetAttributeFilter(options.where.c_str()) != OGRERR_NONE) {
-        throw SourceError(2, path + ": layer " + name + ": --where \"" + options.where +
-                                 "\" cannot be applied: " + messages.TakeFailures() +
-                                 " (--layer chooses the layers that have its fields)");
+        layers_->leftOut.push_back(
+            {name, "--where \"" + options.where + "\" cannot be applied: " +
+                       messages.TakeFailures(),
+             2});
+        l.wanted = false;
+        layers_->layers.push_back(l);
+        continue;
       }
       if (options.box) {
         // The box in the layer's own coordinates, edges included, for GDAL's
@@ -230,6 +254,8 @@ std::vector<std::string> GdalSource::LayerDescriptions() const {
   return lines;
 }
 
+std::vector<LeftOutLayer> GdalSource::LeftOut() const { return layers_->leftOut; }
+
 void GdalSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) {
   GdalMessages messages(warn_);
   GeometryParts parts;
@@ -253,13 +279,15 @@ void GdalSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) 
     }
     visit(view);
   };
-  // A fault while a feature is read: GDAL went on, so it is a warning; at
-  // the end of the reading it stopped the reading.
-  const auto checkFailures = [&](bool ended) {
+  // A fault of the file while a feature is read: GDAL may go on with the
+  // features after it, but what it hands over is not the file's data.
+  const auto checkFailures = [&](OGRLayer* layer, const OGRFeature* feature) {
     const std::string failures = messages.TakeFailures();
     if (failures.empty()) return;
-    if (ended) throw SourceError(3, path_ + ": reading stopped: " + failures);
-    messages.Warning(failures);
+    if (!feature) throw SourceError(3, path_ + ": reading stopped: " + failures);
+    throw SourceError(3, path_ + ": layer " + layer->GetName() + ": cannot be read at feature " +
+                             std::to_string(feature->GetFID()) + ": " + failures +
+                             "; the file is damaged or cut short");
   };
   messages.TakeFailures();
   for (Layers::Layer& l : layers_->layers) {
@@ -267,7 +295,7 @@ void GdalSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) 
     l.layer->ResetReading();
     for (;;) {
       const OGRFeatureUniquePtr feature(l.layer->GetNextFeature());
-      checkFailures(!feature);
+      checkFailures(l.layer, feature.get());
       if (!feature) break;
       hand(l, *feature);
     }

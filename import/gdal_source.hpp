@@ -50,9 +50,9 @@ void CollectParts(const OGRGeometry& geometry, GeometryParts& parts);
 class GdalSource : public FeatureSource {
  public:
   // Opens path and prepares its layers; throws SourceError (3: cannot be
-  // opened; 1: a layer without a coordinate system; 2: a --where that a
-  // layer cannot take, a --s-srs GDAL does not know). GDAL's warnings go to
-  // warn, as "GDAL: MESSAGE".
+  // opened; 1: a layer without a coordinate system; 2: a --s-srs GDAL does
+  // not know). A layer without geometry, or without the fields of --where,
+  // is left out. GDAL's warnings go to warn, as "GDAL: MESSAGE".
   GdalSource(const std::string& path, const SourceOptions& options, GdalMessages::Sink warn);
   ~GdalSource() override;
   GdalSource(const GdalSource&) = delete;
@@ -60,7 +60,8 @@ class GdalSource : public FeatureSource {
 
   std::vector<std::string> LayerNames() const override;
   std::vector<std::string> LayerDescriptions() const override;
-  // Throws SourceError (3) when reading stops at a fault of the file.
+  std::vector<LeftOutLayer> LeftOut() const override;
+  // Throws SourceError (3) when GDAL reports a fault of the file.
   void ForEachFeature(const std::function<void(FeatureView&)>& visit) override;
 
  private:

@@ -69,6 +69,33 @@ double SegmentDistance(const Offset& p, const Offset& a, const Offset& b) {
   return std::hypot(p.east - (a.east + t * dx), p.north - (a.north + t * dy));
 }
 
+// Longitudes made continuous: each vertex within 180 degrees of the one
+// before it, so that a step across the 180th meridian runs beyond it.
+Line Unwrapped(const Line& line) {
+  Line path = line;
+  for (std::size_t k = 1; k < path.size(); ++k) {
+    double& longitude = path[k].longitude;
+    while (longitude - path[k - 1].longitude > 180) longitude -= 360;
+    while (longitude - path[k - 1].longitude < -180) longitude += 360;
+  }
+  return path;
+}
+
+// Which copy of the globe a continuous longitude lies on: 0 for -180 up to
+// 180, 1 from 180 on, -1 below -180.
+long SheetOf(double longitude) { return std::lround(std::floor((longitude + 180) / 360)); }
+
+GeoPoint OnSheet(const GeoPoint& p, long sheet) {
+  return {p.longitude - 360.0 * static_cast<double>(sheet), p.latitude};
+}
+
+std::pair<double, double> LongitudeRange(const Line& line) {
+  const auto [west, east] = std::minmax_element(
+      line.begin(), line.end(),
+      [](const GeoPoint& a, const GeoPoint& b) { return a.longitude < b.longitude; });
+  return {west->longitude, east->longitude};
+}
+
 }  // namespace
 
 std::string InvalidReason(const GeometryParts& parts) {
@@ -165,6 +192,86 @@ bool RingsCross(const Polygon& polygon) {
 Line OpenRing(Line ring) {
   if (ring.size() > 1 && Same(ring.front(), ring.back())) ring.pop_back();
   return ring;
+}
+
+std::vector<Line> SplitAtDateline(const Line& line) {
+  const auto steps = [](const GeoPoint& a, const GeoPoint& b) {
+    return std::fabs(b.longitude - a.longitude) > 180;
+  };
+  if (line.size() < 2) return {line};
+  if (std::adjacent_find(line.begin(), line.end(), steps) == line.end() &&
+      std::all_of(line.begin(), line.end(), [](const GeoPoint& p) { return p.longitude < 180; })) {
+    return {line};
+  }
+  const Line path = Unwrapped(line);
+  std::vector<Line> pieces;
+  Line piece;
+  const auto finish = [&] {
+    if (WithoutRepeats(piece, false).size() >= 2) pieces.push_back(std::move(piece));
+    piece.clear();
+  };
+  long sheet = SheetOf(path.front().longitude);
+  piece.push_back(OnSheet(path.front(), sheet));
+  for (std::size_t k = 1; k < path.size(); ++k) {
+    const GeoPoint& p = path[k - 1];
+    const GeoPoint& q = path[k];
+    for (const long to = SheetOf(q.longitude); sheet != to;) {
+      // The meridian between this sheet and the next towards q: the piece
+      // ends on it and the next begins there, 360 degrees round.
+      const long next = to > sheet ? sheet + 1 : sheet - 1;
+      const double meridian = 360.0 * static_cast<double>(std::max(sheet, next)) - 180;
+      const double t = (meridian - p.longitude) / (q.longitude - p.longitude);
+      const GeoPoint crossing{meridian, p.latitude + t * (q.latitude - p.latitude)};
+      piece.push_back(OnSheet(crossing, sheet));
+      finish();
+      sheet = next;
+      piece.push_back(OnSheet(crossing, sheet));
+    }
+    piece.push_back(OnSheet(q, sheet));
+  }
+  finish();
+  // A ring run round as a line is one piece from its last crossing of the
+  // meridian to its first.
+  if (pieces.size() > 1 && Same(line.front(), line.back()) &&
+      Same(pieces.back().back(), pieces.front().front())) {
+    Line joined = std::move(pieces.back());
+    pieces.pop_back();
+    joined.insert(joined.end(), pieces.front().begin() + 1, pieces.front().end());
+    pieces.front() = std::move(joined);
+  }
+  return pieces;
+}
+
+std::vector<Polygon> SplitAtDateline(const Polygon& polygon) {
+  if (polygon.outer.size() < 3) return {polygon};
+  Polygon path{Unwrapped(polygon.outer), {}};
+  // A ring whose way back to its start is a step of more than 180 degrees
+  // goes round a pole: no meridian cuts it into pieces.
+  if (std::fabs(path.outer.back().longitude - path.outer.front().longitude) > 180) {
+    return {polygon};
+  }
+  const auto [west, east] = LongitudeRange(path.outer);
+  if (west >= -180 && east <= 180) return {polygon};
+  for (const Line& hole : polygon.holes) {
+    Line ring = Unwrapped(hole);
+    if (ring.empty()) continue;
+    // The copy of the hole that lies with the outer ring.
+    const double turns = std::round(((west + east) / 2 - ring.front().longitude) / 360);
+    for (GeoPoint& p : ring) p.longitude += 360 * turns;
+    path.holes.push_back(std::move(ring));
+  }
+  std::vector<Polygon> pieces;
+  for (long sheet = SheetOf(west); sheet <= SheetOf(east); ++sheet) {
+    const double shift = 360.0 * static_cast<double>(sheet);
+    for (Polygon& piece : ClipPolygon(path, {shift - 180, -90, shift + 180, 90})) {
+      for (GeoPoint& p : piece.outer) p = OnSheet(p, sheet);
+      for (Line& hole : piece.holes) {
+        for (GeoPoint& p : hole) p = OnSheet(p, sheet);
+      }
+      pieces.push_back(std::move(piece));
+    }
+  }
+  return pieces;
 }
 
 Line WithoutRepeats(const Line& line, bool closed) {

@@ -33,6 +33,18 @@ std::string InvalidReason(const GeometryParts& parts);
 // or a hole lies outside the outer ring (either way round is taken).
 bool RingsCross(const Polygon& polygon);
 
+// The pieces of a line that crosses the 180th meridian, cut there, each
+// within -180..180 degrees of longitude: a step of more than 180 degrees
+// between two vertices goes the short way, across the meridian. A line that
+// comes back to its start is cut only where it crosses the meridian. A line
+// that does not cross it comes back as it is.
+std::vector<Line> SplitAtDateline(const Line& line);
+
+// The polygons that make up a polygon crossing the 180th meridian, one on
+// either side (its holes cut with it). A polygon that does not cross it, or
+// whose outer ring goes round a pole, comes back as it is.
+std::vector<Polygon> SplitAtDateline(const Polygon& polygon);
+
 // A rectangle in degrees.
 struct Box {
   double west, south, east, north;

@@ -7,16 +7,16 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <sstream>
 
 #include "import/feature_width.hpp"
 #include "import/feature_source.hpp"
 #include "import/geometry_parts.hpp"
+#include "import/import_stats.hpp"
 #include "import/local_metres.hpp"
 #include "import/mapping.hpp"
 #include "import/source_writer.hpp"
+#include "import/terminal_text.hpp"
 #include "platform/exit_status.hpp"
 #include "platform/file_system.hpp"
 #include "platform/partial_file.hpp"
@@ -25,9 +25,6 @@
 namespace traxgen::import {
 
 namespace {
-
-// Distinct skipped values counted one by one; the rest together.
-constexpr std::size_t kMostSkippedValues = 500;
 
 // --strict turned a warning into an error.
 struct StrictStop {};
@@ -74,37 +71,36 @@ FeatureKind HoleKind(FeatureKind kind) {
   return kind;
 }
 
-struct KindCount {
-  long features = 0;
-  long blocks = 0;
-};
+bool IsClosed(const Line& line) {
+  return line.size() > 3 && line.front().longitude == line.back().longitude &&
+         line.front().latitude == line.back().latitude;
+}
 
-struct ImportStats {
-  long read = 0;
-  std::array<KindCount, kFeatureKindCount> kinds{};
-  std::map<std::string, long> skipped;  // by "attribute=value", "no rule"
-  long points = 0, empty = 0, invalid = 0, outside = 0, openOutlines = 0;
-  std::array<long, 3> widthSources{};  // by WidthSource
-  long unreadableWidths = 0;
+bool BeyondTheGlobe(const GeoPoint& p) {
+  return !(std::fabs(p.longitude) <= 180 && std::fabs(p.latitude) <= 90);
+}
 
-  void Skip(const std::string& value) {
-    if (skipped.size() < kMostSkippedValues || skipped.count(value)) {
-      skipped[value] += 1;
-    } else {
-      skipped["(other values)"] += 1;
-    }
+// The vertices of the parts, and those beyond the globe among them.
+LayerVertices VerticesOf(const GeometryParts& parts) {
+  LayerVertices v;
+  const auto count = [&](const Line& line) {
+    v.all += static_cast<long>(line.size());
+    v.beyondTheGlobe += std::count_if(line.begin(), line.end(), BeyondTheGlobe);
+  };
+  for (const Line& line : parts.lines) count(line);
+  for (const Polygon& polygon : parts.polygons) {
+    count(polygon.outer);
+    for (const Line& hole : polygon.holes) count(hole);
   }
-  long Written() const {
-    long n = 0;
-    for (const KindCount& k : kinds) n += k.features;
-    return n;
-  }
-  long Skipped() const {
-    long n = points + empty + invalid + outside + openOutlines;
-    for (const auto& [value, count] : skipped) n += count;
-    return n;
-  }
-};
+  return v;
+}
+
+// A ring as the line that runs round it back to its start.
+Line ClosedLine(const Line& ring) {
+  Line closed = ring;
+  closed.push_back(closed.front());
+  return closed;
+}
 
 class Importer {
  public:
@@ -113,11 +109,14 @@ class Importer {
   int Run();
 
  private:
+  // Every message names what it is about with texts of the data, which are
+  // shown with their control characters escaped.
+  void Report(const std::string& text) { console_.Diagnostic("traxgen: " + TerminalText(text)); }
   void Say(const std::string& text) {
-    if (!options_.quiet) console_.Diagnostic("traxgen: " + text);
+    if (!options_.quiet) Report(text);
   }
   void Warn(const std::string& where, const std::string& message) {
-    console_.Diagnostic("traxgen: " + where + ": warning: " + message);
+    Report(where + ": warning: " + message);
     warnings_ += 1;
   }
   // After every feature: with --strict the first warning ends the run.
@@ -125,8 +124,9 @@ class Importer {
     if (options_.strict && warnings_ > 0) throw StrictStop{};
   }
   void Feature(FeatureView& view);
-  void WriteParts(FeatureKind kind, const RoadStyle& style, const std::string& note,
-                  GeometryParts& parts);
+  void WriteParts(const RoadStyle& style, const std::string& note, const std::vector<Line>& lines,
+                  std::vector<Polygon>& polygons);
+  void CheckCoordinateSystems();
   void ShowStats(const std::string& output);
 
   platform::Console& console_;
@@ -138,6 +138,7 @@ class Importer {
   SourceWriter* writer_ = nullptr;
   ImportStats stats_;
   long warnings_ = 0;
+  bool wrongSystem_ = false;  // a layer's coordinate system is probably wrong
 };
 
 void Importer::Feature(FeatureView& view) {
@@ -159,26 +160,65 @@ void Importer::Feature(FeatureView& view) {
     stats_.empty += 1;
     return;
   }
+  const GeometryParts& parts = *view.parts;
+  if (parts.lines.empty() && parts.polygons.empty()) {
+    (parts.points > 0 ? stats_.points : stats_.empty) += 1;
+    return;
+  }
+  const LayerVertices vertices = VerticesOf(parts);
+  LayerVertices& layer = stats_.layerVertices[std::string(view.layer)];
+  layer.all += vertices.all;
+  layer.beyondTheGlobe += vertices.beyondTheGlobe;
+
   const AttributeLookup& lookup = *view.attributes;
   std::string matched;
   const MappingRule* rule = FindRule(mapping_, lookup, matched);
   if (!rule) return stats_.Skip("no rule");
   if (rule->kind == FeatureKind::kSkip) return stats_.Skip(matched);
 
-  GeometryParts& parts = *view.parts;
-  if (parts.lines.empty() && parts.polygons.empty()) {
-    (parts.points > 0 ? stats_.points : stats_.empty) += 1;
-    return;
-  }
   std::string reason = InvalidReason(parts);
-  if (reason.empty() &&
-      std::any_of(parts.polygons.begin(), parts.polygons.end(), RingsCross)) {
-    reason = "its rings cross themselves or each other";
+  // Polygons across the 180th meridian are checked in their pieces.
+  std::vector<Polygon> polygons;
+  if (reason.empty()) {
+    for (const Polygon& polygon : parts.polygons) {
+      for (Polygon& piece : SplitAtDateline(polygon)) polygons.push_back(std::move(piece));
+    }
+    if (std::any_of(polygons.begin(), polygons.end(), RingsCross)) {
+      reason = "its rings cross themselves or each other";
+    }
   }
   if (!reason.empty()) {
     Warn(where, "invalid geometry: " + reason + "; skipped");
     stats_.invalid += 1;
     return;
+  }
+  // A road runs along each line and round each ring, cut at the 180th
+  // meridian; an outline is drawn round each polygon and each line that
+  // comes back to its start.
+  std::vector<Line> lines;
+  if (IsOutline(rule->kind)) {
+    std::vector<Polygon> rings;
+    for (const Line& line : parts.lines) {
+      if (!IsClosed(line)) {
+        stats_.openOutlines += 1;
+        continue;
+      }
+      for (Polygon& piece : SplitAtDateline(Polygon{WithoutRepeats(line, true), {}})) {
+        rings.push_back(std::move(piece));
+      }
+    }
+    polygons.insert(polygons.begin(), std::make_move_iterator(rings.begin()),
+                    std::make_move_iterator(rings.end()));
+  } else {
+    const auto cut = [&](const Line& line) {
+      for (Line& piece : SplitAtDateline(line)) lines.push_back(std::move(piece));
+    };
+    for (const Line& line : parts.lines) cut(line);
+    for (const Polygon& polygon : parts.polygons) {
+      cut(ClosedLine(polygon.outer));
+      for (const Line& hole : polygon.holes) cut(ClosedLine(hole));
+    }
+    polygons.clear();
   }
   RoadStyle style;
   style.kind = rule->kind;
@@ -190,7 +230,7 @@ void Importer::Feature(FeatureView& view) {
     if (width.unreadable) stats_.unreadableWidths += 1;
   }
   const long before = writer_->blocks();
-  WriteParts(rule->kind, style, matched + ", feature " + std::to_string(view.id), parts);
+  WriteParts(style, matched + ", feature " + std::to_string(view.id), lines, polygons);
   if (writer_->blocks() == before) {
     stats_.outside += 1;
     return;
@@ -198,121 +238,99 @@ void Importer::Feature(FeatureView& view) {
   stats_.kinds[static_cast<int>(rule->kind)].features += 1;
 }
 
-void Importer::WriteParts(FeatureKind kind, const RoadStyle& style, const std::string& note,
-                          GeometryParts& parts) {
+void Importer::WriteParts(const RoadStyle& style, const std::string& note,
+                          const std::vector<Line>& lines, std::vector<Polygon>& polygons) {
   const auto count = [&](FeatureKind k) { stats_.kinds[static_cast<int>(k)].blocks += 1; };
-  const auto piece = [&](const Line& line) {
-    Line kept = WithoutRepeats(line, false);
-    if (options_.simplify > 0) kept = Simplify(kept, options_.simplify, false);
-    if (kept.size() < 2) return;
-    writer_->WriteRoad(style, note, kept);
-    count(style.kind);
-  };
-  const auto road = [&](const Line& line) {
-    if (!box_) return piece(line);
-    for (const Line& clipped : ClipLine(line, *box_)) piece(clipped);
-  };
+  for (const Line& line : lines) {
+    std::vector<Line> pieces = box_ ? ClipLine(line, *box_) : std::vector<Line>{line};
+    for (const Line& piece : pieces) {
+      Line kept = WithoutRepeats(piece, false);
+      if (options_.simplify > 0) kept = Simplify(kept, options_.simplify, false);
+      if (kept.size() < 2) continue;
+      writer_->WriteRoad(style, note, kept);
+      count(style.kind);
+    }
+  }
   const auto outline = [&](FeatureKind k, const Line& ring) {
     const Line kept = Simplify(WithoutRepeats(ring, true), options_.simplify, true);
     if (kept.size() < 3) return;
     writer_->WriteOutline(k, note, kept);
     count(k);
   };
-  std::vector<Polygon> polygons;
-  for (Polygon& polygon : parts.polygons) {
-    if (!box_) {
-      polygons.push_back(std::move(polygon));
-      continue;
+  for (Polygon& polygon : polygons) {
+    std::vector<Polygon> clipped;
+    if (box_) {
+      clipped = ClipPolygon(polygon, *box_);
+    } else {
+      clipped.push_back(std::move(polygon));
     }
-    for (Polygon& clipped : ClipPolygon(polygon, *box_)) polygons.push_back(std::move(clipped));
-  }
-  if (!IsOutline(kind)) {
-    for (const Line& line : parts.lines) road(line);
-    // A polygon drawn as a road runs round each ring back to its start.
-    for (const Polygon& polygon : polygons) {
-      std::vector<const Line*> rings = {&polygon.outer};
-      for (const Line& hole : polygon.holes) rings.push_back(&hole);
-      for (const Line* ring : rings) {
-        Line closed = *ring;
-        closed.push_back(closed.front());
-        road(closed);
-      }
+    for (const Polygon& part : clipped) {
+      outline(style.kind, part.outer);
+      for (const Line& hole : part.holes) outline(HoleKind(style.kind), hole);
     }
-    return;
-  }
-  for (const Line& line : parts.lines) {
-    // A line is an outline only when it comes back to its start.
-    const bool closed = line.size() > 3 && line.front().longitude == line.back().longitude &&
-                        line.front().latitude == line.back().latitude;
-    if (!closed) {
-      stats_.openOutlines += 1;
-      continue;
-    }
-    if (!box_) {
-      outline(kind, line);
-      continue;
-    }
-    for (const Polygon& clipped : ClipPolygon({WithoutRepeats(line, true), {}}, *box_)) {
-      outline(kind, clipped.outer);
-      for (const Line& hole : clipped.holes) outline(HoleKind(kind), hole);
-    }
-  }
-  for (const Polygon& polygon : polygons) {
-    outline(kind, polygon.outer);
-    for (const Line& hole : polygon.holes) outline(HoleKind(kind), hole);
   }
 }
 
+// After each dataset: a layer whose vertices lie mostly beyond the globe is
+// in another coordinate system than the one it was read in.
+void Importer::CheckCoordinateSystems() {
+  for (const auto& [layer, vertices] : stats_.layerVertices) {
+    if (vertices.beyondTheGlobe * 2 <= vertices.all) continue;
+    wrongSystem_ = true;
+    const std::string system =
+        options_.sourceSrs.empty()
+            ? "the layer's coordinate system is probably wrong; give the data's own with "
+              "--s-srs (for example --s-srs EPSG:25832)"
+            : "--s-srs " + options_.sourceSrs +
+                  " is probably not the data's coordinate system; give the data's own";
+    Warn(dataset_ + ": layer " + layer,
+         std::to_string(vertices.beyondTheGlobe) + " of " +
+             CountOf(vertices.all, "vertex", "vertices") +
+             " lie beyond the globe in WGS84 longitude and latitude: " + system);
+  }
+  stats_.layerVertices.clear();
+}
+
 void Importer::ShowStats(const std::string& output) {
-  const long written = stats_.Written();
   const long skipped = stats_.Skipped();
-  long blocks = 0;
-  for (const KindCount& k : stats_.kinds) blocks += k.blocks;
-  Say("import: " + std::to_string(stats_.read) + " features read, " + std::to_string(written) +
-      " written as " + std::to_string(blocks) + " blocks to " + output + ", " +
+  Say("import: " + CountOf(stats_.read, "feature", "features") + " read, " +
+      std::to_string(stats_.Written()) + " written as " +
+      CountOf(stats_.Blocks(), "block", "blocks") + " to " + output + ", " +
       std::to_string(skipped) + " skipped" +
       (options_.stats || skipped == 0 ? "" : " (--stats tells which)"));
   if (!options_.stats || options_.quiet) return;
-  std::ostringstream out;
-  for (int k = 0; k < kFeatureKindCount; ++k) {
-    const KindCount& c = stats_.kinds[k];
-    if (static_cast<FeatureKind>(k) == FeatureKind::kSkip) continue;
-    out << "  " << KindName(static_cast<FeatureKind>(k)) << ": " << c.features << " features, "
-        << c.blocks << " blocks\n";
-  }
-  out << "  skipped:";
-  for (const auto& [value, count] : stats_.skipped) out << " " << value << " " << count << ",";
-  out << " points " << stats_.points << ", empty " << stats_.empty << ", invalid "
-      << stats_.invalid << ", outside the box " << stats_.outside
-      << ", open lines for outlines " << stats_.openOutlines << "\n";
-  out << "  widths: " << stats_.widthSources[0] << " from the width field, "
-      << stats_.widthSources[1] << " from lanes, " << stats_.widthSources[2]
-      << " by the rule; " << stats_.unreadableWidths << " unreadable\n";
   char deviation[32];
   std::snprintf(deviation, sizeof deviation, "%.4f", writer_->largestDeviation());
-  out << "  vertices: " << writer_->vertices() << "; the largest distance of a converted vertex "
-      << "from its input: " << deviation << " m";
-  console_.Diagnostic(out.str());
+  console_.Diagnostic(stats_.Table() + "  vertices: " + std::to_string(writer_->vertices()) +
+                      "; the largest distance of a converted vertex from its input: " +
+                      deviation + " m");
 }
 
 int Importer::Run() {
   const ImportOptions& o = options_;
   if (o.datasets.empty()) {
-    console_.Diagnostic("traxgen: import: no dataset given (traxgen import --help)");
+    Report("import: no dataset given (traxgen import --help)");
     return platform::kExitUsage;
   }
   if (!o.bbox.empty()) {
     box_ = ParseBox(o.bbox);
     if (!box_) {
-      console_.Diagnostic("traxgen: import: --bbox " + o.bbox +
-                          ": give W,S,E,N in degrees, west below east and south below north, "
-                          "within -180..180 and -90..90");
+      Report("import: --bbox " + o.bbox +
+             ": give W,S,E,N in degrees, west below east and south below north, within "
+             "-180..180 and -90..90");
       return platform::kExitUsage;
     }
   }
   if (!(o.simplify >= 0) || !std::isfinite(o.simplify)) {
-    console_.Diagnostic("traxgen: import: --simplify takes metres, 0 or more");
+    Report("import: --simplify takes metres, 0 or more");
     return platform::kExitUsage;
+  }
+  for (const std::string& option : o.openOptions) {
+    if (option.find('=') == std::string::npos || option.front() == '=') {
+      Report("import: --oo " + option + ": give an open option of GDAL as NAME=VALUE, such as "
+             "--oo X_POSSIBLE_NAMES=lon");
+      return platform::kExitUsage;
+    }
   }
   try {
     if (o.mapping.empty()) {
@@ -324,19 +342,19 @@ int Importer::Run() {
       mapping_ = ReadMapping(text, o.mapping);
     }
   } catch (const platform::FileError& e) {
-    console_.Diagnostic(std::string("traxgen: ") + e.what());
+    Report(e.what());
     return platform::kExitFileError;
   } catch (const MappingError& e) {
-    console_.Diagnostic("traxgen: " + o.mapping + ":" + std::to_string(e.line()) + ": " +
-                        e.what());
+    Report(o.mapping + ":" + std::to_string(e.line()) + ": " + e.what());
     return platform::kExitUsage;
   }
 
   if (!o.nodeLocations.empty() && o.nodeLocations != "memory" && o.nodeLocations != "file") {
-    console_.Diagnostic("traxgen: import: --node-locations takes memory or file");
+    Report("import: --node-locations takes memory or file");
     return platform::kExitUsage;
   }
-  SourceOptions sourceOptions{o.layers, o.where, o.sourceSrs, box_, o.nodeLocations};
+  SourceOptions sourceOptions{o.layers, o.where, o.sourceSrs, box_, o.nodeLocations,
+                              o.openOptions};
   context_.warn = [&](const std::string& warning) { Warn(dataset_, warning); };
   context_.progress = o.quiet ? nullptr : &console_;
   std::vector<std::unique_ptr<FeatureSource>> sources;
@@ -348,7 +366,7 @@ int Importer::Run() {
       for (std::string& name : sources.back()->LayerNames()) layerNames.push_back(name);
       if (o.verbose) {
         for (const std::string& layer : sources.back()->LayerDescriptions()) {
-          console_.Diagnostic("traxgen: " + path + ": layer " + layer);
+          Report(path + ": layer " + layer);
         }
       }
     }
@@ -360,9 +378,37 @@ int Importer::Run() {
                                   "layers: " + known + ")");
       }
     }
+    // Layers left out (without geometry, or without the fields of --where)
+    // are noted, layers of a dataset left out for one reason together; when
+    // no layer is left to read, they are the error.
+    bool anyRead = false;
+    for (const auto& source : sources) anyRead = anyRead || !source->LayerDescriptions().empty();
+    int leftOutStatus = 0;
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+      std::vector<LeftOutLayer> left = sources[k]->LeftOut();
+      while (!left.empty()) {
+        const LeftOutLayer first = left.front();
+        std::string names;
+        long count = 0;
+        std::erase_if(left, [&](const LeftOutLayer& l) {
+          if (l.reason != first.reason) return false;
+          names += (count++ == 0 ? "" : ", ") + l.layer;
+          return true;
+        });
+        const std::string where =
+            o.datasets[k] + ": " + (count == 1 ? "layer " : "layers ") + names + ": ";
+        if (anyRead) {
+          Say(where + "note: left out, " + first.reason);
+        } else {
+          Report(where + first.reason);
+          leftOutStatus = std::max(leftOutStatus, first.status);
+        }
+      }
+    }
+    if (leftOutStatus != 0) return leftOutStatus;
     CheckStrict();
   } catch (const SourceError& e) {
-    console_.Diagnostic(std::string("traxgen: ") + e.what());
+    Report(e.what());
     return e.status();
   } catch (const StrictStop&) {
     return platform::kExitBadInput;
@@ -392,7 +438,7 @@ int Importer::Run() {
       file = std::make_unique<platform::FileLineWriter>(STDOUT_FILENO, "<stdout>");
     }
   } catch (const platform::FileError& e) {
-    console_.Diagnostic(std::string("traxgen: ") + e.what());
+    Report(e.what());
     return platform::kExitFileError;
   }
   const std::string shownOutput = toStdout ? "<stdout>" : output;
@@ -408,7 +454,7 @@ int Importer::Run() {
   try {
     std::vector<std::string> head = {
         "SCASM source for traxgen, written by traxgen import " TRAXGEN_VERSION,
-        "from " + std::to_string(o.datasets.size()) + " dataset(s):"};
+        "from " + CountOf(static_cast<long>(o.datasets.size()), "dataset", "datasets") + ":"};
     for (const std::string& dataset : o.datasets) head.push_back("  " + dataset);
     head.push_back("mapping: " + (o.mapping.empty() ? std::string("built in (traxgen import "
                                                                   "--print-mapping)")
@@ -419,6 +465,7 @@ int Importer::Run() {
     if (!o.bbox.empty()) filters += " --bbox " + o.bbox;
     if (o.simplify > 0) filters += " --simplify " + CentimetreText(o.simplify);
     if (!o.sourceSrs.empty()) filters += " --s-srs " + o.sourceSrs;
+    for (const std::string& option : o.openOptions) filters += " --oo " + option;
     if (!filters.empty()) head.push_back("options:" + filters);
     head.push_back("one block for each line or ring: the feature's kind and tag, a RefPoint at");
     head.push_back("its first vertex, then metres east and north of it to the centimetre");
@@ -429,37 +476,41 @@ int Importer::Run() {
         Feature(view);
         CheckStrict();
       });
+      CheckCoordinateSystems();
       CheckStrict();
     }
     file->Close();
-    if (partial) partial->Commit(platform::PartialFile::Naming::kReplace);
+    // With --strict a source without features is no source: a file it would
+    // replace stays as it is.
+    if (partial && !(o.strict && stats_.Written() == 0)) {
+      partial->Commit(platform::PartialFile::Naming::kReplace);
+    }
   } catch (const SourceError& e) {
-    console_.Diagnostic(std::string("traxgen: ") + e.what());
+    Report(e.what());
     return fail(e.status());
   } catch (const platform::FileError& e) {
-    console_.Diagnostic(std::string("traxgen: ") + e.what());
+    Report(e.what());
     return fail(platform::kExitFileError);
   } catch (const StrictStop&) {
-    console_.Diagnostic("traxgen: import: stopped at the first warning (--strict); nothing was "
-                        "written");
+    Report("import: stopped at the first warning (--strict); nothing was written");
     return fail(platform::kExitBadInput);
   }
 
   ShowStats(shownOutput);
   if (stats_.Written() == 0) {
-    std::string counts = std::to_string(stats_.read) + " features read";
-    if (!stats_.skipped.empty()) {
-      counts += ", skipped by value:";
-      for (const auto& [value, count] : stats_.skipped) {
-        counts += " " + value + " " + std::to_string(count);
-      }
+    std::string counts = CountOf(stats_.read, "feature", "features") + " read";
+    if (const std::string skipped = stats_.SkippedCounts(); !skipped.empty()) {
+      counts += ", " + skipped;
     }
-    Warn("import", "nothing was written (" + counts + "); check --where, --bbox and the "
-                   "mapping (traxgen import --print-mapping)");
+    const std::string advice =
+        wrongSystem_ ? "give the data's coordinate system with --s-srs (see above)"
+                     : "check --where, --bbox and the mapping (traxgen import --print-mapping)";
     if (o.strict) {
-      if (partial) platform::RemoveFile(output);
-      return platform::kExitBadInput;
+      Warn("import", "no feature to write (" + counts + "); " + advice +
+                         "; nothing was written (--strict)");
+      return fail(platform::kExitBadInput);
     }
+    Warn("import", shownOutput + " holds no feature (" + counts + "); " + advice);
   }
   return platform::kExitSuccess;
 }

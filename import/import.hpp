@@ -21,6 +21,7 @@ struct ImportOptions {
   double simplify = 0;  // metres; 0 off
   std::string sourceSrs;
   std::string nodeLocations;  // "memory", "file"; "" by the size of the extract
+  std::vector<std::string> openOptions;  // GDAL's open options, NAME=VALUE
   bool stats = false;
   bool quiet = false;
   bool verbose = false;
@@ -30,9 +31,9 @@ struct ImportOptions {
 
 // Runs the import; messages go to console.Diagnostic, the source to the
 // output file (or console.Print for "-", --print-mapping too). Returns 0
-// (written), 1 (malformed data: a layer without a coordinate system, with
-// --strict any warning), 2 (wrong usage, a mapping file in error) or 3 (a
-// file could not be read or written).
+// (written), 1 (malformed data: a layer without a coordinate system, no
+// layer with geometry, with --strict any warning), 2 (wrong usage, a
+// mapping file in error) or 3 (a file could not be read or written).
 int RunImport(platform::Console& console, const ImportOptions& options);
 
 // On Linux the import is built as a module of its own (traxgen-import.so,

@@ -1,10 +1,12 @@
 #include "import/local_metres.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "geo/cell_grid.hpp"
 #include "geo/coordinate_text.hpp"
 #include "text/number_text.hpp"
 
@@ -82,6 +84,47 @@ LocalPoint ToLocalMetres(const LocalFrame& frame, const GeoPoint& position, Poin
   p.converted = role == PointRole::kStart ? LocalToGeographicStart(frame, east, north)
                                           : LocalToGeographicContinuation(frame, east, north);
   return p;
+}
+
+bool InTerrainGrid(const GeoPoint& position) {
+  return InGrid(MapToCell(position.longitude, position.latitude));
+}
+
+GeoPoint WithinTerrainGrid(const GeoPoint& position) {
+  // The last step of the RefPoint's 7 decimals inside the grid's east and
+  // south edges.
+  constexpr double kEast = 179.9999999, kSouth = -89.9999999;
+  return {std::min(position.longitude, kEast), std::max(position.latitude, kSouth)};
+}
+
+LocalPoint ToLocalMetresInGrid(const LocalFrame& frame, const GeoPoint& position,
+                               PointRole role) {
+  // Each step moves the aim by the overshoot and twice the centimetres of
+  // the step before; after the last the point is the reference point.
+  constexpr int kSteps = 24;
+  LocalPoint local = ToLocalMetres(frame, position, role);
+  GeoPoint aim = position;
+  for (int step = 0; step < kSteps; ++step) {
+    const GridPoint placed = MapToCell(local.converted.longitude, local.converted.latitude);
+    if (InGrid(placed)) return local;
+    const double metres = 0.01 * static_cast<double>(1L << step);
+    const double longitudeStep = metres / std::fabs(frame.metresPerDegreeLongitude);
+    const double latitudeStep = metres / kMetresPerDegreeLatitude;
+    const GeoPoint& at = local.converted;
+    if (placed.column >= kGridColumns) {
+      aim.longitude -= std::max(0.0, at.longitude - 180) + longitudeStep;
+    } else if (placed.column < 0) {
+      aim.longitude += std::max(0.0, -180 - at.longitude) + longitudeStep;
+    }
+    if (placed.row >= kGridRows) {
+      aim.latitude += std::max(0.0, -90 - at.latitude) + latitudeStep;
+    } else if (placed.row < 0) {
+      aim.latitude -= std::max(0.0, at.latitude - 90) + latitudeStep;
+    }
+    local = ToLocalMetres(frame, aim, role);
+  }
+  if (InTerrainGrid(local.converted)) return local;
+  return ToLocalMetres(frame, {frame.referenceLongitude, frame.referenceLatitude}, role);
 }
 
 double DistanceInMetres(const GeoPoint& a, const GeoPoint& b) {

@@ -35,6 +35,21 @@ struct LocalPoint {
 
 LocalPoint ToLocalMetres(const LocalFrame& frame, const GeoPoint& position, PointRole role);
 
+// True when the converter places the point in a cell of its grid: longitude
+// from -180 up to (not including) 180, latitude above -90 up to 90.
+bool InTerrainGrid(const GeoPoint& position);
+
+// The position moved to the nearest point within the terrain grid that the
+// RefPoint text holds: 180 E becomes 179.9999999 E, 90 S 89.9999999 S.
+GeoPoint WithinTerrainGrid(const GeoPoint& position);
+
+// ToLocalMetres, moved inward by the centimetres it takes where the printed
+// metres would put the point beyond an edge of the grid (a vertex on the
+// 180th meridian or at the South Pole); the frame's reference point lies in
+// the grid.
+LocalPoint ToLocalMetresInGrid(const LocalFrame& frame, const GeoPoint& position,
+                               PointRole role);
+
 // The metres east and north of the frame's reference point, unrounded.
 struct Offset {
   double east;

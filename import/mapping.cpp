@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 namespace traxgen::import {
 
@@ -35,40 +38,86 @@ long LineAt(std::string_view text, std::size_t offset) {
   return 1 + static_cast<long>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
+// The deepest nesting of lists and objects a mapping file may have; its
+// rules need four levels: [ {"match": {"highway": ["primary"]}} ].
+constexpr int kDeepestNesting = 32;
+
+// Calls visit(offset, line) for each byte of the text outside its strings
+// (the quote that opens a string included).
+template <typename Visit>
+void OutsideStrings(std::string_view text, Visit visit) {
+  long line = 1;
+  bool inString = false, escaped = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '\n') ++line;
+    if (!inString) {
+      inString = c == '"';
+      visit(k, line);
+    } else if (escaped) {
+      escaped = false;
+    } else if (c == '\\') {
+      escaped = true;
+    } else if (c == '"') {
+      inString = false;
+    }
+  }
+}
+
+// Lists and objects nested deeper than kDeepestNesting, which the JSON
+// library would read by recursion, are an error at the line where they go
+// too deep (before the text is read as JSON).
+void CheckNesting(std::string_view text) {
+  int depth = 0;
+  OutsideStrings(text, [&](std::size_t k, long line) {
+    const char c = text[k];
+    if (c == ']' || c == '}') --depth;
+    if ((c == '[' || c == '{') && ++depth > kDeepestNesting) {
+      throw MappingError(line, "lists and objects nested more than " +
+                                   std::to_string(kDeepestNesting) +
+                                   " deep; a mapping needs four levels at most: "
+                                   "[ {\"match\": {\"highway\": [\"primary\"]}} ]");
+    }
+  });
+}
+
 // The line on which each element of the top-level list begins, found by
 // following the brackets outside strings (the text is known to be sound
 // JSON).
 std::vector<long> ElementLines(std::string_view text) {
   std::vector<long> lines;
-  long line = 1;
   int depth = 0;
-  bool inString = false, escaped = false, elementNext = false;
-  for (const char c : text) {
-    if (c == '\n') ++line;
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+  bool elementNext = false;
+  OutsideStrings(text, [&](std::size_t k, long line) {
+    const char c = text[k];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return;
     if (elementNext && c != ']') lines.push_back(line);
     elementNext = false;
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
+    if (c == '[' || c == '{') {
       elementNext = ++depth == 1 && c == '[';
     } else if (c == ']' || c == '}') {
       --depth;
     } else if (c == ',' && depth == 1) {
       elementNext = true;
     }
-  }
+  });
   return lines;
+}
+
+// The first number of the text that is too large for a number of double
+// precision, with its line; a line of 0 when there is none.
+std::pair<std::string, long> NumberBeyondRange(std::string_view text) {
+  constexpr std::string_view kNumberBytes = "0123456789+-.eE";
+  std::pair<std::string, long> found{"", 0};
+  OutsideStrings(text, [&](std::size_t k, long line) {
+    const char c = text[k];
+    const bool starts = (c == '-' || std::isdigit(static_cast<unsigned char>(c))) &&
+                        (k == 0 || kNumberBytes.find(text[k - 1]) == std::string_view::npos);
+    if (!starts || found.second > 0) return;
+    const std::string number(text.substr(k, text.find_first_not_of(kNumberBytes, k) - k));
+    if (!std::isfinite(std::strtod(number.c_str(), nullptr))) found = {number, line};
+  });
+  return found;
 }
 
 std::string Described(const json& value) {
@@ -189,6 +238,7 @@ bool Matches(const Condition& condition, const std::optional<std::string>& value
 std::string_view KindName(FeatureKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
 Mapping ReadMapping(std::string_view text, std::string name) {
+  CheckNesting(text);
   json document;
   try {
     document = json::parse(text);
@@ -200,6 +250,14 @@ Mapping ReadMapping(std::string_view text, std::string name) {
       what = what.substr(colon + 2);
     }
     throw MappingError(LineAt(text, e.byte > 0 ? e.byte - 1 : 0), "not JSON: " + what);
+  } catch (const json::exception& e) {
+    // A number too large for a double ends the reading without a place.
+    const auto [number, line] = NumberBeyondRange(text);
+    if (line > 0) {
+      throw MappingError(line, "the number " + number.substr(0, 40) +
+                                   " is too large to read (the largest is about 1.8e308)");
+    }
+    throw MappingError(1, std::string("not JSON: ") + e.what());
   }
   if (!document.is_array()) {
     throw MappingError(1, "a mapping is a list of rules: [ {\"match\": {...}, \"kind\": ...}, "

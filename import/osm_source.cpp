@@ -7,6 +7,7 @@
 // multipolygons.
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
+#include <osmium/handler/check_order.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/sparse_mem_array.hpp>
 #include <osmium/index/map/sparse_file_array.hpp>
@@ -346,6 +347,13 @@ void OsmSource::ForEachFeature(const std::function<void(FeatureView&)>& visit) {
     throw SourceError(platform::kExitFileError, path_ + ":" + std::to_string(e.line) + ": reading stopped: " +
                              e.error_string);
 #endif
+  } catch (const osmium::out_of_order_error& e) {
+    // Extracts come sorted by type and id; a file that is not cannot be
+    // read in two passes.
+    throw SourceError(platform::kExitBadInput,
+                      path_ + ": reading stopped: " + e.what() +
+                          "; the objects must come sorted by type and id (osmium sort " + path_ +
+                          " -o SORTED.osm.pbf sorts them)");
   } catch (const osmium::io_error& e) {
     throw SourceError(platform::kExitFileError, path_ + ": reading stopped: " + e.what());
   } catch (const std::system_error& e) {

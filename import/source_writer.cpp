@@ -11,9 +11,11 @@ namespace traxgen::import {
 
 namespace {
 
-// The words the converter looks for in comment lines.
-constexpr std::array<std::string_view, 6> kHintWords = {"coastline", "island", "invert",
-                                                        "poly", "lake", "road"};
+// The words the converter looks for in comment lines: the hints, and the
+// words of the terrain file that end and start a cell's records, which the
+// records of a block repeat with its comment.
+constexpr std::array<std::string_view, 8> kHintWords = {
+    "coastline", "island", "invert", "poly", "lake", "road", "datamark", "vtpstartcellid"};
 // Comments stay well below the 255 characters the records carry.
 constexpr std::size_t kLongestNote = 160;
 
@@ -44,7 +46,7 @@ LocalFrame SourceWriter::StartBlock(std::string_view hint, std::string_view note
                                     const GeoPoint& first) {
   blocks_ += 1;
   out_.WriteLine("; " + std::string(hint) + " " + CommentText(note));
-  const ReferencePoint reference = ReferencePointAt(first);
+  const ReferencePoint reference = ReferencePointAt(WithinTerrainGrid(first));
   out_.WriteLine("RefPoint( rel :b" + std::to_string(blocks_) + " 1 " + reference.latitudeText +
                  " " + reference.longitudeText + " )");
   return reference.frame;
@@ -52,7 +54,7 @@ LocalFrame SourceWriter::StartBlock(std::string_view hint, std::string_view note
 
 std::string SourceWriter::Vertex(const LocalFrame& frame, const GeoPoint& p, bool start) {
   const LocalPoint local =
-      ToLocalMetres(frame, p, start ? PointRole::kStart : PointRole::kContinuation);
+      ToLocalMetresInGrid(frame, p, start ? PointRole::kStart : PointRole::kContinuation);
   largestDeviation_ = std::max(largestDeviation_, DistanceInMetres(p, local.converted));
   vertices_ += 1;
   return local.east + " 0 " + local.north;

@@ -25,8 +25,10 @@ struct RoadStyle {
 
 // Text for a comment line: control bytes become blanks, and the words that
 // make a comment a hint to the converter (road, poly, lake, island,
-// coastline, invert) are broken with "_" after their first letter, so that
-// a name such as "Lakeside" cannot turn a road into a lake.
+// coastline, invert) or that the terrain file reads as the end or start of
+// a cell's records (DataMark, VTPStartCellID) are broken with "_" after
+// their first letter, so that a name such as "Lakeside" cannot turn a road
+// into a lake.
 std::string CommentText(std::string_view text);
 
 class SourceWriter {

@@ -14,8 +14,8 @@ namespace {
 constexpr const char* kImportUsage =
     R"(Usage: traxgen import DATASET... [-o FILE.sca|-] [--mapping FILE.json] [--print-mapping]
                [--layer NAME]... [--where EXPR] [--bbox W,S,E,N] [--simplify METRES]
-               [--s-srs SRS] [--node-locations memory|file] [--stats] [-q|-v] [-f]
-               [--strict]
+               [--s-srs SRS] [--oo NAME=VALUE]... [--node-locations memory|file]
+               [--stats] [-q|-v] [-f] [--strict]
 
 )"
 #ifdef _WIN32
@@ -38,6 +38,8 @@ constexpr HelpRow kImportRows[] = {
     {"--bbox W,S,E,N", "keep what lies in this box (degrees), cut at its edges"},
     {"--simplify METRES", "leave out vertices within this distance of the simplified line"},
     {"--s-srs SRS", "the coordinate system of the data, in place of the layers' own"},
+    {"--oo NAME=VALUE", "an open option of GDAL's driver, as ogr2ogr -oo, for the formats read "
+                        "through GDAL (repeatable): X_POSSIBLE_NAMES=lon for a table"},
     {"--node-locations memory|file", "where the node locations of OpenStreetMap data are kept "
                                      "(default: in a file without a name for a large extract)"},
     {"--stats", "counts per kind, per skipped value, widths, precision"},
@@ -56,8 +58,8 @@ other outline, or nothing. The built-in rules are for OpenStreetMap tags
 
 Exit status:
   0  the source was written
-  1  the data cannot be used (a layer without a coordinate system; with
-     --strict, any warning)
+  1  the data cannot be used (a layer without a coordinate system, no
+     layer with geometry; with --strict, any warning)
   2  wrong usage, or a mapping file in error (the message names its line)
   3  a dataset could not be opened or read (or is in a format this build does
      not read), the source not written)"
@@ -90,6 +92,7 @@ CLI::App* AddImportCommand(CLI::App& app, import::ImportOptions& o, bool& help) 
   command->add_option("--bbox", o.bbox);
   command->add_option("--simplify", o.simplify);
   command->add_option("--s-srs", o.sourceSrs);
+  command->add_option("--oo", o.openOptions)->allow_extra_args(false);
   command->add_option("--node-locations", o.nodeLocations);
   command->add_flag("--stats", o.stats);
   auto* quiet = command->add_flag("-q,--quiet", o.quiet);

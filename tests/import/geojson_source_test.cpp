@@ -43,7 +43,7 @@ TEST(GeoJsonImport, ACollectionAFeatureAndABareGeometry) {
     dir.Write("map.geojson", c.text);
     const Imported run = Import(dir, {"map.geojson", "-o", "out.sca", "--stats"});
     ASSERT_EQ(run.status, 0) << run.diagnostics;
-    EXPECT_TRUE(Has(run.diagnostics, "1 features read")) << run.diagnostics;
+    EXPECT_TRUE(Has(run.diagnostics, "1 feature read")) << run.diagnostics;
     if (c.first == nullptr) {
       EXPECT_TRUE(Has(run.diagnostics, "no rule 1")) << run.diagnostics;
       continue;

@@ -1,24 +1,17 @@
 #include "import/geometry_parts.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "import/source_writer.hpp"
+#include "import_support.hpp"
 
 namespace traxgen::import {
 namespace {
 
-std::string Text(const Line& line) {
-  std::string text;
-  for (const GeoPoint& p : line) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s%g %g", text.empty() ? "" : ", ", p.longitude,
-                  p.latitude);
-    text += buffer;
-  }
-  return text;
-}
+std::string Text(const Line& line) { return testing::VerticesText(line, "%g %g"); }
 
 TEST(InvalidReason, ThingsThatCannotBeDrawn) {
   struct Case {
@@ -106,12 +99,95 @@ TEST(ClipPolygon, KeepsThePartInsideWithItsHoles) {
   EXPECT_TRUE(ClipPolygon(square, {20, 20, 30, 30}).empty());
 }
 
+TEST(SplitAtDateline, CutsLinesWhereTheyCrossThe180thMeridian) {
+  struct Case {
+    const char* name;
+    Line line;
+    std::vector<const char*> pieces;
+  };
+  const Case cases[] = {
+      {"far from it", {{8, 47}, {9, 47}}, {"8 47, 9 47"}},
+      {"eastward, the crossing's latitude between the vertices",
+       {{179.5, -16.5}, {179.9, -16.5}, {-179.9, -16.7}, {-179.5, -16.5}},
+       {"179.5 -16.5, 179.9 -16.5, 180 -16.6", "-180 -16.6, -179.9 -16.7, -179.5 -16.5"}},
+      {"westward", {{-179, 10}, {179, 12}}, {"-179 10, -180 11", "180 11, 179 12"}},
+      {"across and back", {{179, 0}, {-179, 0}, {-179, 1}, {179, 1}},
+       {"179 0, 180 0", "-180 0, -179 0, -179 1, -180 1", "180 1, 179 1"}},
+      {"ending on it", {{179.5, 5}, {180, 5}}, {"179.5 5, 180 5"}},
+      {"starting on it, going west", {{180, 5}, {179.5, 5}}, {"180 5, 179.5 5"}},
+      {"starting on its west side", {{-180, 5}, {-179.5, 5}}, {"-180 5, -179.5 5"}},
+      {"a ring, one piece on each side", {{179, 0}, {-179, 0}, {-179, 1}, {179, 1}, {179, 0}},
+       {"180 1, 179 1, 179 0, 180 0", "-180 0, -179 0, -179 1, -180 1"}},
+      // A long way round one way is not a crossing: steps of 180 degrees or less.
+      {"half round the globe", {{-90, 0}, {90, 0}}, {"-90 0, 90 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> texts;
+    for (const Line& piece : SplitAtDateline(c.line)) texts.push_back(Text(piece));
+    EXPECT_EQ(texts, std::vector<std::string>(c.pieces.begin(), c.pieces.end()));
+  }
+}
+
+// The area of a ring in square degrees, by the shoelace formula.
+double Area(const Line& ring) {
+  double twice = 0;
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const GeoPoint& a = ring[k];
+    const GeoPoint& b = ring[(k + 1) % ring.size()];
+    twice += a.longitude * b.latitude - b.longitude * a.latitude;
+  }
+  return std::fabs(twice) / 2;
+}
+
+TEST(SplitAtDateline, CutsPolygonsWithTheirHolesIntoOneOnEitherSide) {
+  // 2 by 1 degrees round the meridian, a hole of 1 by 0.6 in it.
+  const Polygon lake{{{179, -17}, {-179, -17}, {-179, -16}, {179, -16}},
+                     {{{179.5, -16.8}, {-179.5, -16.8}, {-179.5, -16.2}, {179.5, -16.2}}}};
+  EXPECT_TRUE(RingsCross(lake));  // in plain longitudes the hole lies outside
+  const std::vector<Polygon> pieces = SplitAtDateline(lake);
+  ASSERT_EQ(pieces.size(), 2u);
+  double area = 0;
+  for (const Polygon& piece : pieces) {
+    EXPECT_FALSE(RingsCross(piece));
+    // The hole reaches the cut, so each piece's outline runs round its half.
+    EXPECT_TRUE(piece.holes.empty());
+    const auto [west, east] = std::minmax_element(
+        piece.outer.begin(), piece.outer.end(),
+        [](const GeoPoint& a, const GeoPoint& b) { return a.longitude < b.longitude; });
+    EXPECT_TRUE(east->longitude - west->longitude == 1) << Text(piece.outer);
+    EXPECT_TRUE(west->longitude == -180 || east->longitude == 180) << Text(piece.outer);
+    area += Area(piece.outer);
+  }
+  EXPECT_NEAR(area, 2 - 0.6, 1e-9);
+  // A hole that stays on one side stays a hole.
+  const Polygon island{{{179, -17}, {-179, -17}, {-179, -16}, {179, -16}},
+                       {{{179.2, -16.8}, {179.8, -16.8}, {179.8, -16.2}}}};
+  const std::vector<Polygon> split = SplitAtDateline(island);
+  ASSERT_EQ(split.size(), 2u);
+  EXPECT_EQ(split[0].holes.size() + split[1].holes.size(), 1u);
+  // Polygons that do not cross it, or go round a pole, stay whole.
+  const Polygon square{{{8, 47}, {9, 47}, {9, 48}, {8, 48}}, {}};
+  EXPECT_EQ(Text(SplitAtDateline(square).at(0).outer), Text(square.outer));
+  const Polygon touching{{{179, 0}, {180, 0}, {180, 1}}, {}};
+  EXPECT_EQ(Text(SplitAtDateline(touching).at(0).outer), Text(touching.outer));
+  const Polygon polar{{{-180, -80}, {-60, -80}, {60, -80}, {179, -80}, {179, -90}, {-180, -90}},
+                      {}};
+  EXPECT_EQ(SplitAtDateline(polar).size(), 1u);
+}
+
 TEST(Simplify, LeavesOutVerticesWithinTheTolerance) {
   // About 1.1 m north per 0.00001 degree of latitude.
   const Line line = {{8, 47}, {8.001, 47.00001}, {8.002, 47}, {8.003, 47.001}, {8.004, 47}};
   EXPECT_EQ(Simplify(line, 0, false).size(), 5u);
   EXPECT_EQ(Simplify(line, 2, false).size(), 4u);  // the 1.1 m bump goes
   EXPECT_EQ(Simplify(line, 200, false).size(), 2u);
+  // A spur that doubles back beyond its neighbours lies on the line through
+  // them but far from the segment between them: it stays.
+  const Line spur = {{8, 47}, {7.998, 47}, {8.003, 47}};
+  EXPECT_EQ(Simplify(spur, 2, false).size(), 3u);
+  const Line farSpur = {{8, 47}, {8.001, 47}, {8.006, 47.000001}, {8.003, 47}};
+  EXPECT_EQ(Text(Simplify(farSpur, 2, false)), "8 47, 8.006 47, 8.003 47");
   // A ring keeps three vertices at least.
   const Line ring = {{8, 47}, {8.001, 47}, {8.001, 47.001}, {8, 47.001}};
   EXPECT_EQ(Simplify(ring, 1, true).size(), 4u);
@@ -135,6 +211,9 @@ TEST(CommentText, BreaksTheConvertersHintWords) {
       {"multipolygons", "multip_olygons"},
       {"Coastline island invert", "C_oastline i_sland i_nvert"},
       {"lakelake", "l_akel_ake"},
+      // The words that end and start a cell's records in the terrain file.
+      {"name=DataMark Road", "name=D_ataMark R_oad"},
+      {"VTPStartCellID 0, 1, 2 datamark_v1", "V_TPStartCellID 0, 1, 2 d_atamark_v1"},
       {"tab\there\r\n", "tab here  "},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,14 @@
 // Runs traxgen import in the test program and reads back what it wrote.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "geo/earth.hpp"
 #include "run/command_line.hpp"
 #include "test_support.hpp"
 
@@ -17,7 +21,8 @@ struct Imported {
   std::string screen;
 };
 
-// Runs "traxgen import ARGS" in dir; the source is read from output.
+// Runs "traxgen import ARGS" in dir; the source is read from output. Every
+// source the import writes is converted too, and the converter takes it.
 inline Imported Import(const ScratchDir& dir, std::vector<std::string> args,
                         const std::string& output = "out.sca") {
   ScriptedConsole console;
@@ -30,7 +35,27 @@ inline Imported Import(const ScratchDir& dir, std::vector<std::string> args,
   if (std::filesystem::exists(dir.path() / output)) run.source = dir.Read(output);
   run.diagnostics = console.diagnostics;
   run.screen = console.screen;
+  if (run.status == 0 && !run.source.empty()) {
+    ScriptedConsole converter;
+    CurrentDir in(dir.path());
+    EXPECT_EQ(RunCommandLine(converter, {output, "-o", output + ".asm", "-q"}), 0)
+        << output << ": " << converter.diagnostics;
+    std::filesystem::remove(dir.path() / (output + ".asm"));
+    std::filesystem::remove(dir.path() / "TEMP.TMP");
+  }
   return run;
+}
+
+// The vertices of a line, each printed by form (of its longitude and its
+// latitude) and joined by ", ": "%g %g" gives "8 47, 8.1 47.1".
+inline std::string VerticesText(const std::vector<GeoPoint>& line, const char* form) {
+  std::string text;
+  for (const GeoPoint& p : line) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, form, p.longitude, p.latitude);
+    text += (text.empty() ? "" : ", ") + std::string(buffer);
+  }
+  return text;
 }
 
 inline bool Has(const std::string& text, const std::string& part) {

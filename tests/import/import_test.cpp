@@ -87,8 +87,8 @@ TEST(Import, GeoJsonKindsWidthsTypeCodesHintsAndPointLists) {
   EXPECT_FALSE(Has(s, "feature 9"));
   EXPECT_TRUE(Has(run.diagnostics, "10 features read, 6 written as 8 blocks to out.sca, 4 skipped"))
       << run.diagnostics;
-  for (const char* part : {"road: 3 features, 4 blocks", "lake: 1 features, 1 blocks",
-                           "island: 0 features, 1 blocks", "landuse=forest 1", "no rule 1",
+  for (const char* part : {"road: 3 features, 4 blocks", "lake: 1 feature, 1 block",
+                           "island: 0 features, 1 block", "landuse=forest 1", "no rule 1",
                            "points 1", "empty 1", "1 from the width field, 1 from lanes"}) {
     EXPECT_TRUE(Has(run.diagnostics, part)) << part << "\n" << run.diagnostics;
   }
@@ -116,6 +116,13 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
       {{"town.geojson", "--simplify", "-1"}, 2, "traxgen: import: --simplify"},
       {{"town.geojson", "-o", "town.geojson", "-f"}, 3, "is one of the datasets"},
       {{}, 2, "traxgen: import: no dataset given"},
+      // Mappings that the JSON library alone would crash on or throw for.
+      {{"town.geojson", "--mapping", "deep.json"}, 2,
+       "traxgen: deep.json:2: lists and objects nested more than 32 deep"},
+      {{"town.geojson", "--mapping", "huge.json"}, 2,
+       "traxgen: huge.json:3: the number 1e999 is too large to read"},
+      {{"town.geojson", "--oo", "HEADERS"}, 2,
+       "traxgen: import: --oo HEADERS: give an open option of GDAL as NAME=VALUE"},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -125,6 +132,8 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
     dir.Write("town.geojson", kGeoJson);
     dir.Write("notes.txt", "not map data\n");
     dir.Write("broken.json", "[\n  {\"match\": {}, \"kind\": \"road\"},\n  {\"match\": {}, \"kind\": \"street\"}\n]");
+    dir.Write("deep.json", "[\n" + std::string(100000, '[') + std::string(100000, ']') + "\n]");
+    dir.Write("huge.json", "[\n  {\"match\": {}, \"kind\": \"road\",\n   \"width\": 1e999}\n]");
     const Imported run = Import(dir, c.args, "town.sca");
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(Has(run.diagnostics, c.message)) << run.diagnostics;
@@ -136,7 +145,7 @@ TEST(Import, ErrorsStopBeforeAnythingIsWritten) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
-              3);  // nothing new, no partial file
+              5);  // nothing new, no partial file
   }
 }
 
@@ -182,19 +191,35 @@ TEST(Import, InvalidGeometryIsSkippedWithAWarningUnlessStrict) {
 TEST(Import, NothingMatchedIsAWarningWithTheCounts) {
   ScratchDir dir;
   dir.Write("town.geojson", kGeoJson);
+  // The file is written, with its head and no block: the warning says so.
   const Imported run = Import(dir, {"town.geojson", "-o", "out.sca", "--where", "highway = 'x'"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(Has(run.diagnostics, "traxgen: import: warning: nothing was written (0 features "
-                                   "read); check --where, --bbox and the mapping"))
+  EXPECT_TRUE(Has(run.diagnostics, "traxgen: import: warning: out.sca holds no feature (0 "
+                                   "features read); check --where, --bbox and the mapping"))
       << run.diagnostics;
-  const Imported outside = Import(dir, {"town.geojson", "-o", "box.sca", "--bbox", "1,1,2,2"},
-                                  "box.sca");
-  EXPECT_TRUE(Has(outside.diagnostics, "nothing was written (")) << outside.diagnostics;
+  EXPECT_TRUE(Has(run.source, "; SCASM source for traxgen"));
+  const Imported skipped = Import(dir, {"town.geojson", "-o", "skip.sca", "--where",
+                                        "landuse = 'forest' OR amenity = 'school'"},
+                                  "skip.sca");
+  EXPECT_TRUE(Has(skipped.diagnostics, "skip.sca holds no feature (2 features read, skipped by "
+                                       "value: landuse=forest 1, no rule 1); check"))
+      << skipped.diagnostics;
+  // With --strict nothing is written, and a file it would replace stays.
+  dir.Write("strict.sca", "mine");
   const Imported strict =
-      Import(dir, {"town.geojson", "-o", "strict.sca", "--bbox", "1,1,2,2", "--strict"},
+      Import(dir, {"town.geojson", "-o", "strict.sca", "--bbox", "1,1,2,2", "--strict", "-f"},
              "strict.sca");
   EXPECT_EQ(strict.status, 1);
-  EXPECT_EQ(strict.source, "");
+  EXPECT_TRUE(Has(strict.diagnostics, "traxgen: import: warning: no feature to write ("))
+      << strict.diagnostics;
+  EXPECT_TRUE(Has(strict.diagnostics, "outside the box 6); check --where, --bbox and the mapping "
+                                      "(traxgen import --print-mapping); nothing was written "
+                                      "(--strict)\n"))
+      << strict.diagnostics;
+  EXPECT_EQ(strict.source, "mine");
+  for (const Imported* r : {&run, &skipped, &strict}) {
+    EXPECT_FALSE(Has(r->diagnostics, "1 features") || Has(r->diagnostics, "1 blocks"));
+  }
 }
 
 TEST(Import, BoxClipsLinesAtItsEdgeAndPolygonsToIt) {

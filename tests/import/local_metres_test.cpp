@@ -69,6 +69,43 @@ TEST(ToLocalMetres, ConvertsBackWithinTheRoundingOfThePrintedMetres) {
   }
 }
 
+TEST(ToLocalMetresInGrid, PointsOnTheGridsEdgesAreMovedInsideByCentimetres) {
+  // Vertices on the east edge (180 E), the west edge (180 W), the South Pole
+  // and the North Pole, from a reference nearby and from one on the edge:
+  // the printed centimetres may put them just beyond it.
+  struct Case {
+    const char* name;
+    GeoPoint reference;
+    GeoPoint vertex;
+  };
+  const Case cases[] = {
+      {"180 E from the west", {179.5, -16.6}, {180, -16.6}},
+      {"180 E from a reference on it", {180, -16.6}, {180, -16.7}},
+      {"180 W", {-179.5, -16.6}, {-180, -16.6}},
+      {"180 W from a reference on it", {-180, -16.6}, {-180, -16.7}},
+      {"the South Pole", {10, -89.99}, {10, -90}},
+      {"the North Pole", {10, 89.99}, {10, 90}},
+      {"a corner", {179.9, -89.9}, {180, -90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReferencePoint r = ReferencePointAt(WithinTerrainGrid(c.reference));
+    EXPECT_TRUE(InTerrainGrid({r.frame.referenceLongitude, r.frame.referenceLatitude}));
+    for (const PointRole role : {PointRole::kStart, PointRole::kContinuation}) {
+      const LocalPoint local = ToLocalMetresInGrid(r.frame, c.vertex, role);
+      EXPECT_TRUE(InTerrainGrid(local.converted));
+      EXPECT_LT(DistanceInMetres(c.vertex, local.converted), 0.03);
+    }
+  }
+  // A point inside is written as it is.
+  const ReferencePoint r = ReferencePointAt({8.5, 47.5});
+  const LocalPoint plain = ToLocalMetres(r.frame, {8.6, 47.4}, PointRole::kContinuation);
+  const LocalPoint local = ToLocalMetresInGrid(r.frame, {8.6, 47.4}, PointRole::kContinuation);
+  EXPECT_EQ(local.east + " " + local.north, plain.east + " " + plain.north);
+  EXPECT_EQ(ReferencePointAt(WithinTerrainGrid({180, -90})).longitudeText, "E179.9999999");
+  EXPECT_EQ(ReferencePointAt(WithinTerrainGrid({180, -90})).latitudeText, "S89.9999999");
+}
+
 TEST(CentimetreText, RoundsAndDropsTheSignOfZero) {
   EXPECT_EQ(CentimetreText(0), "0.00");
   EXPECT_EQ(CentimetreText(-0.004), "0.00");

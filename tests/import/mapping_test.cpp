@@ -48,6 +48,17 @@ TEST(DefaultMapping, OpenStreetMapTags) {
       {{{"building", "yes"}}, FeatureKind::kSkip, 0, 0, "building=yes"},
       // Route relations are skipped even when they carry a road tag.
       {{{"type", "route"}, {"highway", "primary"}}, FeatureKind::kSkip, 0, 0, "type=route"},
+      // Ways in tunnels would be painted on the ground above them; bridges stay.
+      {{{"highway", "primary"}, {"tunnel", "yes"}}, FeatureKind::kSkip, 0, 0, "tunnel=yes"},
+      {{{"highway", "service"}, {"tunnel", "building_passage"}}, FeatureKind::kSkip, 0, 0,
+       "tunnel=building_passage"},
+      {{{"waterway", "river"}, {"tunnel", "culvert"}}, FeatureKind::kSkip, 0, 0,
+       "tunnel=culvert"},
+      {{{"highway", "primary"}, {"tunnel", "culvert"}}, FeatureKind::kRoad, 3, 14,
+       "highway=primary"},
+      {{{"highway", "primary"}, {"tunnel", "no"}}, FeatureKind::kRoad, 3, 14, "highway=primary"},
+      {{{"highway", "motorway"}, {"bridge", "yes"}}, FeatureKind::kRoad, 2, 25,
+       "highway=motorway"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.matched);
@@ -110,8 +121,15 @@ TEST(ReadMapping, FirstMatchWinsWithListsAndAnyValue) {
 }
 
 TEST(ReadMapping, ErrorsNameTheLineAndWhatIsWrong) {
+  const auto nested = [](const char* open, const char* close, int depth) {
+    std::string text;
+    for (int k = 0; k < depth; ++k) text += open;
+    text += "1";
+    for (int k = 0; k < depth; ++k) text += close;
+    return text;
+  };
   struct Case {
-    const char* text;
+    std::string text;
     long line;
     const char* message;
   };
@@ -140,9 +158,19 @@ TEST(ReadMapping, ErrorsNameTheLineAndWhatIsWrong) {
       {"[ {\"note\": \"a [brace} in \\\"text\\\"\",\n  \"match\": {}, \"kind\": \"road\"},\n"
        "  {\"match\": {}, \"kind\": 4} ]",
        3, "\"kind\" is 4"},
+      // Nesting the JSON library would follow to the end of the stack.
+      {"[\n" + nested("[", "]", 100000) + "\n]", 2, "nested more than 32 deep"},
+      {"[\n  {\"kind\": \"road\",\n   \"match\": " + nested("{\"a\": ", "}", 100000) + "}\n]",
+       3, "nested more than 32 deep"},
+      // Numbers beyond the range of a double; a text that looks like one is none.
+      {"[\n  {\"match\": {}, \"kind\": \"road\",\n   \"width\": 1e999}\n]", 3,
+       "the number 1e999 is too large"},
+      {"[\n  {\"note\": \"1e999\", \"match\": {\"lanes\": \"2\"}, \"kind\": \"road\"},\n"
+       "  {\"match\": {}, \"kind\": \"road\", \"width\": -2.5e400}\n]",
+       3, "the number -2.5e400 is too large"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
     try {
       ReadMapping(c.text, "m.json");
       ADD_FAILURE() << "no error";

@@ -56,8 +56,9 @@ TEST(OsmImport, WaysTaggedNodesAndAMultipolygonLakeWithAnIsland) {
   EXPECT_FALSE(Has(s, "feature 100"));
   EXPECT_TRUE(Has(run.diagnostics, "8 features read, 6 written as 7 blocks to lake.sca, 2 skipped"))
       << run.diagnostics;
-  for (const char* part : {"highway=footway 1", "highway=traffic_signals 1", "road: 3 features",
-                           "river: 1 features", "lake: 2 features", "island: 0 features, 1 blocks"}) {
+  // The traffic signal is a point, whatever its tags.
+  for (const char* part : {"highway=footway 1, points 1,", "road: 3 features",
+                           "river: 1 feature,", "lake: 2 features", "island: 0 features, 1 block"}) {
     EXPECT_TRUE(Has(run.diagnostics, part)) << part << "\n" << run.diagnostics;
   }
 
@@ -175,6 +176,22 @@ TEST(OsmImport, ABrokenExtractStopsTheImport) {
   EXPECT_EQ(missing.status, 3);
   EXPECT_TRUE(Has(missing.diagnostics, "traxgen: missing.osm.pbf: cannot be opened: "))
       << missing.diagnostics;
+}
+
+// An extract whose ways are not sorted by id (written by a tool that does
+// not sort) names the file and the way and says how to sort it.
+TEST(OsmImport, AnUnsortedExtractNamesTheFileAndTheSort) {
+  ScratchDir dir;
+  OsmExtract unsorted = LakeExtract();
+  std::swap(unsorted.ways[2], unsorted.ways[4]);
+  WriteOsm(dir.File("unsorted.osm.pbf"), unsorted);
+  const Imported run = Import(dir, {"unsorted.osm.pbf", "-o", "u.sca"}, "u.sca");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.diagnostics, "traxgen: unsorted.osm.pbf: reading stopped: Way IDs out of "
+                                   "order: 201; the objects must come sorted by type and id "
+                                   "(osmium sort unsorted.osm.pbf -o SORTED.osm.pbf sorts them)"))
+      << run.diagnostics;
+  EXPECT_EQ(run.source, "");
 }
 
 // OSM XML is read where the build has expat (Linux), to the same source as

@@ -1,85 +1,36 @@
 // Map data imported, converted by the traxgen executable and read back from
 // the terrain file: every input vertex lies within one position unit of the
 // converted roads, and every converted point within one unit of the input.
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "geo/earth.hpp"
-#include "inspect/record_geometry.hpp"
-#include "inspect/terrain_reader.hpp"
+#include "import_support.hpp"
 #include "osm_extract.hpp"
-#include "test_support.hpp"
+#include "round_trip.hpp"
 
 namespace traxgen {
 namespace {
 
-using Line = std::vector<GeoPoint>;
+using testing::CheckRoundTrip;
+using testing::DatelineMap;
+using testing::Line;
 
-// One position unit in degrees: 8160 units per cell of 360/768 by 180/512
-// degrees.
-constexpr double kUnitLongitude = 360.0 / 768 / 8160;
-constexpr double kUnitLatitude = 180.0 / 512 / 8160;
-
-// The distance from p to the segment a-b, in position units.
-double UnitsToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b) {
-  const double px = p.longitude / kUnitLongitude, py = p.latitude / kUnitLatitude;
-  const double ax = a.longitude / kUnitLongitude, ay = a.latitude / kUnitLatitude;
-  const double bx = b.longitude / kUnitLongitude, by = b.latitude / kUnitLatitude;
-  const double dx = bx - ax, dy = by - ay;
-  const double length2 = dx * dx + dy * dy;
-  const double t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0)
-                               : 0;
-  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
-// The distance from p to the nearest of the lines, in units.
-double UnitsToLines(const GeoPoint& p, const std::vector<Line>& lines) {
-  double nearest = INFINITY;
-  for (const Line& line : lines) {
-    if (line.size() == 1) nearest = std::min(nearest, UnitsToSegment(p, line[0], line[0]));
-    for (std::size_t k = 1; k < line.size(); ++k) {
-      nearest = std::min(nearest, UnitsToSegment(p, line[k - 1], line[k]));
-    }
+// A way along the points, with nodes of its own; a ring closes on its
+// first node.
+void AddWay(testing::OsmExtract& osm, long long id, const Line& line, bool ring,
+            testing::OsmTags tags) {
+  testing::OsmWay w{id, {}, std::move(tags)};
+  for (std::size_t k = 0; k < line.size() - (ring ? 1 : 0); ++k) {
+    osm.nodes.push_back({static_cast<long long>(osm.nodes.size() + 1), line[k].longitude,
+                         line[k].latitude});
+    w.nodes.push_back(osm.nodes.back().id);
   }
-  return nearest;
+  if (ring) w.nodes.push_back(w.nodes.front());
+  osm.ways.push_back(std::move(w));
 }
-
-// Metres of a distance in units at latitude, for the record of the test.
-double UnitsInMetres(double units, double latitude) {
-  return units * kUnitLatitude * kMetresPerDegreeLatitude *
-         std::max(1.0, kUnitLongitude / kUnitLatitude * std::cos(latitude * kDegreesToRadians));
-}
-
-// Positions of a cell run from its west (north) edge at 4081.5 to its east
-// (south) edge 8160 units further. Where a road crosses a cell border the
-// converter ends the old cell's polyline with a point a little past the
-// border, kept within a few units of it (8.5 at most), and begins the new
-// one with the points before the border: those points do not lie on the
-// road, by the format's design, also for sources written by hand.
-constexpr double kWestEdge = 4081.5;
-constexpr double kEastEdge = kWestEdge + 8160;
-constexpr double kBorderReach = 10;
-
-bool NearBorder(const inspect::WidePoint& p) {
-  return p.x < kWestEdge + kBorderReach || p.x > kEastEdge - kBorderReach ||
-         p.y < kWestEdge + kBorderReach || p.y > kEastEdge - kBorderReach;
-}
-
-struct Collect : inspect::RecordSink {
-  std::vector<Line> lines;
-  std::vector<std::vector<bool>> nearBorder;  // by the points of each line
-  void OnRecord(const inspect::Record& record) override {
-    lines.push_back(inspect::RoadLine(record));
-    nearBorder.emplace_back();
-    for (const inspect::WidePoint& p : record.points) {
-      if (!p.guide) nearBorder.back().push_back(NearBorder(p));
-    }
-  }
-};
 
 // A wandering road of many vertices over several cells, a road along a cell
 // border, a river, a coastline and a lake with an island, spread apart: as
@@ -87,14 +38,7 @@ struct Collect : inspect::RecordSink {
 // to osmPath.
 std::string Fixture(std::vector<Line>& inputs, const std::string& osmPath) {
   const auto coordinates = [](const Line& line) {
-    std::string text;
-    for (const GeoPoint& p : line) {
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%s[%.9f, %.9f]", text.empty() ? "" : ", ", p.longitude,
-                    p.latitude);
-      text += buffer;
-    }
-    return "[" + text + "]";
+    return "[" + testing::VerticesText(line, "[%.9f, %.9f]") + "]";
   };
   std::string features;
   const auto add = [&](const std::string& tags, const std::string& type, const std::string& coords) {
@@ -124,16 +68,8 @@ std::string Fixture(std::vector<Line>& inputs, const std::string& osmPath) {
   inputs = {wander, border, river, coast, lakeRing, islandRing};
 
   testing::OsmExtract osm;
-  // A way along the points; a ring closes on its first node.
   const auto way = [&](long long id, const Line& line, bool ring, testing::OsmTags tags) {
-    testing::OsmWay w{id, {}, std::move(tags)};
-    for (std::size_t k = 0; k < line.size() - (ring ? 1 : 0); ++k) {
-      osm.nodes.push_back({static_cast<long long>(osm.nodes.size() + 1), line[k].longitude,
-                           line[k].latitude});
-      w.nodes.push_back(osm.nodes.back().id);
-    }
-    if (ring) w.nodes.push_back(w.nodes.front());
-    osm.ways.push_back(std::move(w));
+    AddWay(osm, id, line, ring, std::move(tags));
   };
   way(1, wander, false, {{"highway", "primary"}});
   way(2, border, false, {{"highway", "motorway"}});
@@ -147,74 +83,78 @@ std::string Fixture(std::vector<Line>& inputs, const std::string& osmPath) {
   return R"({"type": "FeatureCollection", "features": [)" "\n" + features + "\n]}\n";
 }
 
-void CheckRoundTrip(const testing::ScratchDir& dir, const char* dataset,
-                    const std::vector<Line>& inputs);
-
 TEST(ImportRoundTrip, ConvertedRoadsFollowTheInputWithinOnePositionUnit) {
   testing::ScratchDir dir;
   std::vector<Line> inputs;
   dir.Write("map.geojson", Fixture(inputs, dir.File("map.osm.pbf")));
   for (const char* dataset : {"map.geojson", "map.osm.pbf"}) {
     SCOPED_TRACE(dataset);
-    CheckRoundTrip(dir, dataset, inputs);
+    const std::string name = std::string(dataset).substr(std::string(dataset).find('.') + 1);
+    CheckRoundTrip(dir, {dataset}, inputs, {}, name);
   }
 }
 
-void CheckRoundTrip(const testing::ScratchDir& dir, const char* dataset,
-                    const std::vector<Line>& inputs) {
-  const testing::ExeRun imported = testing::RunTraxgen(dir.path(), {"import", dataset, "-o",
-                                                                   "map.sca", "--stats", "-f"});
-  ASSERT_EQ(imported.status, 0) << imported.err;
-  const testing::ExeRun converted =
-      testing::RunTraxgen(dir.path(), {"map.sca", "-o", "map.asm", "-q", "-f"});
-  ASSERT_EQ(converted.status, 0) << converted.err;
-  EXPECT_EQ(converted.err, "");
+// The map across the 180th meridian as GeoJSON and as an OpenStreetMap
+// extract, which every build reads. OpenStreetMap cuts its areas at the
+// meridian itself (an area across it is no valid multipolygon there), so
+// the extract has the roads alone.
+TEST(ImportRoundTrip, MapDataAcrossThe180thMeridian) {
+  testing::ScratchDir dir;
+  const DatelineMap map;
+  const auto coordinates = [](const Line& line) {
+    return "[" + testing::VerticesText(line, "[%.9f, %.9f]") + "]";
+  };
+  std::string features;
+  int id = 0;
+  const auto feature = [&](const std::string& properties, const char* type,
+                           const std::string& coordinates) {
+    id += 1;
+    features += R"({"type": "Feature", "id": )" + std::to_string(id) + R"(, "properties": )" +
+                properties + R"(, "geometry": {"type": ")" + type + R"(", "coordinates": )" +
+                coordinates + "}},\n";
+  };
+  feature(R"({"highway": "primary"})", "LineString", coordinates(map.road));
+  feature(R"({"natural": "water"})", "Polygon",
+          "[" + coordinates(map.shore) + ", " + coordinates(map.bay) + "]");
+  feature(R"({"highway": "primary"})", "MultiLineString",
+          "[" + coordinates(map.west) + ", " + coordinates(map.east) + "]");
+  feature(R"({"highway": "primary", "name": ")" + std::string(map.name) + "\"}", "LineString",
+          coordinates(map.named));
+  feature(R"({"highway": "primary", "name": ")" + std::string(map.cellName) + "\"}",
+          "LineString", coordinates(map.cellNamed));
+  features.resize(features.size() - 2);  // the last comma and line end
+  dir.Write("fiji.geojson",
+            R"({"type": "FeatureCollection", "features": [)" "\n" + features + "\n]}\n");
 
-  Collect records;
-  const inspect::ReadResult read =
-      inspect::ReadTerrainFile(dir.File("map.asm"), inspect::FileForm::kTerrain, records);
-  EXPECT_EQ(read.faultCount, 0);
-  ASSERT_GT(records.lines.size(), 10u);
+  testing::OsmExtract osm;
+  const auto way = [&](long long id, const Line& line, testing::OsmTags tags) {
+    AddWay(osm, id, line, false, std::move(tags));
+  };
+  way(1, map.road, {{"highway", "primary"}});
+  way(4, map.named, {{"highway", "primary"}, {"name", map.name}});
+  way(5, map.cellNamed, {{"highway", "primary"}, {"name", map.cellName}});
+  way(31, map.west, {{"highway", "primary"}});
+  way(32, map.east, {{"highway", "primary"}});
+  testing::WriteOsm(dir.File("fiji.osm.pbf"), osm);
 
-  double worstInput = 0, worstConverted = 0, worstBorder = 0, worstMetres = 0;
-  std::size_t vertices = 0, points = 0, borderPoints = 0;
-  for (const Line& input : inputs) {
-    for (const GeoPoint& vertex : input) {
-      const double units = UnitsToLines(vertex, records.lines);
-      worstInput = std::max(worstInput, units);
-      worstMetres = std::max(worstMetres, UnitsInMetres(units, vertex.latitude));
-      vertices += 1;
-    }
+  dir.Write("names.json", map.mapping);
+  struct Dataset {
+    const char* name;
+    std::vector<Line> inputs;
+    std::vector<Line> cuts;
+  };
+  const Dataset datasets[] = {
+      {"fiji.geojson", map.inputs(), map.cuts},
+      {"fiji.osm.pbf", {map.road, map.west, map.east, map.named, map.cellNamed}, {}},
+  };
+  for (const Dataset& d : datasets) {
+    SCOPED_TRACE(d.name);
+    CheckRoundTrip(dir, {d.name, "--mapping", "names.json"}, d.inputs, d.cuts,
+                   std::string("dateline_") + (d.name + 5));
+    testing::ExpectWordsBroken(dir.Read("map.sca"),
+                               {"; road name=D_ataMark R_oad, feature 4\r\n",
+                                "; road name=V_TPStartCellID 0, 12, 300, feature 5\r\n"});
   }
-  for (std::size_t r = 0; r < records.lines.size(); ++r) {
-    ASSERT_EQ(records.lines[r].size(), records.nearBorder[r].size());
-    for (std::size_t k = 0; k < records.lines[r].size(); ++k) {
-      const GeoPoint& point = records.lines[r][k];
-      const double units = UnitsToLines(point, inputs);
-      if (records.nearBorder[r][k]) {
-        worstBorder = std::max(worstBorder, units);
-        borderPoints += 1;
-        continue;
-      }
-      worstConverted = std::max(worstConverted, units);
-      worstMetres = std::max(worstMetres, UnitsInMetres(units, point.latitude));
-      points += 1;
-    }
-  }
-  EXPECT_GT(points, vertices);
-  EXPECT_LE(worstInput, 1.0);
-  EXPECT_LE(worstConverted, 1.0);
-  EXPECT_GT(borderPoints, 0u);
-  EXPECT_LE(worstBorder, 12.0);
-  const std::string name = std::string(dataset).substr(std::string(dataset).find('.') + 1);
-  ::testing::Test::RecordProperty(name + "_largest_input_vertex_distance_units",
-                                  std::to_string(worstInput));
-  ::testing::Test::RecordProperty(name + "_largest_converted_point_distance_units",
-                                  std::to_string(worstConverted));
-  ::testing::Test::RecordProperty(name + "_largest_border_point_distance_units",
-                                  std::to_string(worstBorder));
-  ::testing::Test::RecordProperty(name + "_largest_distance_metres_at_most",
-                                  std::to_string(worstMetres));
 }
 
 }  // namespace
