@@ -114,13 +114,21 @@ bool IsDiskDevice(std::wstring_view name) {
 }  // namespace
 
 FileLineReader::FileLineReader(const std::string& path)
-    : path_(path), file_(OpenForReading(path)) {}
+    : path_(path), file_(OpenForReading(path)) {
+  openedSize_ = RegularFileSize();
+}
 
 FileLineReader::FileLineReader(std::FILE* file, std::string label)
     : path_(std::move(label)), file_(file), ownsFile_(false) {
   // Standard input starts in text mode, which would drop the CR of CR LF
   // and end the input at the first Ctrl-Z.
   ::_setmode(::_fileno(file), _O_BINARY);
+}
+
+std::uint64_t FileLineReader::RegularFileSize() const {
+  struct _stat64 info {};
+  if (::_fstat64(::_fileno(file_), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 // Windows has no signal that breaks off a read: Ctrl-C ends a read of the

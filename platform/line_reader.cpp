@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -90,6 +91,7 @@ bool FileLineReader::Fill() {
   if (end_ == buffer_.size()) buffer_.resize(std::max(kReadChunk, 2 * buffer_.size()));
   const std::size_t got = Read(buffer_.data() + end_, buffer_.size() - end_);
   if (got == 0) {
+    CheckEnd();
     eof_ = true;
     return false;
   }
@@ -107,9 +109,20 @@ std::size_t FileLineReader::ReadRaw(char* to, std::size_t size) {
   }
   if (eof_) return 0;
   const std::size_t got = Read(to, size);
-  if (got == 0) eof_ = true;
+  if (got == 0) {
+    CheckEnd();
+    eof_ = true;
+  }
   offset_ += got;
   return got;
+}
+
+void FileLineReader::CheckEnd() const {
+  const std::uint64_t read = offset_ + (end_ - begin_);
+  if (read >= openedSize_) return;
+  throw FileError(path_, "was cut short while it was read: " +
+                             std::to_string(RegularFileSize()) + " of its " +
+                             std::to_string(openedSize_) + " bytes are left");
 }
 
 bool FileLineReader::AtEnd() {

@@ -65,6 +65,9 @@ class LineConsumer {
   virtual void Line(std::string_view line, std::uint64_t begin, std::uint64_t next) = 0;
 };
 
+// A regular file opened by name that ends before the size it had when it
+// was opened was cut short while it was read: its end is not the file's,
+// and reading it throws FileError there.
 class FileLineReader : public LineReader {
  public:
   // Opens path for reading; throws FileError when it cannot be opened or is
@@ -90,6 +93,10 @@ class FileLineReader : public LineReader {
  private:
   bool Fill();
   std::size_t Read(char* to, std::size_t size);
+  // The size of a regular file, 0 for any other.
+  std::uint64_t RegularFileSize() const;
+  // At the end of the file: throws when fewer bytes came than it had.
+  void CheckEnd() const;
   // ReadLineView where the buffer may have to be filled first.
   bool ReadLineViewFilling(std::string_view& line);
 
@@ -101,6 +108,9 @@ class FileLineReader : public LineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   std::uint64_t offset_ = 0;
+  // The size of a regular file opened by name when it was opened; 0 where
+  // the size tells nothing (a stream, a pipe, a device).
+  std::uint64_t openedSize_ = 0;
   std::uint64_t lines_ = 0;
 };
 

@@ -43,11 +43,19 @@ std::FILE* OpenForReading(const std::string& path) {
 }  // namespace
 
 FileLineReader::FileLineReader(const std::string& path)
-    : path_(path), file_(OpenForReading(path)) {}
+    : path_(path), file_(OpenForReading(path)) {
+  openedSize_ = RegularFileSize();
+}
 
 FileLineReader::FileLineReader(std::FILE* file, std::string label)
     : path_(std::move(label)), file_(file), ownsFile_(false) {}
 
+
+std::uint64_t FileLineReader::RegularFileSize() const {
+  struct stat info {};
+  if (::fstat(::fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
 
 // A read that a signal breaks off is tried again, unless the signal asks the
 // run to end.

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/thread_start.hpp"
+
 namespace traxgen::platform {
 
 // One producer pushes jobs, threads run work on them, one consumer pops
@@ -21,10 +23,17 @@ namespace traxgen::platform {
 template <class Job>
 class OrderedWork {
  public:
+  // Starts up to threads threads (at least one), fewer where the system
+  // refuses one: those that started do the work.
   OrderedWork(unsigned threads, std::size_t depth, std::function<void(Job&)> work)
       : depth_(depth < 1 ? 1 : depth), work_(std::move(work)) {
-    for (unsigned i = 0; i < (threads < 1 ? 1 : threads); ++i) {
-      threads_.emplace_back([this] { Run(); });
+    const unsigned wanted = threads < 1 ? 1 : threads;
+    // Room first, so that a started thread is always kept.
+    threads_.reserve(wanted);
+    for (unsigned i = 0; i < wanted; ++i) {
+      std::thread thread;
+      if (!TryStartThread(thread, [this] { Run(); })) break;
+      threads_.push_back(std::move(thread));
     }
   }
   // Drops the jobs not yet taken, lets running ones finish and ends the
@@ -36,6 +45,11 @@ class OrderedWork {
   OrderedWork(const OrderedWork&) = delete;
   OrderedWork& operator=(const OrderedWork&) = delete;
 
+  // The threads that started. With none, each job is worked on by the
+  // consumer as it pops it, so that nothing waits for a thread; a stage
+  // takes its plain path instead where it can.
+  std::size_t threads() const { return threads_.size(); }
+
   // Waits for room and queues the job; false (the job dropped) once the
   // consumer has given up.
   bool Push(Job job) {
@@ -44,6 +58,7 @@ class OrderedWork {
     if (givenUp_) return false;
     slots_.push_back(Slot{std::move(job), kQueued, nullptr});
     queued_.notify_one();
+    if (threads_.empty()) done_.notify_all();
     return true;
   }
   // No more jobs come; an error for the consumer once every job before it
@@ -59,7 +74,17 @@ class OrderedWork {
   // job's work, or the producer's end, threw.
   bool Pop(Job& job) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return slots_.empty() ? ended_ : slots_.front().state == kDone; });
+    const bool itself = threads_.empty();
+    done_.wait(lock, [&] {
+      return slots_.empty() ? ended_ : slots_.front().state == kDone || itself;
+    });
+    if (itself && !slots_.empty()) {
+      Slot& front = slots_.front();
+      ++started_;
+      lock.unlock();
+      Work(front);
+      lock.lock();
+    }
     if (slots_.empty()) {
       if (endError_) std::rethrow_exception(endError_);
       return false;
@@ -89,6 +114,14 @@ class OrderedWork {
     std::exception_ptr error;
   };
 
+  void Work(Slot& slot) {
+    try {
+      work_(slot.job);
+    } catch (...) {
+      slot.error = std::current_exception();
+    }
+  }
+
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -98,11 +131,7 @@ class OrderedWork {
       Slot& slot = slots_[started_++];
       slot.state = kWorking;
       lock.unlock();
-      try {
-        work_(slot.job);
-      } catch (...) {
-        slot.error = std::current_exception();
-      }
+      Work(slot);
       lock.lock();
       slot.state = kDone;
       // Only the job at the front lets the consumer on.

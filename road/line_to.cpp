@@ -94,7 +94,7 @@ void ConvertLineTo(ConversionState& s) {
       for (std::size_t k = 0; k < n; ++k) hand(k);
     }
   };
-  const bool echo = invert && s.io.echoInvertedOutline;
+  const bool echo = invert && s.io.options.echoInvertedOutline;
   // The points in the run's room for them, which keeps its storage from one
   // list to the next.
   std::vector<std::pair<float, float>>& bare = s.lineToPoints;

@@ -111,7 +111,7 @@ void ReadRefPointPosition(ConversionState& s) {
                             std::string(WithoutLeadingBlanks(NumberTextD(block.referenceLatitude))) +
                             " lies beyond the pole; latitudes run from S90 to N90");
   }
-  if (s.io.progressDots) s.io.console->Print(".", false);
+  if (s.io.options.progressDots) s.io.console->Print(".", false);
   block.count += 1;
 }
 
@@ -158,7 +158,7 @@ void HandleRefPoint(ConversionState& s) {
   }
   ReadRefPointPosition(s);
   FlushPendingRoad(s, FlushReason::kBlockEnded);
-  if (s.io.observer) s.io.observer->BlockStarted(s);
+  if (s.hooks.observer) s.hooks.observer->BlockStarted(s);
 }
 
 }  // namespace traxgen

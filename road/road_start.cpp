@@ -150,7 +150,7 @@ void StartRoad(ConversionState& s) {
   }
   road.points.Clear();
   road.points.Append(placed.position);
-  if (s.io.observer) s.io.observer->RoadStarted(s);
+  if (s.hooks.observer) s.hooks.observer->RoadStarted(s);
 }
 
 }  // namespace traxgen

@@ -126,8 +126,8 @@ SourceResult ConvertOne(platform::Console& outer, const CommandLineOptions& o, c
   CommandLineConsole console(outer, o.quiet, toStdout || PicturesToStandardOutput(o.pictures) > 0);
   ConversionState s;
   s.io.console = &console;
-  s.io.interactive = false;
-  s.io.strict = o.strict;
+  s.io.options.interactive = false;
+  s.io.options.strict = o.strict;
   if (o.lang == "en") s.names.language = Language::kEnglish;
   if (o.lang == "de") s.names.language = Language::kGerman;
   s.names.sourceInSummary = o.sources.size() > 1;
@@ -177,12 +177,12 @@ SourceResult ConvertOne(platform::Console& outer, const CommandLineOptions& o, c
   // The table of the roads, an entry per road, is kept only for the
   // pictures.
   std::optional<RoadTableObserver> roads;
-  s.io.observer = &reporter;
-  if (o.pictures.any()) s.io.observer = &roads.emplace(s.names.sourceFile, &reporter);
+  s.hooks.observer = &reporter;
+  if (o.pictures.any()) s.hooks.observer = &roads.emplace(s.names.sourceFile, &reporter);
   // The dots are for a person watching: never into a log or a pipe.
-  s.io.progressDots = !progress && console.ScreenIsTerminal();
+  s.io.options.progressDots = !progress && console.ScreenIsTerminal();
   // The echo of an inverted outline's points belongs to the dialogue.
-  s.io.echoInvertedOutline = o.verbose;
+  s.io.options.echoInvertedOutline = o.verbose;
 
   SourceResult result{RunConversion(s, files, s.names.sourceFile), s.block.count};
   console.ClearStatus();

@@ -148,11 +148,16 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   if (files.threads >= 2) queued = QueuedTempWriter::Start(indexed, files.threads - 1);
   TempWriter& temp = queued ? static_cast<TempWriter&>(*queued) : indexed;
   std::optional<PreparedSource> prepared;
-  if (files.threads >= 2) prepared.emplace(*files.source, files.threads - 1);
+  if (files.threads >= 2) {
+    prepared.emplace(*files.source, files.threads - 1);
+    // Where the system started none of its threads, the scan reads the
+    // source itself.
+    if (prepared->threads() == 0) prepared.reset();
+  }
   s.io.temp = &temp;
   if (prepared) {
     s.io.source = &*prepared;
-    s.io.ahead = &*prepared;
+    s.hooks.segments = &*prepared;
   }
   // However the scan ends, the state points at the source itself again,
   // and at no writer of TEMP.TMP, which end here.
@@ -162,13 +167,13 @@ void ScanSource(ConversionState& s, RunFiles& files) {
     ~Untap() {
       s.io.temp = nullptr;
       s.io.source = source;
-      s.io.ahead = nullptr;
+      s.hooks.segments = nullptr;
     }
   } untap{s, files.source.get()};
   ScanLines(s, prepared ? &*prepared : nullptr);
   // Its threads and blocks are done with before the assembly.
   s.io.source = files.source.get();
-  s.io.ahead = nullptr;
+  s.hooks.segments = nullptr;
   prepared.reset();
   if (s.road.count == 0) {
     WarnSource(s.io, "no road was found: nothing starts one (RoadStart, RiverStart, "
@@ -183,7 +188,7 @@ void ScanSource(ConversionState& s, RunFiles& files) {
   queued.reset();
   CellSectionIndex index = indexed.Finish();
   files.temp->Close();
-  if (s.io.observer) s.io.observer->ScanFinished(s);
+  if (s.hooks.observer) s.hooks.observer->ScanFinished(s);
 
   files.output->Reserve(index.recordBytes());
   platform::LineWriter& out = *files.output;

@@ -76,7 +76,7 @@ void ChooseOutputName(RunNames& names) {
 bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName) {
   platform::Console& console = *s.io.console;
   const bool english = s.names.language == Language::kEnglish;
-  if (s.io.interactive) {
+  if (s.io.options.interactive) {
     console.ClearScreen();
     for (std::string_view line : english ? kBannerEnglish : kBannerGerman) console.Print(line);
     const std::string answer = platform::Prompt(console, "Continue ");
@@ -114,7 +114,7 @@ bool StartUp(ConversionState& s, RunFiles& files, const std::string& sourceName)
   if (source.empty()) throw platform::FileError("", "no source file name was given");
   if (!files.source) files.source = std::make_unique<platform::FileLineReader>(source);
   s.io.source = files.source.get();
-  if (s.io.interactive) console.Print("");
+  if (s.io.options.interactive) console.Print("");
   if (s.names.outputFile.empty()) {
     ChooseOutputName(s.names);
     files.outputKind = OutputKind::kFirstFreeName;

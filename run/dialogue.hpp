@@ -8,7 +8,7 @@
 
 namespace traxgen {
 
-// Runs the start-up. With the dialogue (s.io.interactive) it shows the
+// Runs the start-up. With the dialogue (s.io.options.interactive) it shows the
 // banner and asks whether to continue and which source to convert;
 // otherwise sourceName is converted. Creates TEMP.TMP (files.tempPath),
 // opens the source unless files.source is open already, and chooses the

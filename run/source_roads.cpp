@@ -99,12 +99,12 @@ int SourceTrace::Run(platform::Console& console, const std::string& source) {
   CommandLineConsole quiet(console, true, false);
   ConversionState s;
   s.io.console = &quiet;
-  s.io.interactive = false;
-  s.io.progressDots = false;
+  s.io.options.interactive = false;
+  s.io.options.progressDots = false;
   s.names.sourceFile = source;
   s.names.outputFile = terrainPath();
   RoadTableObserver table(source, nullptr);
-  s.io.observer = &table;
+  s.hooks.observer = &table;
   RunFiles files;
   files.tempPath = tempPath();
   const int status = RunConversion(s, files, source);

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 
 #include "output/cell_section.hpp"
 #include "platform/console.hpp"
-#include "scan/scan.hpp"
+#include "road/densify.hpp"
+#include "road/road_continue.hpp"
+#include "road/tracing.hpp"
+#include "state/source_diagnostics.hpp"
 
 namespace traxgen {
 
@@ -59,27 +63,31 @@ class NoFile : public platform::LineWriter {
   void WriteRaw(std::string_view) override {}
 };
 
-// Keeps the continuations of the block's own statements (not those of its
-// context) in the block.
-class BlockLog : public ContinuationLog {
+// The segments of a run over a block: worked out for the block's own
+// statements (not those of its context) and kept in the block, never
+// traced. The road only moves on to each end.
+class BlockSegments : public SegmentSource {
  public:
-  BlockLog(PreparedSource::Block& block, const RunIo& io, std::int64_t contextLines)
-      : block_(block), io_(io), contextLines_(contextLines) {}
-  bool Wants() const override {
-    return io_.statementLine > contextLines_ && block_.points.size() < kMaxBlockPoints;
-  }
-  void Keep(const SegmentInputs& inputs, const GeoPoint& end, const GridPoint& endMapped,
-            std::span<const SegmentPoint> points) override {
-    if (points.size() > kMaxBlockPoints - block_.points.size()) return;
-    const std::size_t first = block_.points.size();
-    block_.points.insert(block_.points.end(), points.begin(), points.end());
-    const auto line = static_cast<std::size_t>(io_.statementLine - contextLines_ - 1);
-    block_.continuations.push_back({line, inputs, end, endMapped, first, points.size()});
+  BlockSegments(PreparedSource::Block& block, std::int64_t contextLines)
+      : block_(block), contextLines_(contextLines) {}
+  void Continue(ConversionState& s, const SegmentInputs& inputs) override {
+    const SegmentEnd end = ContinuationEnd(s.io, inputs);
+    s.road.lastPoint = end.point;
+    std::pmr::vector<SegmentPoint>& points = block_.points;
+    const std::size_t first = points.size();
+    if (s.io.statementLine <= contextLines_ || first >= kMaxBlockPoints) return;
+    DensifyAndMap(inputs.start, end.point, points);
+    if (points.size() > kMaxBlockPoints) {
+      points.resize(first);
+      return;
+    }
+    const auto line = static_cast<std::size_t>(s.io.statementLine - contextLines_ - 1);
+    block_.continuations.push_back(
+        {line, inputs, end.point, end.mapped, first, points.size() - first});
   }
 
  private:
   PreparedSource::Block& block_;
-  const RunIo& io_;
   std::int64_t contextLines_;
 };
 
@@ -96,11 +104,6 @@ void ForEachLine(std::string_view bytes, Take take) {
 
 }  // namespace
 
-bool Follows(const ConversionState& s, const PreparedContinuation& c) {
-  const SegmentInputs now{s.block, s.road.lastPoint, c.inputs.east, c.inputs.north};
-  return s.road.count > 0 && SameInputs(now, c.inputs);
-}
-
 PreparedSource::PreparedSource(platform::FileLineReader& file, unsigned threads)
     : file_(file),
       depth_(std::min(threads, kMaxThreads) + 3),
@@ -109,22 +112,14 @@ PreparedSource::PreparedSource(platform::FileLineReader& file, unsigned threads)
 PreparedSource::~PreparedSource() = default;
 
 void PreparedSource::Prepare(Block& b) {
-  // The lines, those of the context first; which are plain continuations,
-  // and their coordinates.
+  // The lines, those of the context first, and what the line test says of
+  // each.
   std::vector<std::string_view> lines;
-  struct Plain {
-    bool is = false;
-    float east = 0;
-    float north = 0;
-  };
-  std::vector<Plain> plain;
-  KeywordText words;
-  std::string statement;
+  std::vector<LineTestResult> tests;
+  ContinuationLineTest test;
   const auto take = [&](std::string_view line) {
     lines.push_back(line);
-    Plain p;
-    p.is = IsPlainContinuationLine(line, words, statement, p.east, p.north);
-    plain.push_back(p);
+    tests.push_back(test(line));
   };
   const std::string_view context = b.context;
   ForEachLine(context, [&](std::size_t begin, std::size_t length) {
@@ -133,44 +128,34 @@ void PreparedSource::Prepare(Block& b) {
   const auto contextLines = static_cast<std::int64_t>(lines.size());
   const std::string_view bytes = b.bytes;
   ForEachLine(bytes, [&](std::size_t begin, std::size_t length) {
-    b.lines.push_back({begin, length, -1});
     take(bytes.substr(begin, length));
+    b.lines.push_back({begin, length, tests.back()});
   });
 
-  // A run of the thread's own over the context and the block, which hands
-  // a plain continuation on without reading it again. A statement that
-  // stops it is passed over.
+  // A run of the thread's own over the context and the block, with the
+  // scan's handling of each line.
   platform::SilentConsole console;
   BlockLines source(std::move(lines));
   NoFile file;
   PlainTempWriter temp(file);
+  BlockSegments segments(b, contextLines);
   ConversionState run;
-  BlockLog log(b, run.io, contextLines);
   run.io.console = &console;
   run.io.source = &source;
   run.io.temp = &temp;
-  run.io.log = &log;
-  run.io.interactive = false;
-  run.io.progressDots = false;
-  run.io.echoInvertedOutline = false;
-  while (source.ReadLine(run.statement)) {
+  run.hooks.segments = &segments;
+  run.io.options = {.interactive = false, .progressDots = false, .echoInvertedOutline = false};
+  KeywordText words;
+  std::string_view line;
+  while (source.ReadLineView(line)) {
     run.io.sourceLine += 1;
     run.io.statementLine = run.io.sourceLine;
-    const Plain& p = plain[static_cast<std::size_t>(run.io.sourceLine - 1)];
     try {
-      if (!p.is) {
-        ScanLine(run, words);
-      } else if (run.road.count > 0) {
-        ContinueRoadTo(run, p.east, p.north);
-      }
-    } catch (...) {
-    }
-  }
-  // A plain continuation has its one continuation.
-  for (std::size_t i = 0; i < b.continuations.size(); ++i) {
-    const std::size_t line = b.continuations[i].line;
-    if (plain[static_cast<std::size_t>(contextLines) + line].is) {
-      b.lines[line].continuation = static_cast<long>(i);
+      ScanLine(run, line, tests[static_cast<std::size_t>(run.io.sourceLine - 1)], words);
+    } catch (const SourceError&) {
+      // A statement that stops the run: the thread may have read it in
+      // another frame or road than the scan will, or without the lines
+      // before it. It is passed over; the scan meets it in its own run.
     }
   }
 }
@@ -187,7 +172,17 @@ void PreparedSource::Queue() {
     for (;;) {
       const std::size_t kept = b.bytes.size();
       b.bytes.resize(kept + kBlockBytes);
-      const std::size_t got = file_.ReadRaw(b.bytes.data() + kept, kBlockBytes);
+      std::size_t got = 0;
+      try {
+        got = file_.ReadRaw(b.bytes.data() + kept, kBlockBytes);
+      } catch (const platform::FileError&) {
+        // The scan meets the fault after the lines read before it, as it
+        // would in the file; the bytes after them are dropped.
+        readError_ = std::current_exception();
+        fileDone_ = true;
+        work_.End();
+        return;
+      }
       b.bytes.resize(kept + got);
       if (got == 0) {
         fileDone_ = true;  // the rest is the last block
@@ -223,6 +218,7 @@ void PreparedSource::Queue() {
 
 bool PreparedSource::NextBlock() {
   Queue();
+  if (queued_ == 0 && readError_) std::rethrow_exception(readError_);
   if (queued_ == 0 && lineTooLong_) throw platform::LineTooLong(lines_ + 1);
   if (queued_ == 0) return false;
   Block next;
@@ -241,18 +237,22 @@ bool PreparedSource::NextBlock() {
   return true;
 }
 
-void PreparedSource::StatementBegins() { statement_ = next_ - 1; }
+const LineTestResult& PreparedSource::StatementBegins() {
+  statement_ = next_ - 1;
+  return block_.lines[statement_].test;
+}
 
-bool PreparedSource::Find(const SegmentInputs& inputs, WorkedSegment& segment) {
-  if (statement_ == kNone) return false;
-  const std::vector<PreparedContinuation>& all = block_.continuations;
-  while (taken_ < all.size() && all[taken_].line < statement_) ++taken_;
-  if (taken_ == all.size() || all[taken_].line != statement_) return false;
-  const PreparedContinuation& c = all[taken_];
-  if (!SameInputs(c.inputs, inputs)) return false;
-  ++taken_;
-  segment = {c.end, c.endMapped, PointsOf(c)};
-  return true;
+void PreparedSource::Continue(ConversionState& s, const SegmentInputs& inputs) {
+  if (statement_ != kNone) {
+    const std::vector<Continuation>& all = block_.continuations;
+    while (taken_ < all.size() && all[taken_].line < statement_) ++taken_;
+    if (taken_ < all.size() && all[taken_].line == statement_ &&
+        SameInputs(all[taken_].inputs, inputs)) {
+      const Continuation& c = all[taken_++];
+      return TraceSegment(s, {block_.points.data() + c.firstPoint, c.points}, c.end, c.endMapped);
+    }
+  }
+  ContinueRoadHere(s, inputs);
 }
 
 bool PreparedSource::AtEnd() {
@@ -268,12 +268,6 @@ bool PreparedSource::ReadLineView(std::string_view& line) {
   line = std::string_view(block_.bytes).substr(l.begin, l.length);
   ++lines_;
   return true;
-}
-
-const PreparedContinuation* PreparedSource::Prepared() const {
-  if (next_ == 0) return nullptr;
-  const long c = block_.lines[next_ - 1].continuation;
-  return c < 0 ? nullptr : &block_.continuations[static_cast<std::size_t>(c)];
 }
 
 }  // namespace traxgen

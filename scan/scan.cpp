@@ -57,8 +57,6 @@ constexpr KeywordTest kKeywordTests[] = {
     {"roadlineto", ConvertLineTo},
 };
 
-}  // namespace
-
 void HandlePolygonHint(ConversionState& s) {
   s.hints.comment = s.statement;
   s.hints.commentLine = s.io.statementLine;
@@ -73,8 +71,6 @@ void HandleCoastlineHint(ConversionState& s) {
   s.hints.comment = s.statement;
   s.hints.commentLine = s.io.statementLine;
 }
-
-namespace {
 
 void WarnOfMisspeltKeyword(ConversionState& s) {
   Misspelling slip = FindMisspeltKeyword(s.statement);
@@ -120,70 +116,8 @@ void DispatchStatement(ConversionState& s, KeywordText& words) {
   }
 }
 
-// A continuation in the bare form (ReadBareContinuation), alone on its line
-// or followed by « ;» and a comment that does not name a coastline. The
-// comment is cut before the keyword tests, and only a coastline in it would
-// set a hint, so the line is read as the bare form would be.
-bool ReadBareContinuationLine(std::string_view line, float& east, float& north) {
-  std::string_view rest;
-  if (!ReadBareContinuationStart(line, east, north, rest)) return false;
-  return rest.empty() || (rest.starts_with(" ;") && !ContainsKeyword(rest, kCoastline.text));
-}
-
-}  // namespace
-
-bool IsPlainContinuationLine(std::string_view line, KeywordText& words, std::string& statement,
-                             float& east, float& north) {
-  statement.assign(line);
-  // A line in the bare form is one, as the tests below would find.
-  if (ReadBareContinuationLine(line, east, north)) return true;
-  const long comment = Position(statement, ";");
-  if (comment == 1) return false;
-  words.Set(statement);
-  if (words.Contains(kCoastline)) return false;
-  if (comment > 1) {
-    statement.resize(static_cast<std::size_t>(comment) - 1);
-    words.Cut(statement.size());
-  }
-  // The first test that fires must be the continuation's, and the only one.
-  const KeywordTest* first = nullptr;
-  for (const KeywordTest& test : kKeywordTests) {
-    if (!words.Contains(test.keyword)) continue;
-    if (first) return false;
-    first = &test;
-  }
-  if (!first || first->handler != ContinueRoad || !FindMisspeltKeyword(statement).word.empty()) {
-    return false;
-  }
-  // Complete on its line, then normalised: in the plain form, and nothing
-  // of the normalised text fires a later test.
-  if (Position(statement, ")") < 2) return false;
-  NormalizeStatement(statement);
-  if (!ReadPlainContinuation(statement, east, north)) return false;
-  words.Set(statement);
-  bool after = false;
-  for (const KeywordTest& test : kKeywordTests) {
-    if (after && words.Contains(test.keyword)) return false;
-    if (&test == first) after = true;
-  }
-  return true;
-}
-
-namespace {
-
-// Most lines of a large source are continuations of one form, which the
-// keyword tests would only hand to the continuation: such a line is
-// continued to at once, and true.
-bool ContinueBareLine(ConversionState& s, std::string_view line) {
-  float east, north;
-  if (s.road.count == 0 || AfterSkippedStart(s) || !ReadBareContinuationLine(line, east, north)) {
-    return false;
-  }
-  ContinueRoadTo(s, east, north);
-  return true;
-}
-
-// ScanLine for a statement that is not such a continuation.
+// The statement that the line just read begins (in s.statement): its
+// hints, its trailing comment and the keyword tests.
 void ScanStatement(ConversionState& s, KeywordText& words) {
   const long comment = Position(s.statement, ";");
   words.Set(s.statement);
@@ -206,36 +140,93 @@ void ScanStatement(ConversionState& s, KeywordText& words) {
   DispatchStatement(s, words);
 }
 
+// ScanLine, inlined in the scan's loop.
+inline void HandleLine(ConversionState& s, std::string_view line, const LineTestResult& test,
+                       KeywordText& words) {
+  // A continuation before the first road start, or after a road start
+  // that was skipped, goes to its handler, which warns of it or stops.
+  if (test.plain && s.road.count > 0 && !AfterSkippedStart(s)) {
+    return ContinueRoadTo(s, test.east, test.north);
+  }
+  s.statement.assign(line);
+  ScanStatement(s, words);
+}
+
 }  // namespace
 
-void ScanLine(ConversionState& s, KeywordText& words) {
-  if (!ContinueBareLine(s, s.statement)) ScanStatement(s, words);
+LineTestResult ContinuationLineTest::Bare(std::string_view line) {
+  // The comment is cut before the keyword tests, and only a coastline in it
+  // would set a hint, so the line is read as the bare form would be.
+  LineTestResult r;
+  std::string_view rest;
+  r.plain = ReadBareContinuationStart(line, r.east, r.north, rest) &&
+            (rest.empty() || (rest.starts_with(" ;") && !ContainsKeyword(rest, kCoastline.text)));
+  return r;
+}
+
+LineTestResult ContinuationLineTest::operator()(std::string_view line) {
+  if (const LineTestResult bare = Bare(line); bare.plain) return bare;
+  LineTestResult no;
+  std::string& statement = statement_;
+  KeywordText& words = words_;
+  // What ScanStatement does, up to the keyword tests.
+  statement.assign(line);
+  const long comment = Position(statement, ";");
+  if (comment == 1) return no;
+  words.Set(statement);
+  if (words.Contains(kCoastline)) return no;
+  if (comment > 1) {
+    statement.resize(static_cast<std::size_t>(comment) - 1);
+    words.Cut(statement.size());
+  }
+  // The first test that fires must be the continuation's, and the only one.
+  const KeywordTest* first = nullptr;
+  for (const KeywordTest& test : kKeywordTests) {
+    if (!words.Contains(test.keyword)) continue;
+    if (first) return no;
+    first = &test;
+  }
+  if (!first || first->handler != ContinueRoad || !FindMisspeltKeyword(statement).word.empty()) {
+    return no;
+  }
+  // Complete on its line, then normalised: in the plain form, and nothing
+  // of the normalised text fires a later test.
+  if (Position(statement, ")") < 2) return no;
+  NormalizeStatement(statement);
+  LineTestResult r;
+  if (!ReadPlainContinuation(statement, r.east, r.north)) return no;
+  words.Set(statement);
+  bool after = false;
+  for (const KeywordTest& test : kKeywordTests) {
+    if (after && words.Contains(test.keyword)) return no;
+    if (&test == first) after = true;
+  }
+  r.plain = true;
+  return r;
+}
+
+void ScanLine(ConversionState& s, std::string_view line, const LineTestResult& test,
+              KeywordText& words) {
+  HandleLine(s, line, test, words);
 }
 
 void ScanLines(ConversionState& s, PreparedSource* prepared) {
   KeywordText words;  // the line made small, for the keyword tests
   // The line is a view of the source's storage, read before anything reads
-  // the source again; a bare continuation is read from it, every other line
-  // from its copy in the statement.
+  // the source again; a plain continuation is read from it, every other
+  // line from its copy in the statement.
   std::string_view line;
   while (s.io.source->ReadLineView(line)) {
     platform::ThrowIfInterrupted();
     s.io.sourceLine += 1;
     s.io.statementLine = s.io.sourceLine;
-    // A plain continuation that a thread has worked out ahead from this
-    // road's last point, in this block's frame, is only traced.
-    const PreparedContinuation* c = nullptr;
-    if (prepared) {
-      prepared->StatementBegins();
-      c = prepared->Prepared();
-    }
-    if (c && Follows(s, *c) && !AfterSkippedStart(s)) {
-      TraceSegment(s, prepared->PointsOf(*c), c->end, c->endMapped);
-    } else if (!ContinueBareLine(s, line)) {
-      s.statement.assign(line);
-      ScanStatement(s, words);
-    }
-    if (s.io.observer) s.io.observer->LineScanned(s);
+    // Most lines are known by the bare form. The others that the line test
+    // finds plain would only reach the continuation through the keyword
+    // tests here, which the threads of a prepared source have run.
+    const LineTestResult test =
+        prepared ? prepared->StatementBegins() : ContinuationLineTest::Bare(line);
+    HandleLine(s, line, test, words);
+    if (s.hooks.observer) s.hooks.observer->LineScanned(s);
   }
 }
 

@@ -17,8 +17,8 @@
 #include "platform/console.hpp"
 #include "platform/line_reader.hpp"
 #include "state/cell_table.hpp"
-#include "state/continuations_ahead.hpp"
 #include "state/point_buffer.hpp"
+#include "state/segment_source.hpp"
 #include "state/temp_writer.hpp"
 
 namespace traxgen {
@@ -57,11 +57,8 @@ class ScanObserver {
   virtual void ScanFinished(const ConversionState&) {}
 };
 
-// The run's console and files, and where in the source it is.
-struct RunIo {
-  platform::Console* console = nullptr;
-  platform::LineReader* source = nullptr;  // the SCASM source
-  TempWriter* temp = nullptr;              // TEMP.TMP
+// How the run meets its user.
+struct RunOptions {
   // Asks questions and pauses; off when converting from the command line.
   bool interactive = true;
   // A dot on the screen for each RefPoint; off while a progress display
@@ -72,6 +69,15 @@ struct RunIo {
   bool echoInvertedOutline = true;
   // Every warning about the source stops the run as an error (--strict).
   bool strict = false;
+};
+
+// The run's console and files, how it meets its user, and where in the
+// source it is.
+struct RunIo {
+  platform::Console* console = nullptr;
+  platform::LineReader* source = nullptr;  // the SCASM source
+  TempWriter* temp = nullptr;              // TEMP.TMP
+  RunOptions options;
   // How the source is named in messages.
   std::string sourceLabel;
   // Number of source lines read so far, and the line where the statement
@@ -79,13 +85,14 @@ struct RunIo {
   std::int64_t sourceLine = 0;
   std::int64_t statementLine = 0;
   WrittenCounts written;
+};
+
+// What the layers above the handlers lend them: one that follows the scan,
+// and where road continuations take their segments from.
+struct RunHooks {
   ScanObserver* observer = nullptr;  // none in the dialogue
-  // Continuations worked out ahead by threads, which the scan takes where
-  // they match; none on one thread.
-  ContinuationsAhead* ahead = nullptr;
-  // On such a thread's own run: where its continuations are kept instead of
-  // traced.
-  ContinuationLog* log = nullptr;
+  // None: each continuation works its own segment out.
+  SegmentSource* segments = nullptr;
 };
 
 // The names of the run: the text set of the dialogue, the source and the
@@ -161,6 +168,7 @@ struct RoadTrace {
 
 struct ConversionState {
   RunIo io;
+  RunHooks hooks;
   RunNames names;
   // The statement being handled; the handlers complete it, read it and
   // may rewrite it for the keyword tests that follow. A bare continuation

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kStrictNote = " (an error with --strict)";
 
 void Warn(const RunIo& io, const std::string& place, const std::string& message) {
-  if (io.strict) throw SourceError(place + message + kStrictNote);
+  if (io.options.strict) throw SourceError(place + message + kStrictNote);
   io.console->Diagnostic(place + "warning: " + message);
 }
 
@@ -51,7 +51,7 @@ std::string_view ReadSourceLineView(RunIo& io, const char* what) {
 }
 
 void Pause(RunIo& io) {
-  if (io.interactive) platform::Prompt(*io.console, "");
+  if (io.options.interactive) platform::Prompt(*io.console, "");
 }
 
 }  // namespace traxgen

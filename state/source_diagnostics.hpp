@@ -25,7 +25,7 @@ std::string SourcePlace(const RunIo& io);
 // Throws SourceError for another line of the source.
 [[noreturn]] void FailLine(const RunIo& io, std::int64_t line, const std::string& message);
 // Shows a warning for the current statement on the diagnostic stream; with
-// io.strict it stops the run as FailStatement does.
+// io.options.strict it stops the run as FailStatement does.
 void WarnStatement(const RunIo& io, const std::string& message);
 // The same for another line of the source.
 void WarnLine(const RunIo& io, std::int64_t line, const std::string& message);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConversionState s;
   s.io.console = &console;
   s.io.source = &source;
-  s.io.interactive = false;
+  s.io.options.interactive = false;
   s.io.sourceLabel = "fuzz.sca";
   if (source.AtEnd()) return 0;
   s.statement = source.ReadLine();

@@ -1,6 +1,7 @@
 #include "platform/line_reader.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -135,6 +136,63 @@ TEST(FileLineReader, OffsetsAddressTheRecordsForRangeCopy) {
   copier.Copy(0, 0, out);
   copier.Copy(read.offsets[0], read.offsets[1], out);
   EXPECT_EQ(out.text(), "two\nthree\rone\r\n");
+}
+
+// A file cut short while it is read, behind the reading or ahead of it,
+// ends with an error after the lines read before its end; read line by
+// line or in pieces. One that grows is read to its new end.
+TEST(FileLineReader, AFileCutShortWhileItIsReadIsAnError) {
+  std::string text;
+  for (int i = 0; text.size() < 3 * kReadChunk; ++i) text += "line " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* name;
+    std::uintmax_t size;  // the file's size once the first line is read
+    bool cut;
+  };
+  const Case cases[] = {{"behind the reading", 100, true},
+                        {"ahead of the reading", 2 * kReadChunk + 7, true},
+                        {"grown", 0, false}};
+  for (const Case& c : cases) {
+    for (const bool raw : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (raw ? ", in pieces" : ", by lines"));
+      ScratchDir dir;
+      dir.Write("src", text);
+      FileLineReader reader(dir.File("src"));
+      std::string line;
+      ASSERT_TRUE(reader.ReadLine(line));
+      if (c.cut) {
+        std::filesystem::resize_file(dir.path() / "src", c.size);
+      } else {
+        dir.Write("src", text + text);
+      }
+      std::string read = line + "\r\n";
+      const auto readAll = [&] {
+        if (raw) {
+          char piece[1000];
+          for (std::size_t got; (got = reader.ReadRaw(piece, sizeof piece)) > 0;) {
+            read.append(piece, got);
+          }
+        } else {
+          while (reader.ReadLine(line)) read += line + "\r\n";
+        }
+      };
+      if (!c.cut) {
+        readAll();
+        EXPECT_TRUE(read == text + text);
+        continue;
+      }
+      try {
+        readAll();
+        ADD_FAILURE() << "no error";
+      } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), dir.File("src") + ": was cut short while it was read: " +
+                                             std::to_string(c.size) + " of its " +
+                                             std::to_string(text.size()) + " bytes are left");
+      }
+      // What was read lies in the file as it was.
+      EXPECT_EQ(text.compare(0, read.size(), read), 0);
+    }
+  }
 }
 
 }  // namespace

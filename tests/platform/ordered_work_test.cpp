@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/thread_start.hpp"
+
 namespace traxgen::platform {
 namespace {
 
@@ -35,6 +37,44 @@ TEST(OrderedWork, ResultsComeBackInTheOrderOfTheJobs) {
       producer.join();
       EXPECT_EQ(expected, 200);
     }
+  }
+}
+
+// Where the system refuses a thread, those that started do the work; with
+// none, the consumer works each job as it takes it. Every job comes back
+// worked, in order, and an error in its place.
+TEST(OrderedWork, RefusedThreadsLeaveTheWorkToTheOthers) {
+  struct Case {
+    int failing;  // the refused start of three
+    bool andLater;
+    std::size_t threads;
+  };
+  const Case cases[] = {{1, false, 0}, {2, false, 1}, {3, false, 2}, {1, true, 0}, {2, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.failing << (c.andLater ? " and later" : ""));
+    const ScopedThreadStartFault fault(c.failing, c.andLater);
+    OrderedWork<std::vector<int>> work(3, 4, [](std::vector<int>& job) {
+      if (job[0] == 7) throw std::runtime_error("job 7");
+      job.push_back(job[0] * 2);
+    });
+    EXPECT_EQ(work.threads(), c.threads);
+    std::thread producer([&] {
+      for (int i = 0; i < 50; ++i) work.Push({i});
+      work.End();
+    });
+    std::vector<int> job;
+    for (int expected = 0;; ++expected) {
+      if (expected == 7) {
+        EXPECT_THROW(work.Pop(job), std::runtime_error);
+        continue;
+      }
+      if (!work.Pop(job)) {
+        EXPECT_EQ(expected, 50);
+        break;
+      }
+      ASSERT_EQ(job, (std::vector<int>{expected, 2 * expected}));
+    }
+    producer.join();
   }
 }
 

@@ -97,7 +97,7 @@ TEST(ConvertLineTo, BareListsMakeTheRoadOfTheSameListWrittenOtherwise) {
       SCOPED_TRACE(bare + (invert ? " inverted" : ""));
       const auto convert = [invert](const std::string& statement) {
         StateFixture f;
-        f.s.io.echoInvertedOutline = false;
+        f.s.io.options.echoInvertedOutline = false;
         StartReferenceRoad(f.s);
         f.s.hints.invert = invert;
         f.s.statement = statement;

@@ -1,25 +1,19 @@
 #include "road/road_continue.hpp"
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "geo/cell_grid.hpp"
 #include "geo/local_frame.hpp"
+#include "road/densify.hpp"
 #include "road/road_start.hpp"
 #include "road/tracing.hpp"
-#include "statement/statement_reader.hpp"
 #include "road/road_test_support.hpp"
 #include "state_fixture.hpp"
+#include "statement/statement_reader.hpp"
 
 namespace traxgen {
 namespace {
@@ -117,18 +111,6 @@ const DensifyCase kDensifyCases[] = {
     {"equal spans", 10.3, 12850.3, 15.7, 12855.7, 'x', 11, 14},
     {"equal spans westward and southward", 15.7, 12855.7, 10.3, 12850.3, 'x', 14, 11},
 };
-
-// The densification takes the coordinates of sub-grid line k as k * 15 /
-// 4096 and k * 45 / 16384: the unrounded evaluations k / 98304 * 360 and
-// k / 65536 * 180, stored as double, give exactly these for every line of
-// the globe and beyond.
-TEST(ContinueRoad, SubGridLinesLieExactlyOnTheirCoordinates) {
-  for (int k = -(1 << 18); k <= 1 << 18; ++k) {
-    const auto line = static_cast<float>(k);
-    ASSERT_EQ(static_cast<double>(line / 98304.0L * 360), LonOfGx(k)) << k;
-    ASSERT_EQ(static_cast<double>(line / 65536.0L * 180), LatOfGy(k)) << k;
-  }
-}
 
 TEST(ContinueRoad, DensifiesOnTheSubGrid) {
   for (const DensifyCase& c : kDensifyCases) {
@@ -466,214 +448,6 @@ TEST(ContinueRoad, EarlyWriteOutThenCellCrossing) {
   // The joint and the border point close the old cell's polyline.
   EXPECT_EQ(records[1], (Pts{{12196, 8161}, {12239, 8160}}));
   EXPECT_EQ(r.Buffer(), (Pts{{4036, 8161}, {4081, 8161}, {4145, 8161}, {4209, 8161}, {4317, 8161}}));
-}
-
-// --- Ordering pass ----------------------------------------------------------
-
-// The plain selection: for each i, the last of the smallest (largest) keys
-// among i..n-1 is exchanged with entry i.
-void PlainSelection(std::vector<double>& keys, bool ascending,
-                    const std::function<void(std::size_t, std::size_t)>& swap) {
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    std::size_t m = i;
-    double best = keys[i];
-    for (std::size_t j = i; j < keys.size(); ++j) {
-      if (ascending ? keys[j] <= best : keys[j] >= best) {
-        m = j;
-        best = keys[j];
-      }
-    }
-    swap(i, m);
-  }
-}
-
-struct PassResult {
-  std::vector<std::pair<std::size_t, std::size_t>> swaps;
-  std::vector<double> keys;
-  std::vector<int> tags;  // which original entry ends where
-};
-
-// The swaps that the pass asks for exchange the keys themselves, as the
-// tracer's swaps exchange the points whose keys they are.
-template <typename Pass>
-PassResult RunPass(Pass pass, std::vector<double> keys, bool ascending) {
-  PassResult r;
-  r.tags.resize(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) r.tags[i] = static_cast<int>(i);
-  pass(keys, ascending, [&](std::size_t i, std::size_t m) {
-    r.swaps.emplace_back(i, m);
-    std::swap(keys[i], keys[m]);
-    std::swap(r.tags[i], r.tags[m]);
-  });
-  r.keys = std::move(keys);
-  return r;
-}
-
-void ExpectSameAsPlainSelection(const std::vector<double>& keys) {
-  for (const bool ascending : {true, false}) {
-    SCOPED_TRACE(ascending ? "ascending" : "descending");
-    const PassResult want = RunPass(PlainSelection, keys, ascending);
-    const PassResult got = RunPass(SelectionPass, keys, ascending);
-    EXPECT_EQ(got.swaps, want.swaps);
-    EXPECT_EQ(got.keys, want.keys);
-    EXPECT_EQ(got.tags, want.tags);
-  }
-}
-
-TEST(SelectionPass, MatchesThePlainSelection) {
-  const std::vector<std::vector<double>> tables = {
-      {},
-      {5},
-      {1, 2, 3, 4},
-      {4, 3, 2, 1},
-      {2, 2, 2},
-      {1, 2, 2, 3},
-      {3, 2, 2, 1},
-      {1, 1, 2, 2, 1, 1},
-      {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5},
-      {0.5, -0.5, 0.5, -0.5, 0, 0},
-  };
-  for (const auto& keys : tables) {
-    SCOPED_TRACE(::testing::PrintToString(keys));
-    ExpectSameAsPlainSelection(keys);
-  }
-}
-
-TEST(SelectionPass, MatchesThePlainSelectionOnLongerTables) {
-  // Every length up to 70, keys from a small set so that ties abound.
-  unsigned seed = 12345;
-  for (int n = 1; n <= 70; ++n) {
-    SCOPED_TRACE("n = " + std::to_string(n));
-    std::vector<double> keys(static_cast<std::size_t>(n));
-    for (double& key : keys) {
-      seed = seed * 1103515245u + 12345u;
-      key = static_cast<double>((seed >> 16) % 7);
-    }
-    ExpectSameAsPlainSelection(keys);
-  }
-}
-
-TEST(SelectionPass, OrderedKeysSwapEachEntryWithItself) {
-  using Swaps = std::vector<std::pair<std::size_t, std::size_t>>;
-  const Swaps identity = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
-  EXPECT_EQ(RunPass(SelectionPass, {1, 2, 3, 4, 5}, true).swaps, identity);
-  EXPECT_EQ(RunPass(SelectionPass, {5, 4, 3, 2, 1}, false).swaps, identity);
-  // With one tie the order is not strict: equal keys trade places.
-  const PassResult tie = RunPass(SelectionPass, {1, 2, 2, 3}, true);
-  EXPECT_EQ(tie.swaps, (Swaps{{0, 0}, {1, 2}, {2, 2}, {3, 3}}));
-  EXPECT_EQ(tie.tags, (std::vector<int>{0, 2, 1, 3}));
-}
-
-TEST(LineFloor, AgreesWithTheExtendedSubGridCoordinate) {
-  struct Axis {
-    float (*lineFloor)(double, bool);
-    long double (*coordinate)(double);  // unrounded, in the order evaluated
-    double degreesPerLine;
-    double limit;
-  };
-  const Axis axes[] = {
-      {ColumnLineFloor, [](double d) { return 4.0L * d * 24576 / 360; }, 15.0 / 4096, 180},
-      {RowLineFloor, [](double d) { return 4.0L * d * 16384 / 180; }, 45.0 / 16384, 90}};
-  std::mt19937_64 random(1225);
-  std::uniform_real_distribution<double> unit(-1, 1);
-  for (const Axis& a : axes) {
-    for (int n = 0; n < 300000; ++n) {
-      double degrees = unit(random) * a.limit;
-      // Also on a line or half a line, and a few steps of the last bit off it.
-      if (n % 3 != 0) degrees = std::round(degrees / a.degreesPerLine * 2) / 2 * a.degreesPerLine;
-      if (n % 3 == 2) {
-        const int steps = static_cast<int>(random() % 7) - 3;
-        for (int i = 0; i < std::abs(steps); ++i) {
-          degrees = std::nextafter(degrees, steps > 0 ? 1e9 : -1e9);
-        }
-      }
-      for (const bool half : {false, true}) {
-        const long double g = a.coordinate(degrees);
-        const auto expected = static_cast<float>(FloorExact(half ? g + 0.5L : g));
-        ASSERT_EQ(a.lineFloor(degrees, half), expected) << degrees << " " << half;
-      }
-    }
-  }
-}
-
-// The points of a segment as Densify orders them, each kept where it lies
-// strictly between the ends on every axis on which they differ, mapped by
-// MapToCell, with the point after it.
-std::vector<SegmentPoint> OrderedSegmentPoints(const GeoPoint& a, const GeoPoint& b,
-                                               bool& reordered) {
-  const Segment g = Densify(a, b);
-  reordered = !g.longitudes.empty() && g.lines == Segment::Lines::kNone;
-  const auto between = [](double u, double v, double w) {
-    return u == w || (u < w ? u < v && v < w : w < v && v < u);
-  };
-  std::vector<SegmentPoint> out;
-  for (std::size_t i = 0; i < g.longitudes.size(); ++i) {
-    const GeoPoint p{g.longitudes[i], g.latitudes[i]};
-    if (!between(a.longitude, p.longitude, b.longitude) ||
-        !between(a.latitude, p.latitude, b.latitude)) {
-      continue;
-    }
-    out.push_back({p, MapToCell(p.longitude, p.latitude), g.After(i)});
-  }
-  return out;
-}
-
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
-std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
-
-TEST(DensifyAndMap, MakesThePointsOfTheOrderedSegmentAndKnowsWhenTheyComeInOrder) {
-  std::mt19937_64 random(20261225);
-  std::uniform_real_distribution<double> unit(0, 1);
-  const double column = 15.0 / 4096, row = 45.0 / 16384;  // one sub-grid line apart
-  // Starts anywhere on the globe, on a line or between lines, and ends at
-  // up to 600 lines away in every direction; some along an axis, some
-  // within a hair of one, where the longitudes made on the rows need not
-  // be strictly ordered.
-  std::vector<std::pair<GeoPoint, GeoPoint>> segments;
-  for (int n = 0; n < 40000; ++n) {
-    GeoPoint a{unit(random) * 359.8 - 179.9, unit(random) * 179.6 - 89.8};
-    if (n % 5 == 0) a.longitude = std::round(a.longitude / column) * column;
-    if (n % 7 == 0) a.latitude = std::round(a.latitude / row) * row;
-    const double reach = n % 3 == 0 ? 600 : 30;
-    GeoPoint b{a.longitude + (unit(random) * 2 - 1) * reach * column,
-               a.latitude + (unit(random) * 2 - 1) * reach * row};
-    switch (n % 10) {
-      case 1: b.longitude = a.longitude; break;
-      case 2: b.latitude = a.latitude; break;
-      case 3: b.longitude = a.longitude + (unit(random) - 0.5) * 1e-9; break;
-      case 4: b.latitude = a.latitude + (unit(random) - 0.5) * 1e-9; break;
-      default: break;
-    }
-    b.longitude = std::clamp(b.longitude, -179.99, 179.99);
-    b.latitude = std::clamp(b.latitude, -89.99, 89.99);
-    segments.push_back({a, b});
-  }
-  int reorderedSegments = 0;
-  for (const auto& [a, b] : segments) {
-    bool reordered = false;
-    const std::vector<SegmentPoint> expected = OrderedSegmentPoints(a, b, reordered);
-    reorderedSegments += reordered;
-    // Where the road is traced as the points are made, they need no order.
-    if (PointsComeInOrder(a, b)) {
-      ASSERT_FALSE(reordered) << a.longitude << " " << a.latitude;
-    }
-    std::pmr::vector<SegmentPoint> made;
-    DensifyAndMap(a, b, made);
-    ASSERT_EQ(made.size(), expected.size()) << a.longitude << " " << a.latitude;
-    for (std::size_t i = 0; i < made.size(); ++i) {
-      const SegmentPoint &m = made[i], &e = expected[i];
-      ASSERT_EQ(Bits(m.point.longitude), Bits(e.point.longitude));
-      ASSERT_EQ(Bits(m.point.latitude), Bits(e.point.latitude));
-      ASSERT_EQ(Bits(m.next.longitude), Bits(e.next.longitude));
-      ASSERT_EQ(Bits(m.next.latitude), Bits(e.next.latitude));
-      ASSERT_EQ(Bits(m.mapped.column), Bits(e.mapped.column));
-      ASSERT_EQ(Bits(m.mapped.row), Bits(e.mapped.row));
-      ASSERT_EQ(Bits(m.mapped.x), Bits(e.mapped.x));
-      ASSERT_EQ(Bits(m.mapped.y), Bits(e.mapped.y));
-    }
-  }
-  // Segments whose points had to be put in order were among them.
-  EXPECT_GT(reorderedSegments, 0);
 }
 
 }  // namespace

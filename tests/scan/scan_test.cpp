@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,130 @@ TEST(ScanLines, ContinuesAfterTheLinesAStatementConsumed) {
     EXPECT_EQ(std::string(e.what()).rfind("traxgen: test.scm:5: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(f.s.road.points.size(), 2);
+}
+
+// What a line left in the run: the road, TEMP.TMP, the hints, the
+// messages and the error that stopped it.
+struct LineOutcome {
+  std::vector<std::pair<float, float>> buffered;
+  std::string temp;
+  double lastLongitude = 0, lastLatitude = 0;
+  std::string hintComment;
+  bool polygon = false, invert = false;
+  float coastlineTexture = 0;
+  std::string diagnostics;
+  std::string error;
+  bool operator==(const LineOutcome&) const = default;
+};
+
+// The line handled after a block and the lines before it, through the
+// keyword tests (a line test that finds nothing plain) or as the line test
+// says; lines after it are there for a statement to read on.
+LineOutcome Handle(const std::string& line, const std::string& before, const std::string& after,
+                   const LineTestResult& test) {
+  const std::string start = std::string(kRefPoint) + "\r\n" + before;
+  StateFixture f(start + line + "\r\n" + after);
+  f.s.io.sourceLine = 0;
+  KeywordText words;
+  std::string read;
+  for (std::size_t at = 0; (at = start.find("\r\n", at)) != std::string::npos; at += 2) {
+    f.source.ReadLine(read);
+    f.s.io.statementLine = ++f.s.io.sourceLine;
+    ScanLine(f.s, read, {}, words);
+  }
+  f.source.ReadLine(read);
+  f.s.io.statementLine = ++f.s.io.sourceLine;
+  LineOutcome out;
+  try {
+    ScanLine(f.s, read, test, words);
+  } catch (const SourceError& e) {
+    out.error = e.what();
+  }
+  out.buffered = f.Buffered();
+  out.temp = f.temp.text();
+  out.lastLongitude = f.s.road.lastPoint.longitude;
+  out.lastLatitude = f.s.road.lastPoint.latitude;
+  out.hintComment = f.s.hints.comment;
+  out.polygon = f.s.hints.polygon;
+  out.invert = f.s.hints.invert;
+  out.coastlineTexture = f.s.hints.pendingCoastlineTexture;
+  out.diagnostics = f.console.diagnostics;
+  return out;
+}
+
+// A line the test finds plain does in ScanLine what the keyword tests do
+// with it; those it does not find plain go through the keyword tests.
+// The bare form is plain wherever it is found, with the same point.
+TEST(ContinuationLineTest, APlainLineDoesWhatTheKeywordTestsDo) {
+  struct Case {
+    const char* line;
+    bool plain;
+    bool bare = false;
+    const char* after = "";
+    const char* before = "RRStart( 4 5 0 0 0 )\r\n";
+  };
+  const Case cases[] = {
+      {"RoadCont( 100 0 200 )", true, true},
+      {"RiverCont( -100 0 -200 )", true, true},
+      {"RoadCont( 100 0 200 ) ; bend", true, true},
+      {"RoadCont( 100 0 200 ) ;", true, true},
+      {"RoadCont( 1234567 17 -7654321 )", true, true},
+      {"RoadCont( 100 0 200 );bend", true},
+      {"RoadCont(\t2500\t0\t-300 ) ; tabs", true},
+      {"roadcont(  4000 0  -900)", true},
+      {"  RoadCont( 1 0 2 )", true},
+      {"RoadCont( 12345678 0 2 )", true},
+      {"RoadCont( 8000.5 0 -900e0 )", true},
+      {"RoadCont( 9000 0 -800D0 )", true},
+      {"RoadCont( 10000 0 -600 ) ; point refpoint", true, true},
+      {"RoadCont( 1 0 2 ) ; RefPoint( rel :b 1 N47:30:00 E008:30:00 )", true, true},
+      {"RoadContinue( 1 0 2 )", true},
+      // Beyond the grid: the same error.
+      {"RoadCont( 1e999 0 2 )", true},
+      {"RoadCont( 1 0 2 ) and more", true},
+      // A continuation before the first road start is warned of, one after a
+      // road start skipped as misspelt stops the run.
+      {"RoadCont( 100 0 200 )", true, true, "", ""},
+      {"RoadCont( 100 0 200 )", true, true, "", "RRStart( 4 5 0 0 0 )\r\nRodStart( 4 5 0 0 0 )\r\n"},
+      // A coastline sets a hint; other keywords fire their own tests or stop
+      // the continuation's; a misspelt keyword is warned of.
+      {"ROADCONT( 6000 0 -1200 ) ; coastline", false},
+      {"RoadCont( 100 0 200 ) ; the CoastLine bends", false},
+      {"RoadCont( 7000 0 -1000 ) RiverCont( 7100 0 -1100 )", false},
+      {"RoadCont( 1 0 2 ) AreaMX", false},
+      {"RoadCont( 1 0 2 ) RoadLineTo( 3 0 4 )", false},
+      {"RRStart( 4 5 0 0 0 ) RoadCont( 1 0 2 )", false},
+      {"Points( 1 0 0 0 ) RoadCont( 1 0 2 )", false},
+      {"RoadCnt( 9500 0 -700 ) RoadCont( 9600 0 -650 )", false},
+      {"; RoadCont( 1 0 2 )", false},
+      {"RRStart( 4 5 10 0 20 )", false},
+      {"RefPoint( rel :b 1 N47:30:00 E008:30:00 )", false},
+      {"RoadLineTo( 1 0 2 )", false},
+      {"Header( 1 0 2 )", false},
+      // Not complete on its line, or not in the plain form, or not numbers.
+      {"RoadCont( 100 0", false, false, " 200 )\r\n"},
+      {"RoadCont( 1 0 )", false},
+      {"RoadCont( 1 0 2 3 )", false},
+      {"RoadCont( a 0 2 )", false},
+      {"RoadCont( 1 0 2", false},
+      {")RoadCont( 1 0 2 )", false, false, "RoadCont( 3 0 4 )\r\n"},
+      {"RoadCont(1 0 2)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ContinuationLineTest test;
+    const LineTestResult r = test(c.line);
+    EXPECT_EQ(r.plain, c.plain);
+    const LineTestResult bare = ContinuationLineTest::Bare(c.line);
+    EXPECT_EQ(bare.plain, c.bare);
+    if (bare.plain) {
+      EXPECT_EQ(bare.east, r.east);
+      EXPECT_EQ(bare.north, r.north);
+    }
+    const LineOutcome general = Handle(c.line, c.before, c.after, {});
+    EXPECT_TRUE(Handle(c.line, c.before, c.after, r) == general);
+    EXPECT_TRUE(Handle(c.line, c.before, c.after, bare) == general);
+  }
 }
 
 TEST(FinishTempFile, WritesEveryPendingPointThenClosesTheSection) {

@@ -169,7 +169,7 @@ TEST(ReadStatement, ReportsAStatementThatNeedsASixthLine) {
   for (const bool interactive : {true, false}) {
     SCOPED_TRACE(interactive ? "dialogue" : "command line");
     StateFixture f("1\r\n2\r\n3\r\n4\r\n5\r\n6 )\r\n", {""});
-    f.s.io.interactive = interactive;
+    f.s.io.options.interactive = interactive;
     f.s.io.sourceLine = 12;
     f.s.io.statementLine = 12;
     f.s.statement = "RoadCont( 0";
