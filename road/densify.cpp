@@ -15,14 +15,15 @@ namespace traxgen {
 
 namespace {
 
-// The sub-grid has 4 x 24576 lines round the globe and 4 x 16384 from pole
-// to pole: 128 lines across each cell along each axis.
-constexpr long double kSubGrid = 4;
-
 // Sub-grid coordinates: eastward from longitude 0, northward from the
-// equator, evaluated in this order, unrounded.
-long double SubGridX(double longitude) { return kSubGrid * longitude * 24576 / 360; }
-long double SubGridY(double latitude) { return kSubGrid * latitude * 16384 / 180; }
+// equator, in lines of the sub-grid (kSubGridColumns round the globe,
+// kSubGridRows from pole to pole), evaluated in this order, unrounded.
+long double SubGridX(double longitude) {
+  return static_cast<long double>(longitude) * kSubGridColumns / kLongitudeSpan;
+}
+long double SubGridY(double latitude) {
+  return static_cast<long double>(latitude) * kSubGridRows / kLatitudeSpan;
+}
 
 // The sub-grid lines, from longitude 0 or the equator, beyond which a
 // segment's end lies so far outside the grid that the segment is not cut:
@@ -52,17 +53,18 @@ LineSpan LineIndices(double from, double to, LineFloor lineFloor) {
 // floor(g) or floor(g + 1/2) of the unrounded sub-grid coordinate g of
 // degrees (subGrid), with linesPerDegree its factor. In double, degrees *
 // linesPerDegree (+ 1/2) lies within 2^-35 of the extended value for |g|
-// below 2^16: the factor and the product are rounded by 2^-53 relative
+// below kDoubleLineBound, 2^16: the factor and the product are rounded by 2^-53 relative
 // each and the sum by 2^-37, the extended quotient and sum by 2^-64
 // relative and 2^-48. Where it lies 2^-30 or more from every whole number,
 // both have the same floor; elsewhere the extended value is floored.
 // Beyond kFarthestLine of either side, and for NaN, the line is NaN: no
 // segment is cut there.
+constexpr double kDoubleLineBound = 1 << 16;
 inline float LineFloor(double degrees, double linesPerDegree, long double (*subGrid)(double),
                        bool half) {
   if constexpr (FLT_EVAL_METHOD == 0) {
     const double g = degrees * linesPerDegree + (half ? 0.5 : 0.0);
-    if (g > -65536 && g < 65536) {
+    if (g > -kDoubleLineBound && g < kDoubleLineBound) {
       const auto whole = static_cast<double>(static_cast<long>(g));  // toward zero
       const double floor = g < whole ? whole - 1 : whole;
       constexpr double kMargin = 1.0 / (1 << 30);
@@ -75,10 +77,11 @@ inline float LineFloor(double degrees, double linesPerDegree, long double (*subG
   return static_cast<float>(FloorExact(subGrid(degrees) + (half ? 0.5L : 0.0L)));
 }
 float ColumnLine(double longitude, bool half) {
-  return LineFloor(longitude, 98304.0 / 360, SubGridX, half);
+  return LineFloor(longitude, static_cast<double>(kSubGridColumns) / kLongitudeSpan, SubGridX,
+                   half);
 }
 float RowLine(double latitude, bool half) {
-  return LineFloor(latitude, 65536.0 / 180, SubGridY, half);
+  return LineFloor(latitude, static_cast<double>(kSubGridRows) / kLatitudeSpan, SubGridY, half);
 }
 
 StraightLine LineThrough(const GeoPoint& a, const GeoPoint& b) {

@@ -70,9 +70,11 @@ struct LineCut {
 LineCut CutOf(const GeoPoint& start, const GeoPoint& end);
 
 // The longitude of sub-grid column k and the latitude of sub-grid row k:
-// k / 98304 * 360 and k / 65536 * 180, evaluated unrounded and stored as
-// double, are k * 15 / 4096 and k * 45 / 16384 exactly, which double
-// computes without rounding for any whole k of a float.
+// k / kSubGridColumns * 360 and k / kSubGridRows * 180, evaluated unrounded
+// and stored as double, are k * 15 / 4096 and k * 45 / 16384 exactly, which
+// double computes without rounding for any whole k of a float.
+static_assert(kSubGridColumns * 15 == kLongitudeSpan * 4096 &&
+              kSubGridRows * 45 == kLatitudeSpan * 16384);
 inline double LineLongitude(float k) { return static_cast<double>(k) * 15 / 4096; }
 inline double LineLatitude(float k) { return static_cast<double>(k) * 45 / 16384; }
 
