@@ -5,11 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory_resource>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "road/road_continue.hpp"
+#include "road/densify.hpp"
 #include "text/number_text.hpp"
 #include "vtp/line_templates.hpp"
 
