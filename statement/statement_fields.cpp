@@ -80,8 +80,17 @@ long CloseAfter(std::string_view text, long from) {
   return from > 0 && close > from ? close : 0;
 }
 
+namespace {
+
+// Room for the operands of every statement but a point list: a road start
+// takes five, a RefPoint its type, label, scale and two coordinates.
+constexpr std::size_t kMostStatementOperands = 8;
+
+}  // namespace
+
 std::vector<std::string_view> Operands(std::string_view text) {
   std::vector<std::string_view> operands;
+  operands.reserve(kMostStatementOperands);
   ForEachOperand(text, [&](std::string_view operand) { operands.push_back(operand); });
   return operands;
 }
