@@ -80,7 +80,7 @@ osmium::TagsFilter AreaTags() {
 
 // Node locations, each an id and a location, sorted by id once the ways
 // begin: in memory, or for a large extract in a file without a name, which
-// the system keeps in memory only as far as it has room.
+// the system holds in memory while it has room for it.
 struct NodeLocations {
   std::unique_ptr<platform::ScratchDescriptor> file;  // closed after the index is gone
   std::unique_ptr<Index> index;
