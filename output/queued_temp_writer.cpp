@@ -232,6 +232,9 @@ std::unique_ptr<QueuedTempWriter> QueuedTempWriter::Start(IndexedTempWriter& tem
                                                           unsigned formatters) {
   auto threads = std::make_unique<Threads>(temp, std::clamp(formatters, 1u, kMostFormatters));
   Threads& t = *threads;
+  // Without a formatting thread the writing thread would format every block
+  // itself: the caller's thread does that as well, without the queue.
+  if (t.work.threads() == 0) return nullptr;
   if (!platform::TryStartThread(t.writer, [&t] { t.WriteBlocks(); })) return nullptr;
   return std::unique_ptr<QueuedTempWriter>(new QueuedTempWriter(std::move(threads)));
 }

@@ -23,8 +23,9 @@ class QueuedTempWriter final : public TempWriter {
 
   // Formats on up to formatters threads (at least one, at most
   // kMostFormatters) and writes to temp on one more; fewer formatting
-  // threads where the system starts no more. Null when the threads cannot
-  // be started: then temp is written on the caller's thread.
+  // threads where the system starts no more. Null when no formatting thread
+  // or the writing thread cannot be started: then temp is written on the
+  // caller's thread.
   static std::unique_ptr<QueuedTempWriter> Start(IndexedTempWriter& temp, unsigned formatters);
   // Writes what it holds and ends the threads.
   ~QueuedTempWriter() override;
